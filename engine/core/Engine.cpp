@@ -1,0 +1,596 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "engine/core/ContentLoader.h"
+#include "engine/core/EngineSystem.h"
+#include "platform/Prefs.h"
+#include "platform/Registry.h"
+
+namespace qf {
+
+Object* findInList(const std::vector<std::unique_ptr<Object>>& list, std::string_view path);
+
+static constexpr double kTimeEpsilon = 1e-9;
+
+// A float step as the decimal it was written as (0.001f as 0.001), so that whole numbers of steps fit a
+// second exactly.
+static double decimalOf(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    *res.ptr = 0;
+    return std::strtod(buf, nullptr);
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    contentDir_ = config_.contentDir.empty() ? std::string(QF_CONTENT_DIR) : config_.contentDir;
+}
+
+Engine::~Engine() {
+    for (auto& s : systems_) s->sceneUnloading(*this);
+    clearAll();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    systems_.clear();
+}
+
+void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+
+void Engine::setPhysicsStep(float seconds) {
+    if (seconds > 0) time_.fixedDeltaTime = seconds;
+}
+
+Prefs& Engine::prefs() {
+    if (!prefs_) throw EngineError("no preference store");
+    return *prefs_;
+}
+PhysicsWorld& Engine::physics() {
+    if (!physics_) throw EngineError("no physics world in this engine");
+    return *physics_;
+}
+Input& Engine::input() {
+    if (!input_) throw EngineError("no input in this engine");
+    return *input_;
+}
+Camera& Engine::camera() {
+    if (!camera_) throw EngineError("no main camera in the scene");
+    return *camera_;
+}
+AudioService& Engine::audio() {
+    if (!audio_) throw EngineError("no audio in this engine");
+    return *audio_;
+}
+AdvertService& Engine::adverts() {
+    if (!adverts_) throw EngineError("no advert service in this engine");
+    return *adverts_;
+}
+UrlOpener& Engine::urls() {
+    if (!urls_) throw EngineError("no URL opener in this engine");
+    return *urls_;
+}
+UiService& Engine::ui() {
+    if (!ui_) throw EngineError("no UI in this engine");
+    return *ui_;
+}
+
+EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+    return *systems_.back();
+}
+
+bool Engine::dispatchScriptEvent(const ScriptEvent& ev) {
+    for (auto& s : systems_)
+        if (s->scriptEvent(*this, ev)) return true;
+    return false;
+}
+
+// --- Objects ---
+
+std::unique_ptr<Object> Engine::newObject(std::string name) {
+    return std::unique_ptr<Object>(new Object(*this, std::move(name)));
+}
+
+void Engine::collectComponents(Object& o, std::vector<Component*>& out) {
+    for (auto& c : o.components_) out.push_back(c.get());
+    for (auto& ch : o.children_) collectComponents(*ch, out);
+}
+
+void Engine::registerTree(Object& o) {
+    o.inScene_ = true;
+    for (auto& c : o.components_) components_.push_back(c.get());
+    for (auto& ch : o.children_) {
+        ch->parent_ = &o;
+        registerTree(*ch);
+    }
+}
+
+Object& Engine::addToScene(std::unique_ptr<Object> root, Object* parent) {
+    Object& ref = *root;
+    ref.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(root));
+    registerTree(ref);
+    activationChanged(ref);
+    return ref;
+}
+
+void Engine::adoptDetached(Object& parent, std::unique_ptr<Object> child) {
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+}
+
+Object& Engine::createObject(std::string name, Object* parent) {
+    return addToScene(newObject(std::move(name)), parent);
+}
+
+std::unique_ptr<Object> Engine::cloneTree(const Object& src, std::vector<std::pair<const Object*, Object*>>& map) {
+    auto copy = newObject(src.name());
+    map.emplace_back(&src, copy.get());
+    copy->tag_ = src.tag_;
+    copy->active_ = src.active_;
+    copy->localPosition_ = src.localPosition_;
+    copy->localRotation_ = src.localRotation_;
+    copy->localScale_ = src.localScale_;
+    for (auto& c : src.components_) {
+        const TypeInfo& info = c->typeInfo();
+        if (!info.clone) {
+            log_.error("cannot copy component " + info.name + " of " + pathOf(src) + ": its type is not registered");
+            continue;
+        }
+        copy->attach(info.clone(*c));
+    }
+    for (auto& ch : src.children_) {
+        auto child = cloneTree(*ch, map);
+        child->parent_ = copy.get();
+        copy->children_.push_back(std::move(child));
+    }
+    return copy;
+}
+
+// Copies a tree with its current state; references into the tree are pointed at the copies.
+std::unique_ptr<Object> Engine::copyTree(const Object& original) {
+    std::vector<std::pair<const Object*, Object*>> map;
+    auto root = cloneTree(original, map);
+    std::unordered_map<const Object*, Object*> lookup(map.begin(), map.end());
+    Remap remap = [&lookup](Object* o) -> Object* {
+        auto it = lookup.find(o);
+        return it == lookup.end() ? o : it->second;
+    };
+    for (auto& [src, dst] : map)
+        for (auto& c : dst->components_)
+            for (const FieldInfo& f : c->typeInfo().fields)
+                if (f.remap) f.remap(*c, remap);
+    root->parent_ = nullptr;
+    return root;
+}
+
+Object& Engine::instantiate(const Object& original, Object* parent) {
+    auto root = copyTree(original);
+    if (!parent) {
+        // At the root, a copy stands where its original stands in the world.
+        root->localPosition_ = original.position();
+        root->localRotation_ = original.rotation();
+        root->localScale_ = original.lossyScale();
+    }
+    return addToScene(std::move(root), parent);
+}
+
+Object& Engine::instantiate(const Object& original, Vec3 position, float rotation, Object* parent) {
+    auto root = copyTree(original);
+    Object* r = root.get();
+    r->parent_ = parent;  // so that the world placement below is relative to the new parent
+    r->setPosition(position);
+    r->setRotation(rotation);
+    r->parent_ = nullptr;
+    return addToScene(std::move(root), parent);
+}
+
+void Engine::destroy(Object& object, float delay) {
+    if (delay > 0) {
+        delayedRemoval_.push_back({object.handle(), time_.time + delay});
+        return;
+    }
+    if (object.removed_) return;
+    std::vector<Object*> stack{&object};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->removed_ = true;
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+    pendingRemoval_.push_back(object.handle());
+}
+
+void Engine::destroy(Component& component) { pendingComponentRemoval_.push_back(component.handle()); }
+
+void Engine::dontDestroyOnLoad(Object& object) {
+    Object& r = *object.root();
+    r.survivor_ = true;
+}
+
+Object* Engine::findWithTag(std::string_view tag) const {
+    for (Object* o : findAllWithTag(tag)) return o;
+    return nullptr;
+}
+
+std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    std::vector<Object*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o->removed_ || !o->activeInHierarchy_) continue;
+        if (o->tag_ == tag) out.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return out;
+}
+
+Object* Engine::find(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (Object* o = findInList(roots_, path)) return o;
+    if (templates_) {
+        std::string_view head = path.substr(0, path.find('/'));
+        if (head == templates_->name()) {
+            size_t slash = path.find('/');
+            return slash == std::string_view::npos ? templates_.get() : templates_->find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+std::string Engine::pathOf(const Object& o) const {
+    std::vector<std::string> parts;
+    for (const Object* p = &o; p; p = p->parent_) {
+        const std::vector<std::unique_ptr<Object>>* list;
+        if (p->parent_) list = &p->parent_->children_;
+        else if (p == templates_.get()) list = nullptr;
+        else list = &roots_;
+        std::string seg = p->name_;
+        if (list) {
+            size_t index = 0;
+            bool earlier = false;
+            for (size_t i = 0; i < list->size(); ++i) {
+                if ((*list)[i].get() == p) {
+                    index = i;
+                    break;
+                }
+                if ((*list)[i]->name_ == p->name_) earlier = true;
+            }
+            if (earlier) seg += "[" + std::to_string(index) + "]";
+        }
+        parts.push_back(std::move(seg));
+    }
+    std::string out;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (!out.empty()) out += '/';
+        out += *it;
+    }
+    return out;
+}
+
+// --- Activation ---
+
+void Engine::activationChanged(Object& o) {
+    bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
+    if (o.parent_ && !o.parent_->inScene_) parentActive = false;
+    refreshActive(o, parentActive);
+}
+
+void Engine::refreshActive(Object& o, bool parentActive) {
+    bool now = parentActive && o.active_ && o.inScene_;
+    if (now != o.activeInHierarchy_) {
+        o.activeInHierarchy_ = now;
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (now) {
+                if (!c.awoken_) {
+                    c.awoken_ = true;
+                    guarded(c, [&] { c.awake(); });
+                }
+                if (c.enabled_ && !c.enabledNotified_ && o.activeInHierarchy_) {
+                    c.enabledNotified_ = true;
+                    guarded(c, [&] { c.onEnable(); });
+                }
+            } else if (c.enabledNotified_) {
+                c.enabledNotified_ = false;
+                guarded(c, [&] { c.onDisable(); });
+            }
+        }
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) refreshActive(*o.children_[i], o.activeInHierarchy_);
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->isActiveAndEnabled()) guarded(*c, [&] { c->onApplicationFocus(focused); });
+    }
+}
+
+// --- Errors ---
+
+void Engine::reportHookError(const Component& c, const char* what) {
+    std::string fields;
+    for (const FieldInfo& f : c.typeInfo().fields)
+        if (f.gone && f.gone(c)) fields += (fields.empty() ? "" : ", ") + f.name;
+    std::string text = c.typeName() + " on " + pathOf(c.object()) + ": " + what;
+    if (!fields.empty()) text += " (gone: " + fields + ")";
+    log_.error(text);
+}
+
+// --- Routines ---
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    routines_.push_back({h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false});
+    resume(routines_.back());
+}
+
+void Engine::stopRoutines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = true;
+}
+
+void Engine::resume(RoutineEntry& r) {
+    Routine::Handle h = r.handle;
+    r.wait = WaitKind::None;
+    h.resume();
+    if (h.promise().error) {
+        std::exception_ptr err = std::exchange(h.promise().error, nullptr);
+        r.done = true;
+        Component* owner = static_cast<Component*>(r.ownerHandle.get());
+        try {
+            std::rethrow_exception(err);
+        } catch (const std::exception& e) {
+            if (owner) reportHookError(*owner, e.what());
+            else log_.error(std::string("routine ended: ") + e.what());
+        } catch (...) {
+            log_.error("routine ended by an unknown error");
+        }
+        return;
+    }
+    if (h.done()) {
+        r.done = true;
+        return;
+    }
+    r.wait = h.promise().wait;
+    r.frame = time_.frameCount;
+    if (r.wait == WaitKind::GameSeconds) r.until = time_.time + h.promise().amount;
+    else if (r.wait == WaitKind::RealSeconds) r.until = time_.realtime + h.promise().amount;
+}
+
+void Engine::runRoutines(bool endOfFrame) {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& r = routines_[i];
+        if (r.done) continue;
+        Component* owner = static_cast<Component*>(r.ownerHandle.get());
+        if (!owner || owner->removed_) {
+            r.done = true;
+            continue;
+        }
+        if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
+        bool ready = false;
+        bool later = time_.frameCount > r.frame;
+        switch (r.wait) {
+            case WaitKind::None:
+            case WaitKind::NextFrame: ready = !endOfFrame && later; break;
+            case WaitKind::GameSeconds: ready = !endOfFrame && later && time_.time + kTimeEpsilon >= r.until; break;
+            case WaitKind::RealSeconds:
+                ready = !endOfFrame && later && time_.realtime + kTimeEpsilon >= r.until;
+                break;
+            case WaitKind::EndOfFrame: ready = endOfFrame && (later || !r.endPassSet); break;
+        }
+        if (!ready) continue;
+        r.endPassSet = endOfFrame;
+        resume(r);
+    }
+}
+
+// --- Removal ---
+
+void Engine::processRemovals() {
+    // Delayed removals that are due now.
+    for (size_t i = 0; i < delayedRemoval_.size();) {
+        if (time_.time + kTimeEpsilon >= delayedRemoval_[i].at) {
+            if (auto* o = static_cast<Object*>(delayedRemoval_[i].object.get())) destroy(*o);
+            delayedRemoval_.erase(delayedRemoval_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    while (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()) {
+        auto objects = std::move(pendingRemoval_);
+        pendingRemoval_.clear();
+        auto comps = std::move(pendingComponentRemoval_);
+        pendingComponentRemoval_.clear();
+        for (Handle h : comps)
+            if (auto* c = static_cast<Component*>(h.get())) removeComponentNow(*c);
+        for (Handle h : objects)
+            if (auto* o = static_cast<Object*>(h.get())) removeNow(*o);
+    }
+    compactComponents();
+}
+
+void Engine::removeComponentNow(Component& c) {
+    if (c.removed_) return;
+    if (c.enabledNotified_) {
+        c.enabledNotified_ = false;
+        guarded(c, [&] { c.onDisable(); });
+    }
+    if (c.awoken_) guarded(c, [&] { c.onDestroy(); });
+    stopRoutines(c);
+    c.removed_ = true;
+    componentsDirty_ = true;
+    compactComponents();
+    Object& o = c.object();
+    handles_.release(c.handle_.index);
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void Engine::removeNow(Object& o) {
+    std::vector<Component*> comps;
+    collectComponents(o, comps);
+    for (Component* c : comps) {
+        if (c->enabledNotified_) {
+            c->enabledNotified_ = false;
+            guarded(*c, [&] { c->onDisable(); });
+        }
+    }
+    for (Component* c : comps)
+        if (c->awoken_ && !c->removed_) guarded(*c, [&] { c->onDestroy(); });
+    for (Component* c : comps) {
+        stopRoutines(*c);
+        c->removed_ = true;
+    }
+    componentsDirty_ = true;
+    compactComponents();
+    // Detach and free the tree; the destructors release the handles.
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    if (it != list.end()) {
+        std::unique_ptr<Object> dead = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void Engine::compactComponents() {
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    std::erase_if(components_, [](Component* c) { return c->removed_; });
+    // Finished routines are dropped here, outside any routine pass.
+    for (auto& r : routines_)
+        if (r.done && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.done && !r.handle; });
+}
+
+// --- Scenes ---
+
+bool Engine::hasScene(int buildIndex) const {
+    BuildList list;
+    std::string err = loadBuildList(contentDir_, list);
+    return err.empty() && list.files.count(buildIndex) > 0;
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (!hasScene(buildIndex)) {
+        log_.error("scene " + std::to_string(buildIndex) + " is not in the build list; staying in scene " +
+                   std::to_string(sceneIndex_));
+        return;
+    }
+    requestedScene_ = buildIndex;
+}
+
+std::string Engine::loadSceneNow(int buildIndex) {
+    LoadedScene scene;
+    std::string err = loadSceneContent(*this, contentDir_, buildIndex, scene);
+    if (!err.empty()) return err;
+    replaceScene(std::move(scene.roots), std::move(scene.templates), buildIndex);
+    return {};
+}
+
+void Engine::clearScene(bool survivorsToo) {
+    std::vector<Object*> doomed;
+    for (auto& r : roots_)
+        if (survivorsToo || !r->survivor_) doomed.push_back(r.get());
+    for (Object* o : doomed) destroy(*o);
+    delayedRemoval_.clear();
+    while (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()) processRemovals();
+    templates_.reset();
+}
+
+void Engine::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::unique_ptr<Object> templates,
+                          int buildIndex) {
+    for (auto& s : systems_) s->sceneUnloading(*this);
+    clearScene(false);
+    templates_ = std::move(templates);
+    sceneIndex_ = buildIndex;
+    for (auto& r : roots) addToScene(std::move(r), nullptr);
+    for (auto& s : systems_) s->sceneLoaded(*this);
+}
+
+void Engine::clearAll() { clearScene(true); }
+
+// --- The frame ---
+
+void Engine::startPending() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guarded(*c, [&] { c->start(); });
+    }
+}
+
+void Engine::frame(double realStep) {
+    inFrame_ = true;
+    ++time_.frameCount;
+    log_.setFrame(time_.frameCount);
+    time_.unscaledDeltaTime = float(realStep);
+    time_.realtime += realStep;
+    double gameStep = std::min(realStep, double(kMaxPhysicsPerFrame)) * double(time_.timeScale);
+    float dt = float(gameStep);
+    time_.deltaTime = time_.frameDeltaTime = dt;
+    time_.time += gameStep;
+
+    for (auto& s : systems_) s->beginFrame(*this);
+    startPending();
+
+    const double stepLength = decimalOf(time_.fixedDeltaTime);
+    accumulator_ = std::min(accumulator_ + gameStep, double(kMaxPhysicsPerFrame) + stepLength);
+    while (gameStep > 0 && accumulator_ + kTimeEpsilon >= stepLength) {
+        float step = time_.fixedDeltaTime;
+        accumulator_ -= stepLength;
+        time_.inPhysicsStep = true;
+        time_.deltaTime = step;
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->fixedUpdate(); });
+        }
+        for (auto& s : systems_) s->physicsStep(*this, step);
+        time_.inPhysicsStep = false;
+        time_.deltaTime = dt;
+    }
+    startPending();
+
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->update(); });
+    }
+    runRoutines(false);
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->lateUpdate(); });
+    }
+    for (auto& s : systems_) s->render(*this);
+    runRoutines(true);
+    processRemovals();
+    componentsDirty_ = true;
+    compactComponents();
+    for (auto& s : systems_) s->endFrame(*this);
+    inFrame_ = false;
+
+    if (requestedScene_ >= 0) {
+        int index = std::exchange(requestedScene_, -1);
+        std::string err = loadSceneNow(index);
+        if (!err.empty()) log_.error(err);
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,31 @@
+// An engine system (physics, input, rendering, audio, UI...) called at its places in the frame.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace qf {
+
+class Engine;
+struct ScriptEvent;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Before the frame's hooks: read devices (or the input script) for this frame.
+    virtual void beginFrame(Engine&) {}
+    // One physics step of `dt` game seconds, after the physics-step hooks: step the world, report contacts.
+    virtual void physicsStep(Engine&, float /*dt*/) {}
+    // After the late ticks: draw.
+    virtual void render(Engine&) {}
+    // After removals took effect, at the very end of the frame.
+    virtual void endFrame(Engine&) {}
+    // The scene was replaced (objects of the old one are gone).
+    virtual void sceneLoaded(Engine&) {}
+    // Before the scene's objects are removed by a scene load or engine shutdown.
+    virtual void sceneUnloading(Engine&) {}
+    // An input-script line for this frame; returns true when this system handled it. May throw
+    // std::runtime_error with a message naming what is wrong.
+    virtual bool scriptEvent(Engine&, const ScriptEvent&) { return false; }
+};
+
+}  // namespace qf

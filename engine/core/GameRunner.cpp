@@ -1,0 +1,179 @@
+#include "engine/core/GameRunner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/ContentLoader.h"
+#include "engine/core/InputScript.h"
+#include "engine/core/Platform.h"
+#include "engine/core/SqlitePrefs.h"
+#include "engine/core/StateDump.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Registry.h"
+
+namespace qf {
+
+namespace {
+
+void applySetting(Prefs& prefs, const PrefSetting& s) {
+    switch (s.type) {
+        case PrefSetting::Type::Int: prefs.setInt(s.key, s.i); break;
+        case PrefSetting::Type::Float: prefs.setFloat(s.key, s.f); break;
+        case PrefSetting::Type::String: prefs.setString(s.key, s.text); break;
+    }
+}
+
+// The preferences a recording started with, so that its replay is the same run.
+void applyHeaderPrefs(Prefs& prefs, const Json& header) {
+    if (!header.contains("prefs") || !header["prefs"].is_object()) return;
+    for (auto& [key, v] : header["prefs"].items()) {
+        if (v.is_number_integer()) prefs.setInt(key, v.get<int>());
+        else if (v.is_number()) prefs.setFloat(key, v.get<float>());
+        else if (v.is_string()) prefs.setString(key, v.get<std::string>());
+    }
+}
+
+Json prefsJson(Prefs& prefs) {
+    Json out = Json::object();
+    for (auto& e : prefs.entries()) {
+        if (auto* i = std::get_if<int>(&e.value)) out[e.key] = *i;
+        else if (auto* f = std::get_if<float>(&e.value)) out[e.key] = double(*f);
+        else out[e.key] = std::get<std::string>(e.value);
+    }
+    return out;
+}
+
+}  // namespace
+
+int runGame(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!parseCommandLine(args, options, error)) {
+        std::fprintf(stderr, "quiverfell: %s\n", error.c_str());
+        return 2;
+    }
+    return runGame(options);
+}
+
+int runGame(const Options& o) {
+    if (o.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("quiverfell %s\n", QF_VERSION);
+        return 0;
+    }
+
+    // Declared before the engine so that they outlive it: its last hooks may still read them.
+    std::unique_ptr<SqlitePrefs> prefsStore;
+    std::unique_ptr<PlatformHost> host;
+    EngineConfig config;
+    config.seed = o.seed;
+    config.headless = o.headless;
+    if (const char* dir = std::getenv("QUIVERFELL_CONTENT")) config.contentDir = dir;
+    Engine engine(config);
+    engine.log().setEcho(true, LogLevel::Warning);
+
+    BuildList builds;
+    if (std::string err = loadBuildList(engine.contentDir(), builds); !err.empty()) {
+        std::fprintf(stderr, "quiverfell: content error: %s\n", err.c_str());
+        return 2;
+    }
+    if (!builds.files.count(o.scene)) {
+        std::fprintf(stderr, "quiverfell: --scene %d: no scene at that build index (see quiverfell --help)\n", o.scene);
+        return 2;
+    }
+
+    InputScript script;
+    bool hasScript = !o.input.empty();
+    if (hasScript) {
+        if (std::string err = parseInputScript(o.input, script); !err.empty()) {
+            std::fprintf(stderr, "quiverfell: %s\n", err.c_str());
+            return 2;
+        }
+    }
+
+    std::string prefsPath = o.prefs.empty() ? SqlitePrefs::defaultPath() : o.prefs;
+    auto opened = SqlitePrefs::open(prefsPath);
+    if (!opened.store) {
+        std::fprintf(stderr, "quiverfell: %s\n", opened.error.c_str());
+        return opened.refused ? 2 : 1;
+    }
+    for (auto& w : opened.warnings) engine.log().warning(w);
+    prefsStore = std::move(opened.store);
+    engine.setPrefs(prefsStore.get());
+
+    std::string hash = contentHash(engine.contentDir());
+    if (script.header) {
+        const Json& h = *script.header;
+        if (h.contains("content") && h["content"].is_string() && h["content"].get<std::string>() != hash)
+            engine.log().warning("the input file was recorded with other content (" + h["content"].get<std::string>() +
+                                 ", now " + hash + "); the replay may differ");
+        if (h.contains("seed") && h["seed"].is_number_unsigned() && h["seed"].get<uint64_t>() != o.seed)
+            engine.log().warning("the input file was recorded with seed " + std::to_string(h["seed"].get<uint64_t>()) +
+                                 ", this run uses " + std::to_string(o.seed));
+        applyHeaderPrefs(*prefsStore, h);
+    }
+    for (auto& s : o.settings) applySetting(*prefsStore, s);
+
+    ScriptPlayer* player = nullptr;
+    if (hasScript) player = static_cast<ScriptPlayer*>(&engine.addSystem(std::make_unique<ScriptPlayer>(script)));
+    if (!o.record.empty()) {
+        Json header = {{"version", QF_VERSION}, {"seed", o.seed}, {"content", hash}, {"prefs", prefsJson(*prefsStore)}};
+        auto rec = std::make_unique<Recorder>(o.record, header, !o.headless);
+        if (!rec->ok()) {
+            std::fprintf(stderr, "quiverfell: %s\n", rec->error().c_str());
+            return 1;
+        }
+        engine.addSystem(std::move(rec));
+    }
+
+    PlatformOptions po;
+    po.headless = o.headless;
+    po.fullscreen = o.fullscreen;
+    po.adResult = o.adResult;
+    std::string platformError;
+    host = createPlatform(engine, po, platformError);
+    if (!host) {
+        std::fprintf(stderr, "quiverfell: %s\n", platformError.c_str());
+        return 1;
+    }
+
+    if (std::string err = engine.loadSceneNow(o.scene); !err.empty()) {
+        std::fprintf(stderr, "quiverfell: content error: %s\n", err.c_str());
+        return 2;
+    }
+
+    while (!engine.quitRequested() && (o.frames == 0 || engine.time().frameCount < o.frames)) {
+        double step = host->nextFrameStep();
+        if (player)
+            if (auto recorded = player->stepFor(engine.time().frameCount + 1)) step = *recorded;
+        engine.frame(step);
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty()) {
+        if (std::string err = host->screenshot(o.screenshot); !err.empty()) {
+            std::fprintf(stderr, "quiverfell: %s\n", err.c_str());
+            code = 1;
+        }
+    }
+    if (auto* rec = engine.system<Recorder>()) rec->flush();
+    if (!o.dump.empty()) {
+        if (std::string err = writeStateDump(engine, o.dump); !err.empty()) {
+            std::fprintf(stderr, "quiverfell: %s\n", err.c_str());
+            code = 1;
+        }
+    }
+    if (player && player->errors() > 0 && code == 0) {
+        std::fprintf(stderr, "quiverfell: %d input line(s) failed; see the log\n", player->errors());
+        code = 2;
+    }
+    engine.clearAll();
+    return code;
+}
+
+}  // namespace qf

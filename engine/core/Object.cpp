@@ -1,0 +1,230 @@
+#include "platform/Object.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace qf {
+
+Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    handle_.table = &engine.handles();
+    handle_.index = engine.handles().add(this, handle_.generation);
+}
+
+Object::~Object() {
+    // Children and components go first so that nothing outlives its parent's handle.
+    children_.clear();
+    for (auto& c : components_)
+        if (c->handle_.get()) engine_->handles().release(c->handle_.index);
+    components_.clear();
+    if (handle_.get()) engine_->handles().release(handle_.index);
+}
+
+void Object::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (inScene_) engine_->activationChanged(*this);
+}
+
+void Object::markTransformChanged() { ++transformVersion_; }
+
+uint64_t Object::transformVersion() const {
+    uint64_t v = 0;
+    for (const Object* o = this; o; o = o->parent_) v += o->transformVersion_;
+    return v;
+}
+
+void Object::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markTransformChanged();
+}
+void Object::setLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    markTransformChanged();
+}
+void Object::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markTransformChanged();
+}
+
+Affine Object::worldMatrix() const {
+    Affine local = Affine::trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+Vec3 Object::position() const {
+    Affine m = worldMatrix();
+    return {m.tx, m.ty, m.tz};
+}
+
+void Object::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->worldMatrix().inverse().apply(p) : p);
+}
+
+// Rotations add up along the parents; mirroring lives in the scale (as the renderer's matrix shows it).
+float Object::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
+void Object::setRotation(float degrees) { setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
+
+Vec3 Object::lossyScale() const {
+    Vec3 s = localScale_;
+    if (parent_) {
+        Vec3 p = parent_->lossyScale();
+        s = {s.x * p.x, s.y * p.y, s.z * p.z};
+    }
+    return s;
+}
+
+void Object::setParent(Object* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    for (Object* p = parent; p; p = p->parent_)
+        if (p == this) return;  // never under its own subtree
+    Vec3 worldPos = position();
+    float worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+
+    auto& from = parent_ ? parent_->children_ : engine_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<Object> self = std::move(*it);
+    from.erase(it);
+    parent_ = parent;
+    (parent ? parent->children_ : engine_->roots_).push_back(std::move(self));
+
+    if (keepWorld) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        if (parent) {
+            Vec3 ps = parent->lossyScale();
+            auto safe = [](float a, float b) { return b == 0 ? a : a / b; };
+            setLocalScale({safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)});
+        } else {
+            setLocalScale(worldScale);
+        }
+    } else {
+        markTransformChanged();
+    }
+    if (inScene_) engine_->activationChanged(*this);
+}
+
+int Object::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : engine_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return int(i);
+    return 0;
+}
+
+void Object::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : engine_->roots_;
+    int from = siblingIndex();
+    if (from >= int(list.size()) || list[from].get() != this) return;
+    int to = std::clamp(index, 0, int(list.size()) - 1);
+    if (from == to) return;
+    std::unique_ptr<Object> self = std::move(list[from]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(self));
+}
+
+// A segment "Name" matches the first child of that name; "Name[k]" the child at sibling index k.
+static Object* childBySegment(const std::vector<std::unique_ptr<Object>>& list, std::string_view seg) {
+    if (seg.size() > 3 && seg.back() == ']') {
+        size_t open = seg.rfind('[');
+        if (open != std::string_view::npos) {
+            std::string_view num = seg.substr(open + 1, seg.size() - open - 2);
+            bool digits = !num.empty() && std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digits) {
+                size_t k = std::stoul(std::string(num));
+                if (k < list.size() && list[k]->name() == seg.substr(0, open)) return list[k].get();
+            }
+        }
+    }
+    for (auto& c : list)
+        if (c->name() == seg) return c.get();
+    return nullptr;
+}
+
+Object* findInList(const std::vector<std::unique_ptr<Object>>& list, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    Object* o = childBySegment(list, seg);
+    if (!o || slash == std::string_view::npos) return o;
+    return o->find(path.substr(slash + 1));
+}
+
+Object* Object::find(std::string_view path) const {
+    if (path.empty()) return const_cast<Object*>(this);
+    return findInList(children_, path);
+}
+
+Object* Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+Component& Object::addComponent(const std::string& typeName) {
+    const TypeInfo* info = Registry::types().find(typeName);
+    if (!info || !info->make) throw EngineError("unknown component type \"" + typeName + "\"");
+    return attach(info->make());
+}
+
+Component& Object::attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.object_ = this;
+    ref.type_ = &Registry::types().infoFor(ref);
+    ref.handle_.table = &engine_->handles();
+    ref.handle_.index = engine_->handles().add(&ref, ref.handle_.generation);
+    components_.push_back(std::move(c));
+    if (inScene_) {
+        engine_->components_.push_back(&ref);
+        if (activeInHierarchy_) {
+            engine_->guarded(ref, [&] {
+                ref.awoken_ = true;
+                ref.awake();
+            });
+            if (ref.enabled_ && activeInHierarchy_) {
+                ref.enabledNotified_ = true;
+                engine_->guarded(ref, [&] { ref.onEnable(); });
+            }
+        }
+    }
+    return ref;
+}
+
+bool Object::survivesSceneLoad() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->survivor_) return true;
+    return false;
+}
+
+std::string Object::path() const { return engine_->pathOf(*this); }
+
+// --- Component helpers that need the object ---
+
+Engine& Component::engine() const { return object_->engine(); }
+const std::string& Component::typeName() const { return type_->name; }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removed_ && object_ && object_->inScene() && object_->activeInHierarchy();
+}
+Vec3 Component::position() const { return object_->position(); }
+void Component::setPosition(Vec3 p) { object_->setPosition(p); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !object_->inScene() || !object_->activeInHierarchy()) return;
+    Engine& e = engine();
+    if (on && !enabledNotified_) {
+        enabledNotified_ = true;
+        e.guarded(*this, [&] { onEnable(); });
+    } else if (!on && enabledNotified_) {
+        enabledNotified_ = false;
+        e.guarded(*this, [&] { onDisable(); });
+    }
+}
+
+void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+
+}  // namespace qf

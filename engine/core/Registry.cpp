@@ -1,0 +1,102 @@
+#include "platform/Registry.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace qf {
+
+Json floatToJson(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, res.ptr);
+    // The double nearest to the shortest decimal prints back as that decimal.
+    double d = std::strtod(s.c_str(), nullptr);
+    return d;
+}
+
+void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+        throw ValueError(std::string("expected ") + what + ", got " + j.dump());
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) throw ValueError(std::string("expected ") + what + ", got " + j.dump());
+        out[i] = j[i].get<float>();
+    }
+}
+
+void Codec<Color>::load(Color& c, const Json& j, LoadContext&) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            unsigned long v = std::strtoul(s.c_str() + 1, nullptr, 16);
+            bool alpha = s.size() == 9;
+            unsigned long rgb = alpha ? v >> 8 : v;
+            c = {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f,
+                 alpha ? float(v & 255) / 255.f : 1.f};
+            return;
+        }
+        throw ValueError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+    }
+    c = {};
+    loadFloats(&c.r, 3, 4, j, "a colour [r, g, b] or [r, g, b, a]");
+}
+
+Object* resolveObject(const Json& j, LoadContext& ctx) {
+    if (!j.is_string()) throw ValueError("expected an object path, got " + j.dump());
+    Object* o = ctx.resolve(j.get<std::string>());
+    if (!o) throw ValueError("reference \"" + j.get<std::string>() + "\" resolves to nothing");
+    return o;
+}
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::op(const std::string& n) const {
+    for (auto& o : ops)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+Registry& Registry::types() {
+    static Registry registry;
+    return registry;
+}
+
+TypeInfo& Registry::add(TypeInfo info) {
+    auto p = std::make_unique<TypeInfo>(std::move(info));
+    TypeInfo& ref = *p;
+    byType_[ref.cppType] = &ref;
+    byName_[ref.name] = std::move(p);
+    return ref;
+}
+
+const TypeInfo* Registry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index t) const {
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo& Registry::infoFor(const Component& c) {
+    std::type_index t = typeid(c);
+    if (const TypeInfo* info = find(t)) return *info;
+    TypeInfo bare;
+    bare.name = t.name();
+    bare.cppType = t;
+    return add(std::move(bare));
+}
+
+std::vector<const TypeInfo*> Registry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& [name, info] : byName_) out.push_back(info.get());
+    return out;
+}
+
+}  // namespace qf

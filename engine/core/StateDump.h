@@ -1,0 +1,17 @@
+// The state dump written at exit: clocks, preferences, every object with its registered fields, the cue
+// log, the diagnostic log and the opened URLs.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace qf {
+
+class Engine;
+
+nlohmann::json buildStateDump(Engine& engine);
+// Writes the dump; returns an error message naming the path, or "".
+std::string writeStateDump(Engine& engine, const std::string& path);
+// Serialises JSON with floats written as the shortest decimal that reads back as the same float.
+std::string dumpJson(const nlohmann::json& j);
+
+}  // namespace qf

@@ -1,0 +1,39 @@
+// The diagnostic log: info, warning and error lines, kept for tests and the state dump.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qf {
+
+enum class LogLevel { Info, Warning, Error };
+const char* toString(LogLevel level);
+
+struct LogEntry {
+    int64_t frame = 0;
+    LogLevel level = LogLevel::Info;
+    std::string text;
+};
+
+class Log {
+public:
+    void info(std::string text) { add(LogLevel::Info, std::move(text)); }
+    void warning(std::string text) { add(LogLevel::Warning, std::move(text)); }
+    void error(std::string text) { add(LogLevel::Error, std::move(text)); }
+    void add(LogLevel level, std::string text);
+
+    const std::vector<LogEntry>& entries() const { return entries_; }
+    bool contains(LogLevel level, const std::string& fragment) const;
+    void clear() { entries_.clear(); }
+    // Lines at or above this level are echoed to stderr.
+    void setEcho(bool echo, LogLevel minimum = LogLevel::Info) { echo_ = echo; echoLevel_ = minimum; }
+    void setFrame(int64_t frame) { frame_ = frame; }
+
+private:
+    std::vector<LogEntry> entries_;
+    int64_t frame_ = 0;
+    bool echo_ = false;
+    LogLevel echoLevel_ = LogLevel::Info;
+};
+
+}  // namespace qf

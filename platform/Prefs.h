@@ -1,0 +1,32 @@
+// The persistent key-value preference store: int, float and string, each read with a default.
+#pragma once
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qf {
+
+class Prefs {
+public:
+    using Value = std::variant<int, float, std::string>;
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+
+    virtual ~Prefs() = default;
+    // A read of a missing key, or of a key that holds another type, returns the default.
+    virtual int getInt(const std::string& key, int fallback = 0) = 0;
+    virtual float getFloat(const std::string& key, float fallback = 0) = 0;
+    virtual std::string getString(const std::string& key, const std::string& fallback = "") = 0;
+    // Each set is durable before it returns.
+    virtual void setInt(const std::string& key, int value) = 0;
+    virtual void setFloat(const std::string& key, float value) = 0;
+    virtual void setString(const std::string& key, const std::string& value) = 0;
+    virtual bool hasKey(const std::string& key) = 0;
+    virtual void deleteKey(const std::string& key) = 0;
+    // Every key the store holds, sorted by key.
+    virtual std::vector<Entry> entries() = 0;
+};
+
+}  // namespace qf

@@ -1,0 +1,337 @@
+// The registry: each component type's name, fields and named operations, registered once beside its class.
+//
+//   // in health.cpp
+//   QF_REGISTER(health)
+//   void health::reflect(qf::TypeBuilder<health>& t) {
+//       t.field("healthAmount", &health::healthAmount).op("reduceHealth", &health::reduceHealth);
+//   }
+//
+// Content loading, template copies, bindings and the state dump all run off it.
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+namespace qf {
+
+using Json = nlohmann::json;
+
+// A value in content (or an argument) that does not fit its field; the loader adds file and object.
+class ValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Resolves object paths while content is applied.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // The object at `path`, or nullptr.
+    virtual Object* resolve(const std::string& path) = 0;
+};
+
+class DumpContext {
+public:
+    virtual ~DumpContext() = default;
+    virtual std::string pathOf(const Object& o) = 0;
+};
+
+// Maps an object of a copied tree to its copy; objects outside the tree map to themselves.
+using Remap = std::function<Object*(Object*)>;
+
+// The shortest decimal that reads back as the same float; NaN and infinities as null.
+Json floatToJson(float v);
+
+template <class T, class Enable = void>
+struct Codec;
+
+template <>
+struct Codec<int> {
+    static Json save(const int& v, DumpContext&) { return v; }
+    static void load(int& v, const Json& j, LoadContext&) {
+        if (j.is_number_integer()) v = j.get<int>();
+        else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))) v = int(j.get<double>());
+        else throw ValueError("expected an integer, got " + j.dump());
+    }
+};
+template <>
+struct Codec<float> {
+    static Json save(const float& v, DumpContext&) { return floatToJson(v); }
+    static void load(float& v, const Json& j, LoadContext&) {
+        if (!j.is_number()) throw ValueError("expected a number, got " + j.dump());
+        v = j.get<float>();
+    }
+};
+template <>
+struct Codec<bool> {
+    static Json save(const bool& v, DumpContext&) { return v; }
+    static void load(bool& v, const Json& j, LoadContext&) {
+        if (!j.is_boolean()) throw ValueError("expected true or false, got " + j.dump());
+        v = j.get<bool>();
+    }
+};
+template <>
+struct Codec<std::string> {
+    static Json save(const std::string& v, DumpContext&) { return v; }
+    static void load(std::string& v, const Json& j, LoadContext&) {
+        if (!j.is_string()) throw ValueError("expected a string, got " + j.dump());
+        v = j.get<std::string>();
+    }
+};
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static Json save(const E& v, DumpContext&) { return int(v); }
+    static void load(E& v, const Json& j, LoadContext&) {
+        if (!j.is_number_integer()) throw ValueError("expected an integer, got " + j.dump());
+        v = E(j.get<int>());
+    }
+};
+void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what);
+template <>
+struct Codec<Vec2> {
+    static Json save(const Vec2& v, DumpContext&) { return Json::array({floatToJson(v.x), floatToJson(v.y)}); }
+    static void load(Vec2& v, const Json& j, LoadContext&) { loadFloats(&v.x, 2, 2, j, "[x, y]"); }
+};
+template <>
+struct Codec<Vec3> {
+    static Json save(const Vec3& v, DumpContext&) {
+        return Json::array({floatToJson(v.x), floatToJson(v.y), floatToJson(v.z)});
+    }
+    static void load(Vec3& v, const Json& j, LoadContext&) {
+        v = {};
+        loadFloats(&v.x, 2, 3, j, "[x, y] or [x, y, z]");
+    }
+};
+template <>
+struct Codec<Color> {
+    static Json save(const Color& c, DumpContext&) {
+        return Json::array({floatToJson(c.r), floatToJson(c.g), floatToJson(c.b), floatToJson(c.a)});
+    }
+    // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+    static void load(Color& c, const Json& j, LoadContext&);
+};
+
+Object* resolveObject(const Json& j, LoadContext& ctx);
+template <class T>
+struct Codec<Ref<T>> {
+    static Json save(const Ref<T>& r, DumpContext& ctx) {
+        T* p = r.get();
+        if (!p) return nullptr;
+        if constexpr (std::is_same_v<T, Object>) return ctx.pathOf(*p);
+        else return ctx.pathOf(p->object());
+    }
+    static void load(Ref<T>& r, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            r = nullptr;
+            return;
+        }
+        Object* o = resolveObject(j, ctx);
+        if constexpr (std::is_same_v<T, Object>) {
+            r = o;
+        } else {
+            T* c = o->getComponent<T>();
+            if (!c) throw ValueError("object " + j.get<std::string>() + " has no component of the field's type");
+            r = c;
+        }
+    }
+    static void remap(Ref<T>& r, const Remap& map) {
+        T* p = r.get();
+        if (!p) return;
+        if constexpr (std::is_same_v<T, Object>) {
+            r = map(p);
+        } else {
+            Object* to = map(&p->object());
+            if (to == &p->object()) return;
+            // The same component, by its place among the object's components.
+            const auto& from = p->object().components();
+            for (size_t i = 0; i < from.size(); ++i)
+                if (from[i].get() == p && i < to->components().size()) {
+                    r = static_cast<T*>(to->components()[i].get());
+                    return;
+                }
+            r = nullptr;
+        }
+    }
+    static bool gone(const Ref<T>& r) { return r.isGone(); }
+};
+template <class T>
+struct Codec<std::vector<T>> {
+    static Json save(const std::vector<T>& v, DumpContext& ctx) {
+        Json a = Json::array();
+        for (const T& e : v) a.push_back(Codec<T>::save(e, ctx));
+        return a;
+    }
+    static void load(std::vector<T>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) throw ValueError("expected a list, got " + j.dump());
+        v.assign(j.size(), T{});
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                Codec<T>::load(v[i], j[i], ctx);
+            } catch (const ValueError& e) {
+                throw ValueError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static void remap(std::vector<T>& v, const Remap& map) {
+        if constexpr (requires(T& t) { Codec<T>::remap(t, map); })
+            for (T& e : v) Codec<T>::remap(e, map);
+    }
+    static bool gone(const std::vector<T>& v) {
+        if constexpr (requires(const T& t) { Codec<T>::gone(t); }) {
+            for (const T& e : v)
+                if (Codec<T>::gone(e)) return true;
+        }
+        return false;
+    }
+};
+template <class T, size_t N>
+struct Codec<std::array<T, N>> {
+    static Json save(const std::array<T, N>& v, DumpContext& ctx) {
+        Json a = Json::array();
+        for (const T& e : v) a.push_back(Codec<T>::save(e, ctx));
+        return a;
+    }
+    static void load(std::array<T, N>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != N) throw ValueError("expected a list of " + std::to_string(N));
+        for (size_t i = 0; i < N; ++i) Codec<T>::load(v[i], j[i], ctx);
+    }
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<Json(const Component&, DumpContext&)> save;
+    std::function<void(Component&, const Json&, LoadContext&)> load;
+    std::function<void(Component&, const Remap&)> remap;  // empty when the field holds no reference
+    std::function<bool(const Component&)> gone;          // a set reference whose target is gone
+};
+
+struct OpInfo {
+    std::string name;
+    size_t arity = 0;
+    std::function<void(Component&, const std::vector<Json>&)> call;  // throws ValueError on bad arguments
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(const std::string& n) const;
+    const OpInfo* op(const std::string& n) const;
+};
+
+// Type metadata for every component type, filled by static registration before main runs and read-only
+// afterwards.
+class Registry {
+public:
+    static Registry& types();
+    TypeInfo& add(TypeInfo info);
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index t) const;
+    // The type's info, registering a bare one (no fields) for a component type nobody registered.
+    const TypeInfo& infoFor(const Component& c);
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class A>
+A argFrom(const Json& j, size_t k) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) {
+        if (!j.is_boolean()) throw ValueError("argument " + std::to_string(k + 1) + ": expected true or false");
+        return j.get<bool>();
+    } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+        if (!j.is_number()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a number");
+        return D(j.get<int64_t>());
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (!j.is_number()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a number");
+        return j.get<D>();
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        if (!j.is_string()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a string");
+        return j.get<std::string>();
+    } else {
+        static_assert(sizeof(D) == 0, "operations take numbers, booleans and strings");
+    }
+}
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    TypeBuilder& field(const std::string& name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.save = [member](const Component& c, DumpContext& ctx) {
+            return Codec<F>::save(static_cast<const T&>(c).*member, ctx);
+        };
+        f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
+            Codec<F>::load(static_cast<T&>(c).*member, j, ctx);
+        };
+        if constexpr (requires(F& v, const Remap& m) { Codec<F>::remap(v, m); })
+            f.remap = [member](Component& c, const Remap& m) { Codec<F>::remap(static_cast<T&>(c).*member, m); };
+        if constexpr (requires(const F& v) { Codec<F>::gone(v); })
+            f.gone = [member](const Component& c) { return Codec<F>::gone(static_cast<const T&>(c).*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class... A>
+    TypeBuilder& op(const std::string& name, R (T::*fn)(A...)) {
+        OpInfo o;
+        o.name = name;
+        o.arity = sizeof...(A);
+        o.call = [fn](Component& c, const std::vector<Json>& args) {
+            if (args.size() != sizeof...(A))
+                throw ValueError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                                 std::to_string(args.size()));
+            invoke(static_cast<T&>(c), fn, args, std::index_sequence_for<A...>{});
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+private:
+    template <class R, class... A, size_t... I>
+    static void invoke(T& self, R (T::*fn)(A...), const std::vector<Json>& args, std::index_sequence<I...>) {
+        (self.*fn)(argFrom<A>(args[I], I)...);
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+bool defineComponent(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.cppType = typeid(T);
+    info.make = [] { return std::unique_ptr<Component>(new T()); };
+    info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+    TypeInfo& stored = Registry::types().add(std::move(info));
+    TypeBuilder<T> b(stored);
+    if constexpr (requires { T::reflect(b); }) T::reflect(b);
+    return true;
+}
+
+}  // namespace qf
+
+#define QF_REGISTER_AS(T, NAME) \
+    [[maybe_unused]] static const bool qf_registered_##T = ::qf::defineComponent<T>(NAME);
+#define QF_REGISTER(T) QF_REGISTER_AS(T, #T)

@@ -26,7 +26,9 @@ constexpr char kSqliteHeader[16] = "SQLite format 3";
 // Files SQLite keeps next to a database; they travel with it when it is moved aside.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
+std::string inQuotes(const std::string& text) {
+    return "'" + text + "'";
+}
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -51,7 +53,8 @@ Problem problemFrom(int code, sqlite3* db) {
 // SQLite's reports run over several lines; warnings are one line each.
 std::string oneLine(std::string text) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, "; ");
     return text;
 }
 
@@ -78,12 +81,15 @@ FileKind inspect(const std::string& path, std::string& error) {
     in.read(header, sizeof header);
     std::streamsize got = in.gcount();
     if (got == 0 && in.eof()) return FileKind::Empty;
-    if (got != sizeof header || std::memcmp(header, kSqliteHeader, sizeof header) != 0) return FileKind::Foreign;
+    if (got != sizeof header || std::memcmp(header, kSqliteHeader, sizeof header) != 0)
+        return FileKind::Foreign;
     return FileKind::Sqlite;
 }
 
 // Runs one statement with no parameters and no rows wanted.
-int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // Runs a one-row statement and returns the first column as text (empty when there is no row).
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -94,7 +100,8 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     rc = sqlite3_step(raw);
     out.clear();
     if (rc == SQLITE_ROW) {
-        if (const unsigned char* text = sqlite3_column_text(raw, 0)) out = reinterpret_cast<const char*>(text);
+        if (const unsigned char* text = sqlite3_column_text(raw, 0))
+            out = reinterpret_cast<const char*>(text);
         return SQLITE_OK;
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -164,7 +171,8 @@ Problem createSchema(sqlite3* db) {
                      "CREATE TABLE IF NOT EXISTS prefs_meta(name TEXT PRIMARY KEY NOT NULL, value);");
     if (rc == SQLITE_OK) {
         sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO prefs_meta(name, value) VALUES('schema_version', ?1)",
+        rc = sqlite3_prepare_v2(db,
+                                "INSERT OR IGNORE INTO prefs_meta(name, value) VALUES('schema_version', ?1)",
                                 -1, &raw, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_int(raw, 1, kSchemaVersion);
@@ -238,14 +246,15 @@ bool moveAside(const std::string& path, std::string& target, std::string& error)
             if (!exists(path + suffix)) continue;
             fs::rename(path + suffix, target + suffix, ec);
             if (ec) {
-                error = "prefs: cannot move " + inQuotes(path + suffix) + " aside to " + inQuotes(target + suffix) +
-                        ": " + ec.message();
+                error = "prefs: cannot move " + inQuotes(path + suffix) + " aside to " +
+                        inQuotes(target + suffix) + ": " + ec.message();
                 return false;
             }
         }
         fs::rename(path, target, ec);
         if (ec) {
-            error = "prefs: cannot move " + inQuotes(path) + " aside to " + inQuotes(target) + ": " + ec.message();
+            error = "prefs: cannot move " + inQuotes(path) + " aside to " + inQuotes(target) + ": " +
+                    ec.message();
             return false;
         }
         return true;
@@ -301,7 +310,9 @@ std::optional<T> readAs(sqlite3_stmt* statement, const std::string& key, std::st
 
 }  // namespace
 
-void SqlitePrefs::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void SqlitePrefs::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
     OpenResult result;
@@ -314,8 +325,8 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
         std::error_code ec;
         fs::create_directories(parent, ec);
         if (ec) {
-            result.error = "prefs: cannot create the folder " + inQuotes(parent.string()) + " for " + inQuotes(path) +
-                           ": " + ec.message();
+            result.error = "prefs: cannot create the folder " + inQuotes(parent.string()) + " for " +
+                           inQuotes(path) + ": " + ec.message();
             return result;
         }
     }
@@ -334,8 +345,8 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
         db.reset();
         std::string target;
         if (!moveAside(path, target, result.error)) return result;
-        result.warnings.push_back("prefs: " + inQuotes(path) + " is damaged (" + problem.detail + "); moved it to " +
-                                  inQuotes(target) + " and started a fresh store");
+        result.warnings.push_back("prefs: " + inQuotes(path) + " is damaged (" + problem.detail +
+                                  "); moved it to " + inQuotes(target) + " and started a fresh store");
         problem = connect(path, db, result.warnings);
     }
     if (problem.health != Health::Good) {
@@ -382,7 +393,7 @@ bool SqlitePrefs::prepareAll(std::string& error) {
          "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
          " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
         {&remove_, "DELETE FROM prefs WHERE key = ?1"},
-        {&list_, "SELECT key, type, value FROM prefs "},
+        {&list_, "SELECT key, type, value FROM prefs ORDER BY key"},
     };
     for (const Wanted& w : wanted) {
         sqlite3_stmt* raw = nullptr;
@@ -427,7 +438,9 @@ std::string SqlitePrefs::getString(const std::string& key, const std::string& fa
     return readAs<std::string>(get_.get(), key, lastError_, path_).value_or(fallback);
 }
 
-void SqlitePrefs::setInt(const std::string& key, int value) { write(key, value); }
+void SqlitePrefs::setInt(const std::string& key, int value) {
+    write(key, value);
+}
 
 void SqlitePrefs::setFloat(const std::string& key, float value) {
     // SQLite would store NaN as NULL; refuse it rather than save a value that reads back as the default.
@@ -438,7 +451,9 @@ void SqlitePrefs::setFloat(const std::string& key, float value) {
     write(key, value);
 }
 
-void SqlitePrefs::setString(const std::string& key, const std::string& value) { write(key, value); }
+void SqlitePrefs::setString(const std::string& key, const std::string& value) {
+    write(key, value);
+}
 
 void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
     lastError_.clear();
@@ -447,7 +462,8 @@ void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
     bindKey(statement, key);
     sqlite3_bind_text(statement, 2, typeName(value), -1, SQLITE_STATIC);
     if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, 3, *i);
-    if (const float* f = std::get_if<float>(&value)) sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+    if (const float* f = std::get_if<float>(&value))
+        sqlite3_bind_double(statement, 3, static_cast<double>(*f));
     if (const std::string* s = std::get_if<std::string>(&value))
         sqlite3_bind_text(statement, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(statement);
@@ -488,7 +504,8 @@ std::vector<Prefs::Entry> SqlitePrefs::entries() {
         if (std::optional<Value> value = decode(statement, 1)) {
             out.push_back({std::move(name), std::move(*value)});
         } else {
-            lastError_ = "prefs: key " + inQuotes(name) + " in " + inQuotes(path_) + " holds no readable value";
+            lastError_ =
+                "prefs: key " + inQuotes(name) + " in " + inQuotes(path_) + " holds no readable value";
         }
     }
     if (rc != SQLITE_DONE) fail("cannot list the keys", rc);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/sdl/EventPump.h"
 #include "platform/Engine.h"
 
 namespace qf {
@@ -29,16 +30,6 @@ public:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    void beginFrame(Engine& e) override {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) e.quit();
-            if (ev.type == SDL_WINDOWEVENT) {
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e.setFocus(false);
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.setFocus(true);
-            }
-        }
     }
     void render(Engine&) override {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -92,6 +83,15 @@ std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptio
                 "). Without a display, run with --headless, or under a virtual display: xvfb-run -a quiverfell";
         return nullptr;
     }
+    // SDL falls back to an invisible off-screen window when there is no display; say so instead.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display to open a window on. Run with --headless, or under a virtual display: "
+                "xvfb-run -a quiverfell";
+        return nullptr;
+    }
     bool full = options.fullscreen.value_or(false);
     SDL_Window* w = SDL_CreateWindow("Quiverfell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -111,6 +111,7 @@ std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptio
         return nullptr;
     }
     SDL_RenderSetLogicalSize(r, 1920, 1080);
+    engine.addSystem(std::make_unique<EventPump>());
     engine.addSystem(std::make_unique<WindowSystem>(w, r));
     return std::make_unique<WindowHost>();
 }

@@ -41,8 +41,8 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     if (actual == expected) return ::testing::AssertionSuccess();
     size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    return ::testing::AssertionFailure() << actual.size() << " bytes, expected " << expected.size()
-                                         << "; first difference at byte " << at;
+    return ::testing::AssertionFailure()
+           << actual.size() << " bytes, expected " << expected.size() << "; first difference at byte " << at;
 }
 
 // Bytes that no valid SQLite page holds; fixed so that every run sees the same file.
@@ -61,9 +61,12 @@ void set(Prefs& prefs, const std::string& key, const Value& value) {
 // Reads `key` as the type `like` holds, with a fallback no test stores.
 Value get(Prefs& prefs, const std::string& key, const Value& like) {
     switch (like.index()) {
-        case 0: return prefs.getInt(key, -777);
-        case 1: return prefs.getFloat(key, -777.5f);
-        default: return prefs.getString(key, "<fallback>");
+        case 0:
+            return prefs.getInt(key, -777);
+        case 1:
+            return prefs.getFloat(key, -777.5f);
+        default:
+            return prefs.getString(key, "<fallback>");
     }
 }
 
@@ -172,14 +175,15 @@ TEST_F(SqlitePrefsTest, EachTypeRoundTripsAndSurvivesReopening) {
             EXPECT_EQ(store->lastError(), "") << s.key;
         }
         for (const Stored& s : typedValues())
-            EXPECT_TRUE(sameValue(get(*store, s.key, s.value), s.value)) << s.key << ": " << describe(s.value);
+            EXPECT_TRUE(sameValue(get(*store, s.key, s.value), s.value))
+                << s.key << ": " << describe(s.value);
     }
     auto store = openStore();
     ASSERT_TRUE(store);
     for (const Stored& s : typedValues()) {
         Value back = get(*store, s.key, s.value);
-        EXPECT_TRUE(sameValue(back, s.value)) << s.key << ": wrote " << describe(s.value) << ", read "
-                                              << describe(back);
+        EXPECT_TRUE(sameValue(back, s.value))
+            << s.key << ": wrote " << describe(s.value) << ", read " << describe(back);
         EXPECT_TRUE(store->hasKey(s.key)) << s.key;
     }
 }
@@ -365,7 +369,9 @@ struct Damage {
     bool firstNameTaken;  // "<path>.corrupt-1" already exists
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 class DamagedDatabaseTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -394,9 +400,10 @@ void junkInALaterPage(SqlitePrefsTest&, const std::string& path) {
 void wrongShape(SqlitePrefsTest&, const std::string& path) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, amount INTEGER); INSERT INTO prefs VALUES('a', 1);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, amount INTEGER); INSERT INTO prefs VALUES('a', 1);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -408,8 +415,8 @@ void newerVersion(SqlitePrefsTest&, const std::string& path) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; UPDATE prefs_meta SET value = 99;", nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; UPDATE prefs_meta SET value = 99;", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 }
@@ -454,7 +461,8 @@ TEST_P(DamagedDatabaseTest, IsMovedAsideByteForByteAndAFreshStoreTakesItsPlace) 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedDatabaseTest,
                          ::testing::Values(Damage{"JunkAfterHeader", junkAfterHeader, false, false},
                                            Damage{"JunkAfterHeaderWithWal", junkAfterHeader, true, false},
-                                           Damage{"JunkAfterHeaderFirstNameTaken", junkAfterHeader, false, true},
+                                           Damage{"JunkAfterHeaderFirstNameTaken", junkAfterHeader, false,
+                                                  true},
                                            Damage{"JunkInALaterPage", junkInALaterPage, false, false},
                                            Damage{"WrongTableShape", wrongShape, false, false},
                                            Damage{"NewerSchemaVersion", newerVersion, false, false}),

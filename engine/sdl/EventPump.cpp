@@ -1,0 +1,19 @@
+#include "engine/sdl/EventPump.h"
+
+#include "platform/Engine.h"
+
+namespace qf {
+
+void EventPump::beginFrame(Engine& e) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) e.quit();
+        if (ev.type == SDL_WINDOWEVENT) {
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e.setFocus(false);
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.setFocus(true);
+        }
+        for (auto& l : listeners_) l(e, ev);
+    }
+}
+
+}  // namespace qf

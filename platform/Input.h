@@ -1,0 +1,36 @@
+// Touch input: every finger down or just lifted this frame, in the order the fingers went down.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace qf {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+const char* toString(TouchPhase phase);
+
+// The platform's record of one finger, in pixels of the 1920 x 1080 layout whatever the window's size.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;     // screen position, origin bottom-left (as the camera's screen-to-world takes it)
+    Vec2 rawPosition;  // raw screen position, origin bottom-left
+    Vec2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+constexpr float kLayoutWidth = 1920;
+constexpr float kLayoutHeight = 1080;
+
+class Input {
+public:
+    virtual ~Input() = default;
+    // This frame's touches, index 0 .. touchCount() - 1.
+    virtual int touchCount() const = 0;
+    virtual Touch getTouch(int index) const = 0;
+    // Keyboard and gamepad state by SDL key name ("space", "left", "a") for this frame.
+    virtual bool keyHeld(const std::string& name) const = 0;
+    virtual bool keyPressed(const std::string& name) const = 0;  // went down this frame
+};
+
+}  // namespace qf

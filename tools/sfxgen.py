@@ -1,0 +1,769 @@
+#!/usr/bin/env python3
+"""Synthesises every sound cue of Quiverfell and the music loop.
+
+Writes mono 16-bit 22050 Hz WAV files named after the cues, plus cues.json, into
+content/audio/ (or --out DIR). Standard library only; every cue has its own fixed
+random seed, so a run always gives the same bytes.
+
+    python3 tools/sfxgen.py                 # everything
+    python3 tools/sfxgen.py --only shoot hit
+    python3 tools/sfxgen.py --list
+"""
+
+import argparse
+import array
+import json
+import math
+import os
+import random
+import sys
+import wave
+import zlib
+
+SR = 22050
+TWO_PI = 2.0 * math.pi
+SEED = 20240611
+
+
+def samples(sec):
+    return max(1, int(round(sec * SR)))
+
+
+def zeros(sec):
+    return [0.0] * samples(sec)
+
+
+def midi_hz(m):
+    return 440.0 * 2.0 ** ((m - 69) / 12.0)
+
+
+# ---------------------------------------------------------------- building blocks
+
+
+def osc(n, freq, partials=((1, 1.0),), vib_rate=0.0, vib_depth=0.0, vib_delay=0.0, phase=0.0):
+    """Additive oscillator. freq is Hz or a function of the time in seconds."""
+    out = [0.0] * n
+    ph = phase
+    fixed = not callable(freq)
+    for i in range(n):
+        t = i / SR
+        f = freq if fixed else freq(t)
+        if vib_depth and t > vib_delay:
+            ramp = min(1.0, (t - vib_delay) / 0.15)
+            f *= 1.0 + vib_depth * ramp * math.sin(TWO_PI * vib_rate * t)
+        ph += f / SR
+        v = 0.0
+        for k, a in partials:
+            v += a * math.sin(TWO_PI * k * ph)
+        out[i] = v
+    return out
+
+
+def sweep(f0, f1, dur):
+    """Exponential glide from f0 to f1 over dur seconds, then hold."""
+    ratio = f1 / f0
+
+    def f(t):
+        return f0 * ratio ** min(1.0, t / dur)
+
+    return f
+
+
+def saw_partials(count, tilt=1.0):
+    return tuple((k, ((-1) ** (k + 1)) / (k**tilt)) for k in range(1, count + 1))
+
+
+def square_partials(count):
+    return tuple((k, 1.0 / k) for k in range(1, 2 * count, 2))
+
+
+def noise(n, rng):
+    return [rng.uniform(-1.0, 1.0) for _ in range(n)]
+
+
+def env_exp(n, attack, tau, hold=0.0):
+    """Linear attack, optional hold, then exponential decay with time constant tau."""
+    a = max(1, samples(attack))
+    h = samples(hold) if hold else 0
+    out = [0.0] * n
+    for i in range(n):
+        if i < a:
+            out[i] = i / a
+        elif i < a + h:
+            out[i] = 1.0
+        else:
+            out[i] = math.exp(-((i - a - h) / SR) / tau)
+    return fade(out, 0.0, 0.01)
+
+
+def env_adsr(n, a, d, s, r, gate):
+    """Classic ADSR; gate is the note length in seconds before the release starts."""
+    out = [0.0] * n
+    ga = samples(gate)
+    na, nd, nr = samples(a), samples(d), samples(r)
+    for i in range(n):
+        if i < na:
+            v = i / na
+        elif i < na + nd:
+            v = 1.0 - (1.0 - s) * (i - na) / nd
+        else:
+            v = s
+        if i >= ga:
+            v_gate = s if ga >= na + nd else v
+            v = v_gate * max(0.0, 1.0 - (i - ga) / nr)
+        out[i] = v
+    return out
+
+
+def mul(x, y):
+    return [a * b for a, b in zip(x, y)]
+
+
+def gain(x, g):
+    return [a * g for a in x]
+
+
+def mix_into(dst, src, at=0.0, g=1.0, wrap=False):
+    """Adds src into dst starting at `at` seconds; with wrap the tail continues at the start."""
+    start = samples(at) if at else 0
+    n = len(dst)
+    for i, v in enumerate(src):
+        j = start + i
+        if j >= n:
+            if not wrap:
+                break
+            j %= n
+        dst[j] += v * g
+    return dst
+
+
+def lowpass(x, fc):
+    """One-pole low-pass; fc is Hz or a function of the time in seconds."""
+    out = [0.0] * len(x)
+    y = 0.0
+    fixed = not callable(fc)
+    if fixed:
+        k = 1.0 - math.exp(-TWO_PI * fc / SR)
+    for i, v in enumerate(x):
+        if not fixed and i % 16 == 0:
+            k = 1.0 - math.exp(-TWO_PI * min(fc(i / SR), SR * 0.45) / SR)
+        y += k * (v - y)
+        out[i] = y
+    return out
+
+
+def highpass(x, fc):
+    low = lowpass(x, fc)
+    return [a - b for a, b in zip(x, low)]
+
+
+def bandpass(x, fc, q):
+    """Biquad band-pass (0 dB peak); fc is Hz or a function of the time in seconds."""
+    out = [0.0] * len(x)
+    x1 = x2 = y1 = y2 = 0.0
+    fixed = not callable(fc)
+    b0 = b2 = a1 = a2 = 0.0
+
+    def coeffs(f):
+        w = TWO_PI * min(max(f, 20.0), SR * 0.45) / SR
+        alpha = math.sin(w) / (2.0 * q)
+        a0 = 1.0 + alpha
+        return alpha / a0, -alpha / a0, -2.0 * math.cos(w) / a0, (1.0 - alpha) / a0
+
+    if fixed:
+        b0, b2, a1, a2 = coeffs(fc)
+    for i, v in enumerate(x):
+        if not fixed and i % 16 == 0:
+            b0, b2, a1, a2 = coeffs(fc(i / SR))
+        y = b0 * v + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1 = x1, v
+        y2, y1 = y1, y
+        out[i] = y
+    return out
+
+
+def formants(src, bands):
+    """Sum of band-passes (fc, q, gain) over one source: a crude vocal tract."""
+    out = [0.0] * len(src)
+    for fc, q, g in bands:
+        for i, v in enumerate(bandpass(src, fc, q)):
+            out[i] += v * g
+    return out
+
+
+def pluck(freq, dur, rng, decay=0.996, bright=0.6):
+    """Karplus-Strong string with an all-pass for exact tuning."""
+    n = samples(dur)
+    period = SR / freq
+    size = max(2, int(period - 0.6))
+    frac = period - 0.5 - size
+    c = (1.0 - frac) / (1.0 + frac)
+    buf = lowpass(noise(size, rng), 400.0 + bright * 9000.0)
+    mean = sum(buf) / size
+    buf = [b - mean for b in buf]
+    out = [0.0] * n
+    ptr = 0
+    last = 0.0
+    ax = ay = 0.0
+    for i in range(n):
+        v = buf[ptr]
+        avg = decay * 0.5 * (v + last)
+        last = v
+        ap = c * avg + ax - c * ay
+        ax, ay = avg, ap
+        buf[ptr] = ap
+        out[i] = v
+        ptr += 1
+        if ptr == size:
+            ptr = 0
+    return out
+
+
+def bell(freq, dur, ratios=((1.0, 1.0, 1.0), (2.76, 0.45, 0.5), (5.4, 0.25, 0.3), (8.93, 0.12, 0.18))):
+    """Struck metal: inharmonic partials (ratio, amplitude, relative decay)."""
+    n = samples(dur)
+    out = [0.0] * n
+    for r, a, d in ratios:
+        tau = dur * 0.35 * d
+        f = freq * r
+        if f > SR * 0.45:
+            continue
+        for i in range(n):
+            t = i / SR
+            out[i] += a * math.sin(TWO_PI * f * t) * math.exp(-t / tau)
+    return fade(out, 0.002, 0.02)
+
+
+def thud(f0, f1, dur, tau):
+    """Pitch-dropping sine: drums, bodies, feet."""
+    n = samples(dur)
+    return mul(osc(n, sweep(f0, f1, dur * 0.5)), env_exp(n, 0.002, tau))
+
+
+def clicks(n, rng, count, spread, fc, q=2.0, amp=(0.3, 1.0)):
+    """Sparse short bursts: crackle, grit, rattle."""
+    out = [0.0] * n
+    width = samples(0.004)
+    for _ in range(count):
+        at = rng.randint(0, max(0, int(spread * n) - width))
+        a = rng.uniform(*amp) * rng.choice((-1.0, 1.0))
+        for k in range(width):
+            if at + k < n:
+                out[at + k] += a * rng.uniform(-1, 1) * (1.0 - k / width)
+    return bandpass(out, fc, q)
+
+
+def glottal(n, freq, rng, jitter=0.01):
+    """Voice source: a bright saw with a little pitch jitter and breath."""
+    out = [0.0] * n
+    ph = 0.0
+    wob = 0.0
+    fixed = not callable(freq)
+    for i in range(n):
+        if i % 64 == 0:
+            wob = rng.uniform(-jitter, jitter)
+        f = (freq if fixed else freq(i / SR)) * (1.0 + wob)
+        ph = (ph + f / SR) % 1.0
+        out[i] = (1.0 - 2.0 * ph) + 0.15 * rng.uniform(-1, 1)
+    return lowpass(out, 3500.0)
+
+
+def fade(x, fin=0.002, fout=0.015):
+    n = len(x)
+    a = min(n, samples(fin)) if fin > 0 else 0
+    b = min(n, samples(fout)) if fout > 0 else 0
+    for i in range(a):
+        x[i] *= i / a
+    for i in range(b):
+        x[n - 1 - i] *= i / b
+    return x
+
+
+def dc_block(x, loop=False):
+    """Removes any offset below ~20 Hz; a loop is filtered as a circle so its seam stays smooth."""
+    if loop:
+        return highpass(x + x, 20.0)[len(x):]
+    return highpass(x, 20.0)
+
+
+def normalise(x, peak):
+    top = max(abs(v) for v in x) or 1.0
+    return [v * peak / top for v in x]
+
+
+def soft_clip(x, drive):
+    t = math.tanh(drive)
+    return [math.tanh(v * drive) / t for v in x]
+
+
+def echo(x, delay, fb, taps=4):
+    out = list(x)
+    d = samples(delay)
+    for k in range(1, taps + 1):
+        g = fb**k
+        for i in range(len(x) - d * k):
+            out[i + d * k] += x[i] * g
+    return out
+
+
+# ---------------------------------------------------------------- sound effects
+
+
+def sfx_shoot(rng):
+    # bow string snapping forward, then the arrow leaving with a whoosh
+    n = samples(0.55)
+    out = [0.0] * n
+    string = mul(pluck(98.0, 0.55, rng, decay=0.985, bright=0.8), env_exp(n, 0.001, 0.09))
+    mix_into(out, string, 0.0, 0.9)
+    mix_into(out, thud(220.0, 80.0, 0.12, 0.03), 0.0, 0.6)
+    whoosh = bandpass(noise(samples(0.4), rng), sweep(2600.0, 500.0, 0.35), 1.4)
+    whoosh = mul(whoosh, env_exp(len(whoosh), 0.03, 0.1))
+    mix_into(out, whoosh, 0.015, 1.6)
+    return out
+
+
+def sfx_hit(rng):
+    # arrow thunking into wood or earth and quivering
+    n = samples(0.4)
+    out = [0.0] * n
+    mix_into(out, thud(160.0, 60.0, 0.3, 0.06), 0.0, 1.0)
+    knock = mul(bandpass(noise(n, rng), 900.0, 2.5), env_exp(n, 0.001, 0.018))
+    mix_into(out, knock, 0.0, 2.2)
+    wobble = mul(osc(n, 190.0), env_exp(n, 0.004, 0.09))
+    wobble = [v * (0.6 + 0.4 * math.sin(TWO_PI * 32 * i / SR)) for i, v in enumerate(wobble)]
+    mix_into(out, wobble, 0.01, 0.25)
+    return soft_clip(out, 1.5)
+
+
+def sfx_fire(rng):
+    # a flame catching: a soft roaring swell with crackles
+    n = samples(0.75)
+    roar = lowpass(noise(n, rng), lambda t: 300.0 + 2200.0 * math.exp(-t / 0.18))
+    roar = mul(roar, env_exp(n, 0.05, 0.22))
+    out = gain(roar, 2.5)
+    mix_into(out, thud(120.0, 55.0, 0.25, 0.07), 0.0, 0.7)
+    crack = clicks(n, rng, 22, 0.85, 2600.0, 1.2, (0.3, 1.0))
+    crack = mul(crack, env_exp(n, 0.01, 0.3))
+    mix_into(out, crack, 0.0, 1.4)
+    return out
+
+
+def sfx_ice(rng):
+    # ice crystals cracking and tinkling
+    n = samples(0.8)
+    out = [0.0] * n
+    crack = mul(highpass(noise(n, rng), 2500.0), env_exp(n, 0.001, 0.03))
+    mix_into(out, crack, 0.0, 1.0)
+    for _ in range(9):
+        f = rng.uniform(2000.0, 6200.0)
+        at = rng.uniform(0.0, 0.28)
+        tone = bell(f, 0.45, ((1.0, 1.0, 1.0), (2.4, 0.3, 0.5)))
+        mix_into(out, tone, at, rng.uniform(0.15, 0.35))
+    mix_into(out, thud(300.0, 150.0, 0.1, 0.02), 0.0, 0.4)
+    return out
+
+
+def sfx_poison(rng):
+    # a bubbling, hissing gulp
+    n = samples(0.8)
+    hiss = mul(bandpass(noise(n, rng), 4500.0, 0.8), env_exp(n, 0.04, 0.25))
+    out = gain(hiss, 0.5)
+    for _ in range(11):
+        at = rng.uniform(0.0, 0.55)
+        d = rng.uniform(0.03, 0.07)
+        f0 = rng.uniform(250.0, 500.0)
+        m = samples(d)
+        blip = mul(osc(m, sweep(f0, f0 * 2.6, d)), env_exp(m, 0.004, d * 0.45))
+        mix_into(out, blip, at, rng.uniform(0.4, 0.8))
+    return lowpass(out, 5000.0)
+
+
+def sfx_knock(rng):
+    # nocking: arrow tapping the bow, wood creaking as the string takes it
+    n = samples(0.3)
+    out = [0.0] * n
+    tap = mul(bandpass(noise(n, rng), 2400.0, 3.0), env_exp(n, 0.0005, 0.008))
+    mix_into(out, tap, 0.0, 2.0)
+    mix_into(out, tap, 0.055, 1.1)
+    m = samples(0.18)
+    creak = glottal(m, lambda t: 70.0 + 25.0 * t / 0.18, rng, jitter=0.12)
+    creak = mul(bandpass(creak, 1100.0, 4.0), env_adsr(m, 0.03, 0.05, 0.6, 0.08, 0.1))
+    mix_into(out, creak, 0.07, 0.9)
+    return out
+
+
+def vocal(rng, dur, f0, f1, vowels, breath=0.2):
+    """A wordless voice gliding f0 -> f1; vowels is a list of formant sets blended over time."""
+    n = samples(dur)
+    src = glottal(n, sweep(f0, f1, dur), rng, jitter=0.02)
+    src = [v + breath * rng.uniform(-1, 1) for v in src]
+    out = [0.0] * n
+    parts = len(vowels) - 1
+    for band in range(len(vowels[0])):
+
+        def fc(t, band=band):
+            pos = min(parts, t / dur * parts)
+            a = int(min(parts - 1, pos)) if parts else 0
+            w = pos - a if parts else 0.0
+            fa, fb = vowels[a][band][0], vowels[min(a + 1, parts)][band][0]
+            return fa + (fb - fa) * w
+
+        q, g = vowels[0][band][1], vowels[0][band][2]
+        for i, v in enumerate(bandpass(src, fc, q)):
+            out[i] += v * g
+    return out
+
+
+UH = ((600.0, 5.0, 1.0), (1000.0, 6.0, 0.6), (2400.0, 8.0, 0.25))
+AH = ((800.0, 5.0, 1.0), (1200.0, 6.0, 0.7), (2600.0, 8.0, 0.25))
+OH = ((480.0, 5.0, 1.0), (800.0, 6.0, 0.55), (2500.0, 8.0, 0.15))
+EH = ((550.0, 5.0, 1.0), (1800.0, 6.0, 0.6), (2600.0, 8.0, 0.3))
+
+
+def sfx_hurt(rng):
+    # a short pained grunt with a body hit
+    n = samples(0.4)
+    out = [0.0] * n
+    v = vocal(rng, 0.26, 210.0, 130.0, [EH, UH])
+    v = mul(v, env_adsr(len(v), 0.015, 0.06, 0.7, 0.1, 0.16))
+    mix_into(out, v, 0.02, 1.0)
+    mix_into(out, thud(140.0, 60.0, 0.2, 0.05), 0.0, 0.35)
+    return soft_clip(out, 1.2)
+
+
+def sfx_die(rng):
+    # the hero's long falling groan, then the body hitting the ground
+    n = samples(1.4)
+    out = [0.0] * n
+    v = vocal(rng, 1.05, 190.0, 75.0, [AH, UH, OH], breath=0.3)
+    v = [s * (1.0 + 0.25 * math.sin(TWO_PI * 5.5 * i / SR)) for i, s in enumerate(v)]
+    v = mul(v, env_adsr(len(v), 0.04, 0.2, 0.75, 0.35, 0.7))
+    mix_into(out, v, 0.0, 1.0)
+    body = thud(95.0, 40.0, 0.45, 0.12)
+    mix_into(out, body, 0.95, 0.9)
+    dust = mul(lowpass(noise(samples(0.3), rng), 900.0), env_exp(samples(0.3), 0.005, 0.07))
+    mix_into(out, dust, 0.95, 0.6)
+    return soft_clip(out, 1.3)
+
+
+def sfx_dead(rng):
+    # an enemy's cut-off cry, the collapse and the clatter of his gear
+    n = samples(0.85)
+    out = [0.0] * n
+    v = vocal(rng, 0.32, 260.0, 150.0, [AH, OH])
+    v = mul(v, env_adsr(len(v), 0.01, 0.08, 0.6, 0.1, 0.22))
+    mix_into(out, v, 0.0, 0.9)
+    mix_into(out, thud(110.0, 45.0, 0.35, 0.09), 0.3, 0.9)
+    rattle = clicks(samples(0.4), rng, 9, 0.7, 3200.0, 6.0, (0.4, 1.0))
+    mix_into(out, rattle, 0.32, 1.0)
+    return soft_clip(out, 1.2)
+
+
+def sfx_walk(rng):
+    # one footstep on packed earth: heel, toe, a little grit
+    n = samples(0.18)
+    out = [0.0] * n
+    step = mul(lowpass(noise(n, rng), 1100.0), env_exp(n, 0.003, 0.018))
+    mix_into(out, step, 0.0, 2.0)
+    mix_into(out, step, 0.03, 1.0)
+    mix_into(out, thud(110.0, 60.0, 0.1, 0.02), 0.0, 0.4)
+    grit = clicks(n, rng, 6, 0.6, 4000.0, 1.5, (0.1, 0.4))
+    mix_into(out, grit, 0.0, 0.5)
+    return out
+
+
+def sfx_jump(rng):
+    # take-off: a quick upward swoosh of cloth and air
+    n = samples(0.32)
+    air = bandpass(noise(n, rng), sweep(450.0, 2200.0, 0.25), 1.6)
+    air = mul(air, env_adsr(n, 0.05, 0.1, 0.4, 0.12, 0.16))
+    out = gain(air, 1.6)
+    mix_into(out, thud(120.0, 70.0, 0.08, 0.02), 0.0, 0.4)
+    flap = mul(bandpass(noise(n, rng), 700.0, 2.0), env_exp(n, 0.002, 0.02))
+    mix_into(out, flap, 0.02, 0.7)
+    return out
+
+
+def sfx_land(rng):
+    # landing: a heavy thud and a scuff of dirt
+    n = samples(0.35)
+    out = [0.0] * n
+    mix_into(out, thud(120.0, 42.0, 0.3, 0.07), 0.0, 1.0)
+    scuff = mul(lowpass(noise(n, rng), 1500.0), env_exp(n, 0.002, 0.05))
+    mix_into(out, scuff, 0.0, 1.0)
+    grit = clicks(n, rng, 8, 0.5, 3500.0, 1.5, (0.1, 0.5))
+    mix_into(out, grit, 0.01, 0.5)
+    return soft_clip(out, 1.5)
+
+
+def sfx_gun(rng):
+    # musket shot: crack, boom and a rolling tail
+    n = samples(0.7)
+    burst = lowpass(noise(n, rng), lambda t: 800.0 + 9000.0 * math.exp(-t / 0.02))
+    e = [math.exp(-t / 0.03) * 1.0 + 0.25 * math.exp(-t / 0.2) for t in (i / SR for i in range(n))]
+    out = mul(burst, e)
+    mix_into(out, thud(150.0, 45.0, 0.3, 0.09), 0.0, 1.2)
+    crack = mul(highpass(noise(n, rng), 3000.0), env_exp(n, 0.0003, 0.004))
+    mix_into(out, crack, 0.0, 1.5)
+    return soft_clip(out, 2.5)
+
+
+def sfx_click(rng):
+    # UI tap: a dry tick with a tiny pitched blip
+    n = samples(0.09)
+    tick = mul(bandpass(noise(n, rng), 3500.0, 2.0), env_exp(n, 0.0003, 0.003))
+    blip = mul(osc(n, 1750.0, ((1, 1.0), (2, 0.2))), env_exp(n, 0.001, 0.018))
+    return [a * 1.4 + b * 0.6 for a, b in zip(tick, blip)]
+
+
+def sfx_buy(rng):
+    # coin "ka-ching": two bright bell tones
+    n = samples(0.8)
+    out = [0.0] * n
+    mix_into(out, bell(midi_hz(83), 0.5), 0.0, 0.7)
+    mix_into(out, bell(midi_hz(88), 0.72), 0.08, 1.0)
+    shimmer = mul(highpass(noise(n, rng), 6000.0), env_exp(n, 0.002, 0.05))
+    mix_into(out, shimmer, 0.08, 0.15)
+    return out
+
+
+def sfx_power(rng):
+    # power-up: a fast rising arpeggio over a charging sweep
+    n = samples(0.85)
+    out = [0.0] * n
+    rise = osc(n, sweep(260.0, 1300.0, 0.55), square_partials(4), vib_rate=14.0, vib_depth=0.03)
+    rise = mul(rise, env_adsr(n, 0.02, 0.2, 0.6, 0.25, 0.55))
+    mix_into(out, lowpass(rise, 3500.0), 0.0, 0.35)
+    for k, m in enumerate((72, 76, 79, 84, 88)):
+        d = 0.3
+        note = mul(osc(samples(d), midi_hz(m), ((1, 1.0), (2, 0.35), (3, 0.15))), env_exp(samples(d), 0.004, 0.09))
+        mix_into(out, note, 0.06 * k, 0.5)
+    return echo(out, 0.09, 0.35, 3)
+
+
+def sfx_select(rng):
+    # gentle two-note "pop" back to normal
+    n = samples(0.45)
+    out = [0.0] * n
+    for at, m in ((0.0, 79), (0.11, 74)):
+        d = 0.32
+        tone = mul(osc(samples(d), midi_hz(m), ((1, 1.0), (4, 0.25), (2, 0.1))), env_exp(samples(d), 0.003, 0.08))
+        mix_into(out, tone, at, 1.0)
+    return out
+
+
+def sfx_checkpoint(rng):
+    # bright rising chime with a sparkle
+    n = samples(1.1)
+    out = [0.0] * n
+    for k, m in enumerate((84, 88, 91, 96)):
+        mix_into(out, bell(midi_hz(m), 0.8), 0.075 * k, 0.8 if k < 3 else 1.0)
+    sparkle = [0.0] * n
+    for _ in range(14):
+        f = rng.uniform(3000.0, 7000.0)
+        mix_into(sparkle, bell(f, 0.2, ((1.0, 1.0, 1.0),)), rng.uniform(0.2, 0.7), rng.uniform(0.05, 0.12))
+    mix_into(out, sparkle)
+    return out
+
+
+def brass(m, dur, rng, bright=1.0, vib=0.0):
+    """Bright brass-like note: saw partials through an opening low-pass."""
+    n = samples(dur + 0.15)
+    f = midi_hz(m)
+    count = max(2, min(14, int(7000.0 / f)))
+    tone = osc(n, f, saw_partials(count), vib_rate=5.5, vib_depth=vib, vib_delay=0.15)
+    tone = lowpass(tone, lambda t: 500.0 + bright * 3500.0 * min(1.0, t / 0.05))
+    return mul(tone, env_adsr(n, 0.02, 0.08, 0.75, 0.12, dur))
+
+
+def sfx_win(rng):
+    # victory fanfare: rising arpeggio into a held major chord with a drum hit
+    n = samples(1.5)
+    out = [0.0] * n
+    line = ((0.0, 67, 0.11), (0.13, 72, 0.11), (0.26, 76, 0.11), (0.39, 79, 0.2), (0.62, 76, 0.1), (0.74, 79, 0.62))
+    for at, m, d in line:
+        mix_into(out, brass(m, d, rng, vib=0.008 if d > 0.5 else 0.0), at, 0.5)
+    for m in (60, 64, 67):
+        mix_into(out, brass(m, 0.6, rng, bright=0.6), 0.74, 0.25)
+    mix_into(out, thud(110.0, 70.0, 0.6, 0.18), 0.74, 0.6)
+    roll = mul(bandpass(noise(samples(0.5), rng), 3500.0, 1.0), env_exp(samples(0.5), 0.002, 0.12))
+    mix_into(out, roll, 0.74, 0.25)
+    return out
+
+
+def sfx_defeat(rng):
+    # falling "wah wah wah waaah" of a muted horn
+    n = samples(1.5)
+    out = [0.0] * n
+    for at, m, d in ((0.0, 67, 0.26), (0.32, 66, 0.26), (0.64, 65, 0.26), (0.96, 64, 0.45)):
+        note = brass(m, d, rng, bright=0.35, vib=0.02 if d > 0.4 else 0.0)
+        wah = lowpass(note, lambda t, d=d: 300.0 + 1400.0 * math.sin(math.pi * min(1.0, t / (d + 0.1))))
+        mix_into(out, wah, at, 1.0)
+    return out
+
+
+# ---------------------------------------------------------------- music
+
+BPM = 100.0
+EIGHTH = 60.0 / BPM / 2.0
+BARS = 4
+LOOP = BARS * 8 * EIGHTH  # 9.6 s
+
+CHORDS = ((62, 65, 69, 74), (58, 62, 65, 70), (60, 64, 67, 72), (57, 61, 64, 69))  # Dm Bb C A
+ROOTS = (38, 34, 36, 33)
+MELODY = (
+    (0, 1, 69), (1, 1, 74), (2, 1, 76), (3, 2, 77), (5, 1, 76), (6, 2, 74),
+    (8, 1, 74), (9, 1, 77), (10, 1, 79), (11, 2, 81), (13, 1, 79), (14, 2, 77),
+    (16, 1, 76), (17, 1, 79), (18, 2, 84), (20, 1, 82), (21, 1, 81), (22, 2, 79),
+    (24, 2, 81), (26, 1, 79), (27, 1, 77), (28, 2, 76), (30, 2, 73),
+)
+
+
+def flute(m, dur, rng):
+    n = samples(dur + 0.12)
+    tone = osc(n, midi_hz(m), ((1, 1.0), (2, 0.22), (3, 0.08)), vib_rate=5.2, vib_depth=0.006, vib_delay=0.12)
+    breath = bandpass(noise(n, rng), midi_hz(m) * 2.0, 3.0)
+    tone = [a + 0.12 * b for a, b in zip(tone, breath)]
+    return mul(tone, env_adsr(n, 0.03, 0.1, 0.8, 0.1, dur))
+
+
+def bass_note(m, dur):
+    n = samples(dur + 0.1)
+    f = midi_hz(m)
+    out = [0.0] * n
+    for k in range(1, 7):
+        tau = 0.35 / k
+        a = 1.0 / k
+        for i in range(n):
+            t = i / SR
+            out[i] += a * math.sin(TWO_PI * f * k * t) * math.exp(-t / tau)
+    return mul(out, env_adsr(n, 0.005, 0.1, 0.9, 0.08, dur))
+
+
+def music_theme(rng):
+    n = samples(LOOP)
+    lead, harp, bass, drums = ([0.0] * n for _ in range(4))
+    for start, length, m in MELODY:
+        mix_into(lead, flute(m, length * EIGHTH * 0.92, rng), start * EIGHTH, 1.0, wrap=True)
+    for bar, chord in enumerate(CHORDS):
+        for k, idx in enumerate((0, 1, 2, 3, 2, 1, 2, 1)):
+            note = pluck(midi_hz(chord[idx] - 12 if idx == 0 else chord[idx]), 1.0, rng, decay=0.997, bright=0.45)
+            note = mul(note, env_exp(len(note), 0.002, 0.35))
+            mix_into(harp, note, (bar * 8 + k) * EIGHTH, 0.55 if k % 2 else 0.75, wrap=True)
+        root = ROOTS[bar]
+        for e, m, ln in ((0, root, 2.5), (3, root, 1), (4, root + 7, 1.5), (6, root + 7, 1), (7, root + 12, 1)):
+            mix_into(bass, bass_note(m, ln * EIGHTH), (bar * 8 + e) * EIGHTH, 1.0, wrap=True)
+        for e in range(8):
+            at = (bar * 8 + e) * EIGHTH
+            if e in (0, 4) or (bar == 3 and e == 7):
+                mix_into(drums, thud(110.0, 48.0, 0.3, 0.09), at, 1.0, wrap=True)
+            if e in (2, 6):
+                m = samples(0.25)
+                skin = mul(bandpass(noise(m, rng), 1800.0, 0.8), env_exp(m, 0.001, 0.05))
+                mix_into(drums, skin, at, 0.7, wrap=True)
+                mix_into(drums, thud(230.0, 160.0, 0.15, 0.04), at, 0.4, wrap=True)
+            m = samples(0.08)
+            shaker = mul(highpass(noise(m, rng), 6000.0), env_exp(m, 0.01, 0.02))
+            mix_into(drums, shaker, at + EIGHTH * 0.5, 0.35, wrap=True)
+            mix_into(drums, shaker, at, 0.2, wrap=True)
+    out = [0.0] * n
+    for part, g in ((lead, 0.34), (harp, 0.3), (bass, 0.3), (drums, 0.38)):
+        mix_into(out, part, 0.0, g)
+    # a little room: circular taps keep the loop seamless
+    wet = [0.0] * n
+    for delay, g in ((0.083, 0.22), (0.127, 0.17), (0.191, 0.13), (EIGHTH * 3, 0.12)):
+        d = samples(delay)
+        for i in range(n):
+            wet[i] += out[i - d] * g
+    wet = lowpass(wet + wet, 3000.0)[n:]
+    return [a + b for a, b in zip(out, wet)]
+
+
+# ---------------------------------------------------------------- the cue table
+
+# name: (maker, peak level, loop)
+CUES = {
+    "theme": (music_theme, 0.75, True),
+    "click": (sfx_click, 0.6, False),
+    "buy": (sfx_buy, 0.8, False),
+    "power": (sfx_power, 0.8, False),
+    "select": (sfx_select, 0.7, False),
+    "win": (sfx_win, 0.85, False),
+    "defeat": (sfx_defeat, 0.85, False),
+    "checkpoint": (sfx_checkpoint, 0.8, False),
+    "shoot": (sfx_shoot, 0.85, False),
+    "hit": (sfx_hit, 0.85, False),
+    "fire": (sfx_fire, 0.85, False),
+    "ice": (sfx_ice, 0.8, False),
+    "poison": (sfx_poison, 0.8, False),
+    "knock": (sfx_knock, 0.65, False),
+    "hurt": (sfx_hurt, 0.85, False),
+    "die": (sfx_die, 0.89, False),
+    "dead": (sfx_dead, 0.85, False),
+    "walk": (sfx_walk, 0.5, False),
+    "jump": (sfx_jump, 0.6, False),
+    "land": (sfx_land, 0.7, False),
+    "gun": (sfx_gun, 0.89, False),
+}
+
+
+def render(name):
+    maker, peak, loop = CUES[name]
+    rng = random.Random(SEED + zlib.crc32(name.encode()))
+    x = maker(rng)
+    x = dc_block(x, loop)
+    if not loop:
+        x = fade(x)
+    return normalise(x, peak)
+
+
+def write_wav(path, x):
+    data = array.array("h", (max(-32767, min(32767, int(round(v * 32767.0)))) for v in x))
+    if sys.byteorder == "big":
+        data.byteswap()
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(SR)
+        w.writeframes(data.tobytes())
+
+
+def write_cue_list(out_dir):
+    cues = [{"name": k, "file": k + ".wav", "volume": 1.0, "loop": CUES[k][2], "pitch": 1.0} for k in CUES]
+    with open(os.path.join(out_dir, "cues.json"), "w") as f:
+        f.write('{\n  "cues": [\n')
+        f.write(",\n".join("    " + json.dumps(c) for c in cues))
+        f.write("\n  ]\n}\n")
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.normpath(os.path.join(here, "..", "content", "audio"))
+    p = argparse.ArgumentParser(description="Synthesise the game's sound cues and music.")
+    p.add_argument("--out", default=default_out, help="output folder (default: %(default)s)")
+    p.add_argument("--only", nargs="+", metavar="CUE", help="render only these cues")
+    p.add_argument("--list", action="store_true", help="print the cue names and exit")
+    args = p.parse_args(argv)
+    if args.list:
+        print("\n".join(CUES))
+        return 0
+    names = args.only or list(CUES)
+    unknown = [n for n in names if n not in CUES]
+    if unknown:
+        p.error("unknown cue %s (known: %s)" % (", ".join(unknown), ", ".join(CUES)))
+    try:
+        os.makedirs(args.out, exist_ok=True)
+    except OSError as e:
+        print("sfxgen: cannot create output folder %s: %s" % (args.out, e.strerror), file=sys.stderr)
+        return 1
+    for name in names:
+        x = render(name)
+        path = os.path.join(args.out, name + ".wav")
+        write_wav(path, x)
+        print("%-11s %5.2f s  %s" % (name, len(x) / SR, path))
+    write_cue_list(args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

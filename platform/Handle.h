@@ -50,9 +50,6 @@ struct Handle {
 
 template <class T>
 class Ref {
-    static_assert(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>,
-                  "Ref points at a scene object or a component");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -66,6 +63,8 @@ public:
 
     // The target, or nullptr when unset or gone.
     T* get() const {
+        static_assert(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>,
+                      "Ref points at a scene object or a component");
         void* p = handle_.get();
         if constexpr (std::is_same_v<T, Object>) {
             return static_cast<Object*>(p);

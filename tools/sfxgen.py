@@ -689,7 +689,7 @@ CUES = {
     "power": (sfx_power, 0.8, False),
     "select": (sfx_select, 0.7, False),
     "win": (sfx_win, 0.85, False),
-    "defeat": (sfx_defeat, 0.85, False),
+    "defeat": (sfx_defeat, 0.62, False),
     "checkpoint": (sfx_checkpoint, 0.8, False),
     "shoot": (sfx_shoot, 0.85, False),
     "hit": (sfx_hit, 0.85, False),

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ContentLoader.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "support/TestUtil.h"
+
+using namespace qf;
+
+namespace {
+
+struct Mover : Component {
+    float speed = 0;
+    int lives = 3;
+    bool on = false;
+    std::string label;
+    Vec3 offset;
+    Ref<Object> target;
+    Ref<Mover> buddy;
+    static void reflect(TypeBuilder<Mover>& t) {
+        t.field("speed", &Mover::speed)
+            .field("lives", &Mover::lives)
+            .field("on", &Mover::on)
+            .field("label", &Mover::label)
+            .field("offset", &Mover::offset)
+            .field("target", &Mover::target)
+            .field("buddy", &Mover::buddy);
+    }
+};
+QF_REGISTER(Mover)
+
+// A content folder with a build list of one scene, "scenes/s.json".
+std::filesystem::path contentWith(const std::string& name, const std::string& scene,
+                                  const std::map<std::string, std::string>& extra = {}) {
+    auto dir = qftest::freshDir("content_" + name);
+    qftest::writeFile(dir / "scenes/build.json", R"({"scenes": [{"index": 0, "file": "s.json"}]})");
+    qftest::writeFile(dir / "scenes/s.json", scene);
+    for (auto& [file, text] : extra) qftest::writeFile(dir / file, text);
+    return dir;
+}
+
+}  // namespace
+
+TEST(Content, LoadsObjectsFieldsReferencesAndTemplates) {
+    auto dir = contentWith("good", R"({
+      "templates": ["templates/arrow.json"],
+      "objects": [
+        {"name": "Level", "children": [
+          {"name": "Player", "tag": "Player", "position": [1, 2], "rotation": 30, "scale": [-1, 1],
+           "components": [{"type": "Mover", "speed": 2.5, "lives": 2, "on": true, "label": "hi",
+                           "offset": [1, 2, 3], "target": "Level/Goal", "buddy": "Level/Goal"}]},
+          {"name": "Goal", "active": false, "components": [{"type": "Mover", "target": "Templates/Arrow"}]}
+        ]},
+        {"name": "Hud", "template": "templates/arrow.json", "position": [5, 0]}
+      ]})",
+                           {{"templates/arrow.json", R"({"name": "Arrow", "components": [{"type": "Mover", "target": "Tip"}],
+                             "children": [{"name": "Tip", "position": [0.5, 0]}]})"}});
+    Engine e(EngineConfig{dir.string(), 0, true});
+    ASSERT_EQ(e.loadSceneNow(0), "");
+    Object* player = e.find("Level/Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->tag(), "Player");
+    EXPECT_FLOAT_EQ(player->localScale().x, -1);
+    auto* m = player->getComponent<Mover>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->speed, 2.5f);
+    EXPECT_EQ(m->lives, 2);
+    EXPECT_TRUE(m->on);
+    EXPECT_EQ(m->label, "hi");
+    EXPECT_FLOAT_EQ(m->offset.z, 3);
+    EXPECT_EQ(m->target.get(), e.find("Level/Goal"));
+    EXPECT_EQ(m->buddy.get(), e.find("Level/Goal")->getComponent<Mover>());
+    EXPECT_FALSE(e.find("Level/Goal")->activeInHierarchy());
+    // Templates are inactive; references inside a template file resolve from its root.
+    Object* arrow = e.find("Templates/Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->activeInHierarchy());
+    EXPECT_EQ(arrow->getComponent<Mover>()->target.get(), arrow->child(0));
+    EXPECT_EQ(e.find("Level/Goal")->getComponent<Mover>()->target.get(), arrow);
+    // A template instance in the scene is a live object with its own references.
+    Object* hud = e.find("Hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->activeInHierarchy());
+    EXPECT_FLOAT_EQ(hud->position().x, 5);
+    EXPECT_EQ(hud->getComponent<Mover>()->target.get(), hud->child(0));
+    // Copying the template gives an active copy whose reference points at its own tip.
+    Object& copy = e.instantiate(*arrow, {0, 0, 0}, 0);
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_EQ(copy.getComponent<Mover>()->target.get(), copy.child(0));
+}
+
+TEST(Content, ErrorsNameTheFileTheObjectAndTheField) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::vector<std::string> mustSay;
+    } cases[] = {
+        {"unknown_type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         {"scenes/s.json", "object A", "unknown component type \"Nope\""}},
+        {"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
+         {"scenes/s.json", "object A", "component Mover", "unknown field \"sped\""}},
+        {"wrong_type", R"({"objects": [{"name": "L", "children": [{"name": "B", "components": [{"type": "Mover", "lives": "x"}]}]}]})",
+         {"scenes/s.json", "object L/B", "field lives", "expected an integer"}},
+        {"dangling_ref", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "Level/Missing"}]}]})",
+         {"object A", "field target", "\"Level/Missing\" resolves to nothing"}},
+        {"ref_without_component", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "buddy": "B"}]}, {"name": "B"}]})",
+         {"object A", "field buddy", "no component"}},
+        {"bad_json", "{\"objects\": [\n{\"name\": \"A\",,}]}", {"scenes/s.json", "line 2", "not valid JSON"}},
+        {"missing_template", R"({"templates": ["templates/none.json"]})", {"templates/none.json", "cannot open"}},
+        {"bad_transform", R"({"objects": [{"name": "A", "position": [1]}]})", {"object A", "field position"}},
+        {"unknown_key", R"({"objects": [{"name": "A", "postion": [1, 2]}]})", {"object A", "postion", "unknown key"}},
+    };
+    for (auto& c : cases) {
+        auto dir = contentWith(c.name, c.scene);
+        Engine e(EngineConfig{dir.string(), 0, true});
+        std::string err = e.loadSceneNow(0);
+        for (auto& frag : c.mustSay) EXPECT_NE(err.find(frag), std::string::npos) << c.name << ": " << err;
+        EXPECT_TRUE(e.roots().empty()) << c.name;
+    }
+}
+
+TEST(Content, BrokenBuildListsAreReported) {
+    struct Case {
+        const char* name;
+        const char* build;
+        const char* mustSay;
+    } cases[] = {
+        {"no_scenes", R"({"levels": []})", "expected {\"scenes\""},
+        {"twice", R"({"scenes": [{"index": 1, "file": "a.json"}, {"index": 1, "file": "b.json"}]})", "listed twice"},
+        {"no_file", R"({"scenes": [{"index": 1}]})", "entry 0: field file"},
+    };
+    for (auto& c : cases) {
+        auto dir = qftest::freshDir(std::string("build_") + c.name);
+        qftest::writeFile(dir / "scenes/build.json", c.build);
+        BuildList list;
+        std::string err = loadBuildList(dir.string(), list);
+        EXPECT_NE(err.find(c.mustSay), std::string::npos) << c.name << ": " << err;
+    }
+}
+
+TEST(Scenes, LoadingKeepsSurvivorsAndReplacesTheRest) {
+    auto dir = qftest::freshDir("scenes_survive");
+    qftest::writeFile(dir / "scenes/build.json",
+                      R"({"scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}]})");
+    qftest::writeFile(dir / "scenes/a.json", R"({"objects": [{"name": "Keeper"}, {"name": "OnlyA"}]})");
+    qftest::writeFile(dir / "scenes/b.json", R"({"objects": [{"name": "OnlyB"}]})");
+    Engine e(EngineConfig{dir.string(), 0, true});
+    ASSERT_EQ(e.loadSceneNow(0), "");
+    e.dontDestroyOnLoad(*e.find("Keeper"));
+    Ref<Object> keeper = e.find("Keeper");
+    e.loadScene(1);
+    EXPECT_NE(e.find("OnlyA"), nullptr);  // applied at the end of the frame
+    e.frame(1.0 / 60.0);
+    EXPECT_EQ(e.sceneIndex(), 1);
+    EXPECT_TRUE(keeper);
+    EXPECT_EQ(e.find("OnlyA"), nullptr);
+    EXPECT_NE(e.find("OnlyB"), nullptr);
+    // An index that is not in the build list logs an error and stays.
+    e.loadScene(7);
+    e.frame(1.0 / 60.0);
+    EXPECT_EQ(e.sceneIndex(), 1);
+    EXPECT_TRUE(e.log().contains(LogLevel::Error, "scene 7 is not in the build list"));
+}
+
+// Every scene of the real build list loads without a content error.
+TEST(Content, EverySceneOfTheBuildListLoads) {
+    Engine e;
+    BuildList list;
+    ASSERT_EQ(loadBuildList(e.contentDir(), list), "");
+    ASSERT_TRUE(list.files.count(0)) << "the main menu is build index 0";
+    for (auto& [index, file] : list.files) {
+        LoadedScene scene;
+        EXPECT_EQ(loadSceneContent(e, e.contentDir(), index, scene), "") << "scene " << index << " (" << file << ")";
+    }
+}

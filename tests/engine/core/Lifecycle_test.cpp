@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+using namespace qf;
+
+namespace {
+
+// Writes every hook it gets into a trace shared by the test.
+struct Tracer : Component {
+    std::vector<std::string>* trace = nullptr;
+    std::string id = "t";
+    void put(const char* hook) {
+        if (trace) trace->push_back(id + "." + hook);
+    }
+    void awake() override { put("awake"); }
+    void onEnable() override { put("enable"); }
+    void start() override { put("start"); }
+    void update() override { put("update"); }
+    void fixedUpdate() override { put("fixed"); }
+    void lateUpdate() override { put("late"); }
+    void onDisable() override { put("disable"); }
+    void onDestroy() override { put("destroy"); }
+};
+QF_REGISTER(Tracer)
+
+Tracer& addTracer(Object& o, std::vector<std::string>& trace, std::string id) {
+    auto& t = o.addComponent<Tracer>();
+    t.trace = &trace;
+    t.id = std::move(id);
+    return t;
+}
+
+}  // namespace
+
+TEST(Lifecycle, CreatedThenStartBeforeFirstTickThenTickPhysicsLateOrder) {
+    std::vector<std::string> trace;
+    Engine e;
+    auto& o = e.createObject("A");
+    o.setActive(false);
+    addTracer(o, trace, "a");
+    o.setActive(true);  // first active: created, then enabled
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.awake", "a.enable"}));
+    trace.clear();
+    e.setPhysicsStep(0.016f);
+    e.frame(1.0 / 60.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.start", "a.fixed", "a.update", "a.late"}));
+    trace.clear();
+    e.frame(1.0 / 60.0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.fixed", "a.update", "a.late"}));
+}
+
+TEST(Lifecycle, InactiveObjectGetsNoHooksUntilActivated) {
+    std::vector<std::string> trace;
+    Engine e;
+    auto& parent = e.createObject("P");
+    auto& child = e.createObject("C", &parent);
+    parent.setActive(false);
+    addTracer(child, trace, "c");
+    e.frame(1.0 / 60.0);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    parent.setActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"c.awake", "c.enable"}));
+    trace.clear();
+    e.frame(1.0 / 60.0);
+    EXPECT_EQ(trace.front(), "c.start");
+    trace.clear();
+    parent.setActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"c.disable"}));
+}
+
+TEST(Lifecycle, RemovalTakesEffectAtEndOfFrameWithChildren) {
+    std::vector<std::string> trace;
+    Engine e;
+    auto& a = e.createObject("A");
+    auto& b = e.createObject("B", &a);
+    addTracer(b, trace, "b");
+    Ref<Object> ra = a, rb = b;
+    e.frame(1.0 / 60.0);
+    trace.clear();
+    e.destroy(a);
+    // Still usable until the frame ends; look-ups skip it.
+    EXPECT_TRUE(ra);
+    EXPECT_TRUE(a.isRemoved());
+    EXPECT_EQ(e.findObjectOfType<Tracer>(), nullptr);
+    e.frame(1.0 / 60.0);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
+    EXPECT_TRUE(e.roots().empty());
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[trace.size() - 2], "b.disable");
+    EXPECT_EQ(trace.back(), "b.destroy");
+}
+
+TEST(Lifecycle, RemovalAfterDelayInGameTime) {
+    Engine e;
+    auto& a = e.createObject("A");
+    Ref<Object> ra = a;
+    e.destroy(a, 0.5f);
+    e.setTimeScale(0.5f);
+    int frames = 0;
+    while (ra && frames < 200) {
+        e.frame(1.0 / 60.0);
+        ++frames;
+    }
+    // 0.5 game seconds at half speed: one real second.
+    EXPECT_EQ(frames, 60);
+}
+
+TEST(Lifecycle, ReparentingKeepsWorldPosition) {
+    Engine e;
+    auto& p = e.createObject("P");
+    p.setPosition({10, 5, 0});
+    p.setLocalRotation(90);
+    p.setLocalScale({2, 2, 1});
+    auto& c = e.createObject("C");
+    c.setPosition({12, 5, 0});
+    c.setParent(&p, true);
+    EXPECT_NEAR(c.position().x, 12, 1e-4);
+    EXPECT_NEAR(c.position().y, 5, 1e-4);
+    EXPECT_NEAR(c.localPosition().x, 0, 1e-4);
+    EXPECT_NEAR(c.localPosition().y, -1, 1e-4);
+    c.setParent(nullptr, true);
+    EXPECT_NEAR(c.position().x, 12, 1e-4);
+    EXPECT_NEAR(c.rotation(), 0, 1e-4);
+}
+
+TEST(Lifecycle, SiblingOrderAndPaths) {
+    Engine e;
+    auto& root = e.createObject("Level");
+    auto& a = e.createObject("Dot", &root);
+    auto& b = e.createObject("Dot", &root);
+    auto& c = e.createObject("Wall", &root);
+    EXPECT_EQ(e.pathOf(a), "Level/Dot");
+    EXPECT_EQ(e.pathOf(b), "Level/Dot[1]");
+    c.setSiblingIndex(0);
+    EXPECT_EQ(root.child(0), &c);
+    EXPECT_EQ(e.pathOf(b), "Level/Dot[2]");
+    EXPECT_EQ(e.find("Level/Dot[2]"), &b);
+    EXPECT_EQ(e.find("Level/Wall"), &c);
+}
+
+TEST(Lifecycle, FlipMirrorsChildWorldPositions) {
+    Engine e;
+    auto& enemy = e.createObject("Enemy");
+    enemy.setPosition({5, 0, 0});
+    auto& weapon = e.createObject("Weapon", &enemy);
+    weapon.setLocalPosition({1, 0.5f, 0});
+    EXPECT_NEAR(weapon.position().x, 6, 1e-5);
+    Vec3 s = enemy.localScale();
+    enemy.setLocalScale({-s.x, s.y, s.z});
+    EXPECT_NEAR(weapon.position().x, 4, 1e-5);
+    EXPECT_NEAR(weapon.position().y, 0.5, 1e-5);
+    EXPECT_LT(weapon.worldMatrix().determinant(), 0);
+}

@@ -251,6 +251,14 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
+// Calls operation `op` on every active component of type `type` on `o`, as a message: returns how many
+// received it. For components of types this code does not include; a missing one is not an error.
+int sendOperation(Object& o, const std::string& type, const std::string& op, const std::vector<Json>& args = {});
+// Sets a registered field by name; false when the component has no such field.
+bool setField(Component& c, const std::string& field, const Json& value);
+// The first component of the registered type `type` on `o`, or nullptr.
+Component* findComponent(const Object& o, const std::string& type);
+
 template <class A>
 A argFrom(const Json& j, size_t k) {
     using D = std::decay_t<A>;

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/Object.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +49,40 @@ Object* resolveObject(const Json& j, LoadContext& ctx) {
     Object* o = ctx.resolve(j.get<std::string>());
     if (!o) throw ValueError("reference \"" + j.get<std::string>() + "\" resolves to nothing");
     return o;
+}
+
+namespace {
+struct NoPaths : LoadContext {
+    Object* resolve(const std::string&) override { return nullptr; }
+};
+}  // namespace
+
+int sendOperation(Object& o, const std::string& type, const std::string& op, const std::vector<Json>& args) {
+    int sent = 0;
+    std::vector<Component*> targets;
+    for (auto& c : o.components())
+        if (c->typeName() == type && c->isActiveAndEnabled()) targets.push_back(c.get());
+    for (Component* c : targets) {
+        const OpInfo* info = c->typeInfo().op(op);
+        if (!info) continue;
+        info->call(*c, args);
+        ++sent;
+    }
+    return sent;
+}
+
+bool setField(Component& c, const std::string& field, const Json& value) {
+    const FieldInfo* f = c.typeInfo().field(field);
+    if (!f) return false;
+    NoPaths none;
+    f->load(c, value, none);
+    return true;
+}
+
+Component* findComponent(const Object& o, const std::string& type) {
+    for (auto& c : o.components())
+        if (c->typeName() == type) return c.get();
+    return nullptr;
 }
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {

@@ -273,6 +273,9 @@ void Engine::guarded(Component& c, F&& fn) {
         reportHookError(c, e.what());
     } catch (const EngineError& e) {
         reportHookError(c, e.what());
+    } catch (const std::exception& e) {
+        // Any other failure ends this call only; the game goes on.
+        reportHookError(c, e.what());
     }
 }
 

@@ -160,10 +160,12 @@ void ScriptPlayer::call(Engine& e, const ScriptEvent& ev) {
     }
     std::vector<Json> args(ev.args.begin(), ev.args.end());
     try {
-        e.guarded(*found[0], [&] { op->call(*found[0], args); });
+        op->call(*found[0], args);
     } catch (const ValueError& err) {
         ++errors_;
         e.log().error(where + "call " + s + ": " + err.what());
+    } catch (const std::exception& err) {
+        e.reportHookError(*found[0], err.what());
     }
 }
 

@@ -28,9 +28,13 @@ public:
     // This frame's touches, index 0 .. touchCount() - 1.
     virtual int touchCount() const = 0;
     virtual Touch getTouch(int index) const = 0;
-    // Keyboard and gamepad state by SDL key name ("space", "left", "a") for this frame.
+    // Keyboard and gamepad state for this frame, by SDL key name in lower case ("space", "left", "a",
+    // "escape") or by "gamepad " and SDL's button name ("gamepad a", "gamepad start").
     virtual bool keyHeld(const std::string& name) const = 0;
     virtual bool keyPressed(const std::string& name) const = 0;  // went down this frame
+    virtual bool keyReleased(const std::string& /*name*/) const { return false; }  // went up this frame
+    // The gamepad's left stick, or the joystick an input file holds: each axis in -1..1, up positive.
+    virtual Vec2 stick() const { return {}; }
 };
 
 }  // namespace qf

@@ -1,0 +1,548 @@
+#include "platform/Animator.h"
+
+#include <cmath>
+#include <set>
+
+#include "engine/core/AnimatorController.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace qf {
+
+QF_REGISTER(Animator)
+
+void Animator::reflect(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller)
+        .field("speed", &Animator::speed)
+        .field("state", &Animator::state)
+        .op("setBool", &Animator::setBool)
+        .op("setFloat", &Animator::setFloat)
+        .op("setTrigger", &Animator::setTrigger)
+        .op("resetTrigger", &Animator::resetTrigger)
+        .op("Play", &Animator::Play);
+}
+
+namespace {
+
+// Where a binding writes, found by path on first use and again when its target leaves the subtree.
+struct BindingSlot {
+    Ref<Object> target;
+    Ref<Component> component;
+    const FieldInfo* field = nullptr;
+    bool written = false;
+    AnimValue last;  // what was last written to a field, so unchanged values are not written again
+};
+
+struct PendingEvent {
+    int state;
+    int event;
+};
+
+constexpr int kMaxEventsPerTick = 64;
+
+struct NoPaths : LoadContext {
+    Object* resolve(const std::string&) override { return nullptr; }
+};
+struct NoDumpPaths : DumpContext {
+    std::string pathOf(const Object&) override { return {}; }
+};
+
+bool isWithin(const Object* o, const Object* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+void sampleTrack(const AnimTrack& t, double at, AnimValue& out) {
+    const auto& k = t.keys;
+    size_t i = 0;
+    if (at <= k.front().time) {
+        i = 0;
+    } else if (at >= k.back().time) {
+        i = k.size() - 1;
+    } else {
+        while (i + 1 < k.size() && k[i + 1].time <= at) ++i;
+        if (!t.step) {
+            const AnimValue& a = k[i].value;
+            const AnimValue& b = k[i + 1].value;
+            float span = k[i + 1].time - k[i].time;
+            float f = span > 0 ? float((at - k[i].time) / span) : 1.f;
+            out.n = std::min(a.n, b.n);
+            for (int c = 0; c < 4; ++c) out.v[c] = lerp(a.v[c], b.v[c], f);
+            out.flag = a.flag;
+            return;
+        }
+    }
+    const AnimValue& v = k[i].value;
+    out.n = v.n;
+    for (int c = 0; c < 4; ++c) out.v[c] = v.v[c];
+    out.flag = v.flag;
+    if (out.text != v.text) out.text = v.text;
+}
+
+void blendInto(AnimValue& a, const AnimValue& b, float w, AnimValueKind kind) {
+    if (kind == AnimValueKind::Flag || kind == AnimValueKind::Text) {
+        if (w >= 0.5f) {
+            a.flag = b.flag;
+            if (a.text != b.text) a.text = b.text;
+        }
+        return;
+    }
+    a.n = std::min(a.n, b.n);
+    for (int c = 0; c < 4; ++c) a.v[c] = lerp(a.v[c], b.v[c], w);
+}
+
+bool sameValue(const AnimValue& a, const AnimValue& b, AnimValueKind kind) {
+    switch (kind) {
+        case AnimValueKind::Flag: return a.flag == b.flag;
+        case AnimValueKind::Text: return a.text == b.text;
+        default:
+            for (int c = 0; c < 4; ++c)
+                if (a.v[c] != b.v[c]) return false;
+            return a.n == b.n;
+    }
+}
+
+Json toJson(const AnimValue& v, AnimValueKind kind) {
+    switch (kind) {
+        case AnimValueKind::Number: return v.v[0];
+        case AnimValueKind::Flag: return v.flag;
+        case AnimValueKind::Text: return v.text;
+        case AnimValueKind::Colour: return Json::array({v.v[0], v.v[1], v.v[2], v.v[3]});
+        case AnimValueKind::Vector: return Json::array({v.v[0], v.v[1], v.v[2]});
+    }
+    return nullptr;
+}
+
+bool fromJson(const Json& j, AnimValueKind kind, AnimValue& out) {
+    switch (kind) {
+        case AnimValueKind::Number:
+            if (!j.is_number()) return false;
+            out.v[0] = j.get<float>();
+            out.n = 1;
+            return true;
+        case AnimValueKind::Flag:
+            if (!j.is_boolean()) return false;
+            out.flag = j.get<bool>();
+            return true;
+        case AnimValueKind::Text:
+            if (!j.is_string()) return false;
+            out.text = j.get<std::string>();
+            return true;
+        case AnimValueKind::Colour:
+        case AnimValueKind::Vector:
+            if (!j.is_array() || j.size() < 2 || j.size() > 4) return false;
+            out.n = int(j.size());
+            for (size_t i = 0; i < j.size(); ++i) out.v[i] = j[i].is_number() ? j[i].get<float>() : 0.f;
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct AnimatorRuntime {
+    std::shared_ptr<const AnimatorController> ctrl;
+    std::string loadedName;  // the controller name ctrl was read for
+    std::string failedName;  // a name that failed to load: not tried again
+    std::vector<float> params;
+    int current = -1;
+    double time = 0;    // seconds into the current state
+    double cursor = 0;  // its events up to here have fired
+    bool cursorInclusive = true;
+    bool fading = false;
+    bool sourceLive = false;  // false after an interruption: fade from the frozen pose instead
+    int source = -1;
+    double sourceTime = 0;
+    double sourceCursor = 0;
+    float fadeElapsed = 0;
+    float fadeDuration = 0;
+    std::vector<AnimValue> snapshot;  // the pose when the fade began
+    std::vector<char> snapshotValid;
+    std::vector<BindingSlot> slots;
+    std::vector<AnimValue> scratchA, scratchB;
+    std::set<std::string> warned;
+};
+
+Animator::Animator() : rt_(std::make_unique<AnimatorRuntime>()) {}
+
+// A copy keeps the controller, the parameters and the state, but finds its own targets again.
+Animator::Animator(const Animator& o)
+    : Component(o),
+      controller(o.controller),
+      speed(o.speed),
+      state(o.state),
+      rt_(std::make_unique<AnimatorRuntime>(*o.rt_)) {
+    for (BindingSlot& s : rt_->slots) s = {};
+    rt_->warned.clear();
+}
+
+Animator::~Animator() = default;
+
+void Animator::warnOnce(const std::string& key, const std::string& text) const {
+    if (!rt_->warned.insert(key).second) return;
+    std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
+    engine().log().warning("Animator on " + where + ": " + text);
+}
+
+bool Animator::ensureLoaded(bool quietIfUnset) const {
+    AnimatorRuntime& r = *rt_;
+    if (r.ctrl && r.loadedName == controller) return true;
+    if (controller.empty()) {
+        if (!quietIfUnset) warnOnce("controller", "no animation file set (field \"controller\")");
+        return false;
+    }
+    if (r.failedName == controller) return false;
+    std::shared_ptr<const AnimatorController> c;
+    if (std::string err = loadAnimatorController(engine().contentDir(), controller, c); !err.empty()) {
+        r.failedName = controller;
+        std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
+        engine().log().error("Animator on " + where + ": " + err);
+        return false;
+    }
+    bool first = !r.ctrl;
+    r.ctrl = c;
+    r.loadedName = controller;
+    r.fading = false;
+    r.params.clear();
+    for (const AnimParam& p : c->params) r.params.push_back(p.defaultValue);
+    r.slots.assign(c->bindings.size(), {});
+    r.snapshot.assign(c->bindings.size(), {});
+    r.snapshotValid.assign(c->bindings.size(), 0);
+    r.scratchA.assign(c->bindings.size(), {});
+    r.scratchB.assign(c->bindings.size(), {});
+    int start = c->defaultState;
+    if (!state.empty()) {
+        int s = c->findState(state);
+        if (s >= 0) start = s;
+        else if (first)
+            warnOnce("state:" + state, c->file + " has no state \"" + state + "\"; starting in \"" +
+                                           c->states[size_t(start)].name + "\"");
+    }
+    r.current = start;
+    r.time = r.cursor = 0;
+    r.cursorInclusive = true;
+    const_cast<Animator*>(this)->state = c->states[size_t(start)].name;
+    return true;
+}
+
+bool Animator::hasController() const { return ensureLoaded(); }
+
+int Animator::paramIndex(const std::string& name, int wantType) const {
+    if (!ensureLoaded()) return -1;
+    const AnimatorController& c = *rt_->ctrl;
+    int i = c.findParam(name);
+    if (i < 0) {
+        warnOnce("param:" + name, c.file + " has no parameter \"" + name + "\"");
+        return -1;
+    }
+    AnimParamType t = c.params[size_t(i)].type;
+    bool ok = wantType < 0 ? (t == AnimParamType::Bool || t == AnimParamType::Trigger) : int(t) == wantType;
+    if (!ok) {
+        static const char* names[] = {"a bool", "a float", "a trigger"};
+        warnOnce("type:" + name, "parameter \"" + name + "\" of " + c.file + " is " + names[int(t)]);
+        return -1;
+    }
+    return i;
+}
+
+void Animator::setBool(std::string name, bool value) {
+    if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0) rt_->params[size_t(i)] = value ? 1.f : 0.f;
+}
+void Animator::setFloat(std::string name, float value) {
+    if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->params[size_t(i)] = value;
+}
+void Animator::setTrigger(std::string name) {
+    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 1.f;
+}
+void Animator::resetTrigger(std::string name) {
+    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 0.f;
+}
+bool Animator::getBool(const std::string& name) const {
+    int i = paramIndex(name, -1);
+    return i >= 0 && rt_->params[size_t(i)] > 0.5f;
+}
+float Animator::getFloat(const std::string& name) const {
+    int i = paramIndex(name, int(AnimParamType::Float));
+    return i >= 0 ? rt_->params[size_t(i)] : 0.f;
+}
+
+void Animator::Play(std::string stateName) {
+    if (!ensureLoaded()) return;
+    AnimatorRuntime& r = *rt_;
+    int s = r.ctrl->findState(stateName);
+    if (s < 0) {
+        warnOnce("state:" + stateName, r.ctrl->file + " has no state \"" + stateName + "\"");
+        return;
+    }
+    r.fading = false;
+    r.current = s;
+    r.time = r.cursor = 0;
+    r.cursorInclusive = true;
+    state = r.ctrl->states[size_t(s)].name;
+}
+
+float Animator::stateTime() const { return ensureLoaded() ? float(rt_->time) : 0.f; }
+
+float Animator::normalizedTime() const {
+    if (!ensureLoaded()) return 0;
+    float len = rt_->ctrl->states[size_t(rt_->current)].length;
+    return len > 0 ? float(rt_->time / len) : 1.f;
+}
+
+bool Animator::inTransition() const { return ensureLoaded() && rt_->fading; }
+
+void Animator::awake() { ensureLoaded(true); }
+
+void Animator::lateUpdate() { advance(engine().time().deltaTime); }
+
+namespace {
+
+// Every pass of the state's events through (from, to] (or [from, to] right after entering it).
+void collectEvents(const AnimState& st, int stateIndex, double from, double to, bool inclusive,
+                   std::vector<PendingEvent>& out) {
+    if (st.events.empty() || to < from) return;
+    auto inside = [&](double t) { return (inclusive ? t >= from : t > from) && t <= to; };
+    int budget = kMaxEventsPerTick;
+    if (!st.loop || st.length <= 0) {
+        for (size_t e = 0; e < st.events.size() && budget > 0; ++e)
+            if (inside(st.events[e].time)) out.push_back({stateIndex, int(e)}), --budget;
+        return;
+    }
+    double len = st.length;
+    for (double k = std::max(0.0, std::floor(from / len)); k * len <= to && budget > 0; k += 1)
+        for (size_t e = 0; e < st.events.size() && budget > 0; ++e)
+            if (inside(k * len + st.events[e].time)) out.push_back({stateIndex, int(e)}), --budget;
+}
+
+double normalized(const AnimState& st, double time) { return st.length > 0 ? time / st.length : 1.0; }
+
+}  // namespace
+
+void Animator::advance(float dt) {
+    if (!ensureLoaded()) return;
+    AnimatorRuntime& r = *rt_;
+    const AnimatorController& c = *r.ctrl;
+    double step = double(std::max(0.f, dt)) * double(std::max(0.f, speed));
+    std::vector<PendingEvent> pending;
+
+    // Time.
+    const AnimState* cur = &c.states[size_t(r.current)];
+    double prevNormalized = normalized(*cur, r.time);
+    r.time += step * cur->speed;
+    collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, pending);
+    r.cursor = r.time;
+    r.cursorInclusive = false;
+    if (r.fading) {
+        r.fadeElapsed += float(step);
+        if (r.sourceLive) {
+            const AnimState& src = c.states[size_t(r.source)];
+            r.sourceTime += step * src.speed;
+            collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, pending);
+            r.sourceCursor = r.sourceTime;
+        }
+        if (r.fadeElapsed >= r.fadeDuration) r.fading = false;
+    }
+
+    // Transitions: at most one a tick; any-state ones may interrupt a cross-fade.
+    for (const AnimTransition& t : c.transitions) {
+        bool any = t.from == AnimTransition::kAnyState;
+        if (!any && (r.fading || t.from != r.current)) continue;
+        if (any && !t.toSelf && t.to == r.current) continue;
+        if (t.exitTime) {
+            double nt = normalized(*cur, r.time);
+            double et = *t.exitTime;
+            if (nt < et) continue;
+            if (cur->loop && et < 1 && nt >= 1) {
+                bool crossed = std::floor(nt - et) > std::floor(prevNormalized - et);
+                if (!crossed && nt - std::floor(nt) < et) continue;
+            }
+        }
+        bool met = true;
+        for (const AnimCondition& k : t.conditions) {
+            float p = r.params[size_t(k.param)];
+            switch (k.op) {
+                case AnimConditionOp::Trigger: met = p > 0.5f; break;
+                case AnimConditionOp::Equals: met = (p > 0.5f) == (k.value > 0.5f); break;
+                case AnimConditionOp::NotEquals: met = (p > 0.5f) != (k.value > 0.5f); break;
+                case AnimConditionOp::Greater: met = p > k.value; break;
+                case AnimConditionOp::Less: met = p < k.value; break;
+            }
+            if (!met) break;
+        }
+        if (!met) continue;
+        for (const AnimCondition& k : t.conditions)
+            if (k.op == AnimConditionOp::Trigger) r.params[size_t(k.param)] = 0;
+        if (t.duration > 0) {
+            // The pose now is where every cross-faded property starts from.
+            for (size_t b = 0; b < c.bindings.size(); ++b) r.snapshotValid[b] = 0;
+            for (size_t b = 0; b < c.bindings.size(); ++b) {
+                const AnimBinding& bind = c.bindings[b];
+                BindingSlot& slot = r.slots[b];
+                Object* target = slot.target.get();
+                if (!target || !isWithin(target, &object())) target = object().find(bind.path);
+                if (!target) continue;
+                AnimValue& v = r.snapshot[b];
+                switch (bind.property) {
+                    case AnimProperty::Position: {
+                        Vec3 p = target->localPosition();
+                        v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z, v.n = 3;
+                        break;
+                    }
+                    case AnimProperty::Scale: {
+                        Vec3 s = target->localScale();
+                        v.v[0] = s.x, v.v[1] = s.y, v.v[2] = s.z, v.n = 3;
+                        break;
+                    }
+                    case AnimProperty::Rotation: v.v[0] = target->localRotation(), v.n = 1; break;
+                    case AnimProperty::Active: v.flag = target->activeSelf(); break;
+                    case AnimProperty::Field: {
+                        Component* comp = findComponent(*target, bind.component);
+                        const FieldInfo* f = comp ? comp->typeInfo().field(bind.field) : nullptr;
+                        if (!f) continue;
+                        NoDumpPaths none;
+                        if (!fromJson(f->save(*comp, none), bind.kind, v)) continue;
+                        break;
+                    }
+                }
+                r.snapshotValid[b] = 1;
+            }
+            r.sourceLive = !r.fading;
+            r.source = r.current;
+            r.sourceTime = r.time;
+            r.sourceCursor = r.cursor;
+            r.fading = true;
+            r.fadeElapsed = 0;
+            r.fadeDuration = t.duration;
+        } else {
+            r.fading = false;
+        }
+        r.current = t.to;
+        cur = &c.states[size_t(r.current)];
+        r.time = r.cursor = double(t.offset) * cur->length;
+        r.cursorInclusive = true;
+        state = cur->name;
+        collectEvents(*cur, r.current, r.cursor, r.time, true, pending);
+        r.cursorInclusive = false;
+        break;
+    }
+
+    // Pose.
+    auto localTime = [](const AnimState& st, double t) {
+        if (st.length <= 0) return 0.0;
+        return st.loop ? std::fmod(t, double(st.length)) : std::min(t, double(st.length));
+    };
+    const AnimState* src = r.fading && r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
+    float w = r.fading && r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;
+    double curAt = localTime(*cur, r.time);
+    double srcAt = src ? localTime(*src, r.sourceTime) : 0;
+    for (size_t b = 0; b < c.bindings.size(); ++b) {
+        int td = cur->trackOf[b];
+        int ts = src ? src->trackOf[b] : -1;
+        if (td < 0 && ts < 0) continue;
+        const AnimBinding& bind = c.bindings[b];
+        AnimValue& value = r.scratchA[b];
+        if (!r.fading) {
+            sampleTrack(cur->tracks[size_t(td)], curAt, value);
+        } else {
+            bool haveFrom = true;
+            if (ts >= 0) sampleTrack(src->tracks[size_t(ts)], srcAt, value);
+            else if (r.snapshotValid[b]) value = r.snapshot[b];
+            else haveFrom = false;
+            if (td >= 0) {
+                AnimValue& to = r.scratchB[b];
+                sampleTrack(cur->tracks[size_t(td)], curAt, to);
+                if (haveFrom) blendInto(value, to, w, bind.kind);
+                else value = to;
+            }
+        }
+        // Write it.
+        BindingSlot& slot = r.slots[b];
+        Object* target = slot.target.get();
+        if (!target || !isWithin(target, &object())) {
+            target = object().find(bind.path);
+            slot.target = target;
+            slot.component.reset();
+            if (!target) {
+                warnOnce("path:" + bind.path, c.file + ": no object \"" + bind.path + "\" under it");
+                continue;
+            }
+        }
+        switch (bind.property) {
+            case AnimProperty::Position:
+            case AnimProperty::Scale: {
+                bool pos = bind.property == AnimProperty::Position;
+                Vec3 now = pos ? target->localPosition() : target->localScale();
+                Vec3 next{value.v[0], value.v[1], value.n >= 3 ? value.v[2] : now.z};
+                if (next != now) pos ? target->setLocalPosition(next) : target->setLocalScale(next);
+                break;
+            }
+            case AnimProperty::Rotation:
+                if (target->localRotation() != value.v[0]) target->setLocalRotation(value.v[0]);
+                break;
+            case AnimProperty::Active:
+                if (target->activeSelf() != value.flag) target->setActive(value.flag);
+                break;
+            case AnimProperty::Field: {
+                Component* comp = slot.component.get();
+                if (!comp || &comp->object() != target) {
+                    comp = findComponent(*target, bind.component);
+                    slot.component = comp;
+                    slot.field = comp ? comp->typeInfo().field(bind.field) : nullptr;
+                    slot.written = false;
+                    if (!comp) {
+                        warnOnce("comp:" + bind.label(), c.file + ": " + bind.label() + ": no " + bind.component +
+                                                             " on " + target->name());
+                        continue;
+                    }
+                    if (!slot.field) {
+                        warnOnce("field:" + bind.label(), c.file + ": " + bind.component + " has no field \"" +
+                                                              bind.field + "\"");
+                        continue;
+                    }
+                }
+                if (!slot.field || (slot.written && sameValue(slot.last, value, bind.kind))) break;
+                try {
+                    NoPaths none;
+                    slot.field->load(*comp, toJson(value, bind.kind), none);
+                    slot.last = value;
+                    slot.written = true;
+                } catch (const ValueError& e) {
+                    warnOnce("value:" + bind.label(), c.file + ": " + bind.label() + ": " + e.what());
+                    slot.field = nullptr;
+                }
+                break;
+            }
+        }
+    }
+
+    // Events, after the pose: each goes to every component of this object with an operation of its name.
+    for (const PendingEvent& p : pending) {
+        const AnimState& st = c.states[size_t(p.state)];
+        const AnimEvent& ev = st.events[size_t(p.event)];
+        std::vector<Ref<Component>> receivers;
+        for (auto& comp : object().components())
+            if (!dynamic_cast<Animator*>(comp.get()) && comp->typeInfo().op(ev.op)) receivers.emplace_back(comp.get());
+        if (receivers.empty()) {
+            warnOnce("event:" + ev.op, c.file + ": state \"" + st.name + "\": no component on it has an operation \"" +
+                                           ev.op + "\" for its event");
+            continue;
+        }
+        for (Ref<Component>& ref : receivers) {
+            Component* target = ref.get();
+            if (!target) continue;
+            const OpInfo* op = target->typeInfo().op(ev.op);
+            engine().guarded(*target, [&] {
+                try {
+                    op->call(*target, ev.args);
+                } catch (const ValueError& e) {
+                    warnOnce("args:" + st.name + ":" + ev.op,
+                             c.file + ": state \"" + st.name + "\": event " + ev.op + " on " + target->typeName() +
+                                 ": " + e.what());
+                }
+            });
+        }
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,66 @@
+#include "platform/FollowCamera.h"
+
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+
+namespace qf {
+
+QF_REGISTER(FollowCamera)
+
+void FollowCamera::reflect(TypeBuilder<FollowCamera>& t) {
+    t.field("target", &FollowCamera::target)
+        .field("offset", &FollowCamera::offset)
+        .field("deadZone", &FollowCamera::deadZone)
+        .field("smoothTime", &FollowCamera::smoothTime)
+        .field("useBounds", &FollowCamera::useBounds)
+        .field("boundsMin", &FollowCamera::boundsMin)
+        .field("boundsMax", &FollowCamera::boundsMax)
+        .op("snap", &FollowCamera::snap);
+}
+
+Vec2 FollowCamera::goal(Vec2 current) const {
+    Vec3 t = target->position();
+    Vec2 want{t.x + offset.x, t.y + offset.y};
+    auto axis = [](float cur, float to, float dead) {
+        float d = to - cur;
+        if (std::fabs(d) <= dead) return cur;
+        return to - (d > 0 ? dead : -dead);
+    };
+    return {axis(current.x, want.x, std::fabs(deadZone.x)), axis(current.y, want.y, std::fabs(deadZone.y))};
+}
+
+Vec2 FollowCamera::bounded(Vec2 p) const {
+    if (!useBounds) return p;
+    Vec2 half{5 * Camera::kAspect, 5};
+    if (auto* cam = getComponent<Camera>()) half = cam->halfExtents();
+    auto axis = [](float v, float lo, float hi, float h) {
+        lo += h;
+        hi -= h;
+        if (lo > hi) return (lo + hi) * 0.5f;  // the level is narrower than the view: centre it
+        return clamp(v, lo, hi);
+    };
+    return {axis(p.x, boundsMin.x, boundsMax.x, half.x), axis(p.y, boundsMin.y, boundsMax.y, half.y)};
+}
+
+void FollowCamera::snap() {
+    if (!target) return;
+    Vec3 t = target->position();
+    Vec2 p = bounded({t.x + offset.x, t.y + offset.y});
+    object().setPosition({p.x, p.y, object().position().z});
+    velocity_ = {};
+}
+
+void FollowCamera::lateUpdate() {
+    if (!target) return;
+    Vec3 cur = object().position();
+    Vec2 g = bounded(goal({cur.x, cur.y}));
+    Vec3 to{g.x, g.y, cur.z};
+    Vec3 next = smoothTime > 0 ? smoothDamp(cur, to, velocity_, smoothTime, engine().time().deltaTime) : to;
+    Vec2 b = bounded({next.x, next.y});
+    next = {b.x, b.y, cur.z};
+    if (!(next == cur)) object().setPosition(next);
+}
+
+}  // namespace qf

@@ -1,0 +1,51 @@
+// The input of a run: touches, keys and the joystick from input-file lines ("touch", "key", "joystick"),
+// and taps for scripted button presses. The windowed input adds the devices on top of it.
+#pragma once
+#include <cstdint>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/InputState.h"
+#include "engine/sdl/UiTap.h"
+#include "platform/Input.h"
+
+namespace qf {
+
+class Engine;
+
+class ScriptInput : public EngineSystem, public Input, public TapInjector {
+public:
+    // Installs itself as the engine's input.
+    explicit ScriptInput(Engine& engine);
+    ~ScriptInput() override;
+
+    void beginFrame(Engine& e) override;
+    bool scriptEvent(Engine& e, const ScriptEvent& ev) override;
+
+    int touchCount() const override;
+    Touch getTouch(int index) const override;
+    bool keyHeld(const std::string& name) const override;
+    bool keyPressed(const std::string& name) const override;
+    bool keyReleased(const std::string& name) const override;
+    Vec2 stick() const override;
+    void injectTap(Vec2 layoutPixel) override;
+
+protected:
+    // Starts this frame's lists the first time anything reads or feeds them in a frame.
+    void sync() const;
+    // The window lost focus: every finger is cancelled and every key let go.
+    virtual void focusLost() const;
+    virtual Vec2 deviceStick() const { return {}; }
+
+    Engine& engine_;
+    mutable TouchTracker touches_;
+    mutable KeyState keys_;
+    Vec2 scriptStick_;
+
+private:
+    static constexpr int64_t kTapSources = int64_t(1) << 48;
+    mutable int64_t frame_ = -1;
+    mutable bool focused_ = true;
+    int64_t nextTap_ = 0;
+};
+
+}  // namespace qf

@@ -1,0 +1,108 @@
+#include "engine/physics/PhysicsSystem.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace qf {
+
+QF_REGISTER(BoxCollider)
+QF_REGISTER(CircleCollider)
+QF_REGISTER(CapsuleCollider)
+QF_REGISTER(EdgeCollider)
+QF_REGISTER(PolygonCollider)
+
+Collider::Collider(const Collider& o)
+    : Component(o),
+      offset(o.offset),
+      isTrigger(o.isTrigger),
+      layer(o.layer),
+      friction(o.friction),
+      bounciness(o.bounciness) {}
+
+Collider::~Collider() {
+    if (state_) state_->system->removeCollider(*this);
+}
+
+void Collider::onEnable() {
+    if (PhysicsSystem* w = physicsOf(engine())) w->addCollider(*this);
+}
+
+void Collider::onDisable() {
+    if (state_) state_->system->removeCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (Object* o = &object(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+bool Collider::isTouching(const Collider& other) const {
+    return state_ && state_->system->touching(*this, other);
+}
+
+void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
+    reflectCollider(t);
+    t.field("size", &BoxCollider::size);
+}
+
+std::vector<ShapePart> BoxCollider::localShape() const {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Polygon;
+    Vec2 h = size * 0.5f;
+    p.points = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}};
+    return {p};
+}
+
+void CircleCollider::reflect(TypeBuilder<CircleCollider>& t) {
+    reflectCollider(t);
+    t.field("radius", &CircleCollider::radius);
+}
+
+std::vector<ShapePart> CircleCollider::localShape() const {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Circle;
+    p.center = offset;
+    p.radius = radius;
+    return {p};
+}
+
+void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
+    reflectCollider(t);
+    t.field("size", &CapsuleCollider::size).field("horizontal", &CapsuleCollider::horizontal);
+}
+
+std::vector<ShapePart> CapsuleCollider::localShape() const {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Capsule;
+    p.center = offset;
+    p.size = size;
+    p.vertical = !horizontal;
+    return {p};
+}
+
+void EdgeCollider::reflect(TypeBuilder<EdgeCollider>& t) {
+    reflectCollider(t);
+    t.field("points", &EdgeCollider::points);
+}
+
+std::vector<ShapePart> EdgeCollider::localShape() const {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Edges;
+    for (Vec2 q : points) p.points.push_back(offset + q);
+    return {p};
+}
+
+void PolygonCollider::reflect(TypeBuilder<PolygonCollider>& t) {
+    reflectCollider(t);
+    t.field("points", &PolygonCollider::points);
+}
+
+std::vector<ShapePart> PolygonCollider::localShape() const {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Polygon;
+    for (Vec2 q : points) p.points.push_back(offset + q);
+    return {p};
+}
+
+}  // namespace qf

@@ -1,0 +1,19 @@
+#include "engine/physics/PhysicsSystem.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace qf {
+
+QF_REGISTER(PhysicsSettings)
+
+void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
+    t.field("gravity", &PhysicsSettings::gravity)
+        .field("layers", &PhysicsSettings::layers)
+        .field("ignore", &PhysicsSettings::ignore);
+}
+
+void PhysicsSettings::onEnable() {
+    if (PhysicsSystem* w = physicsOf(engine())) w->applySettings(*this);
+}
+
+}  // namespace qf

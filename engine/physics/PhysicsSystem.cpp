@@ -1,0 +1,758 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/b2_time_of_impact.h>
+
+#include "engine/physics/Shapes.h"
+#include "platform/Engine.h"
+
+namespace qf {
+
+namespace {
+
+constexpr Vec2 kDefaultGravity{0, -9.81f};
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+uint64_t packed(const Handle& h) { return (uint64_t(h.index) << 32) | h.generation; }
+ColliderState* stateOf(b2Fixture* f) { return reinterpret_cast<ColliderState*>(f->GetUserData().pointer); }
+
+bool near(float p, float q) { return std::fabs(p - q) <= 1e-5f * std::max(1.0f, std::max(std::fabs(p), std::fabs(q))); }
+bool near(const Affine& x, const Affine& y) {
+    return near(x.a, y.a) && near(x.b, y.b) && near(x.c, y.c) && near(x.d, y.d) && near(x.tx, y.tx) &&
+           near(x.ty, y.ty);
+}
+
+int depthOf(const Object* o) {
+    int d = 0;
+    for (; o; o = o->parent()) ++d;
+    return d;
+}
+
+bool filtersPass(const b2Fixture* a, const b2Fixture* b) {
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    return (fa.categoryBits & fb.maskBits) != 0 && (fb.categoryBits & fa.maskBits) != 0;
+}
+
+}  // namespace
+
+PhysicsSystem* physicsOf(Engine& e) {
+    if (!e.hasPhysics()) return nullptr;
+    return dynamic_cast<PhysicsSystem*>(&e.physics());
+}
+
+PhysicsSystem::PhysicsSystem(Engine& engine)
+    : engine_(engine), world_(std::make_unique<b2World>(toB2(kDefaultGravity))) {
+    // Sleeping bodies miss triggers that move onto them; the scenes are small enough to keep all awake.
+    world_->SetAllowSleeping(false);
+    world_->SetContinuousPhysics(true);
+    std::fill(std::begin(masks_), std::end(masks_), uint16_t(0xFFFF));
+    engine_.setPhysics(this);
+    // Components that were enabled before the world existed join now.
+    for (Component* c : engine_.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* rb = dynamic_cast<Rigidbody*>(c)) addBody(*rb);
+        else if (auto* col = dynamic_cast<Collider*>(c)) addCollider(*col);
+        else if (auto* s = dynamic_cast<PhysicsSettings*>(c)) applySettings(*s);
+    }
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Collider* c : colliders_) {
+        delete c->state_;
+        c->state_ = nullptr;
+    }
+    for (Rigidbody* rb : bodies_) {
+        delete rb->state_;
+        rb->state_ = nullptr;
+    }
+    stillBodies_.clear();
+    world_.reset();
+    if (physicsOf(engine_) == this) engine_.setPhysics(nullptr);
+}
+
+// --- Settings ---
+
+Vec2 PhysicsSystem::gravity() const { return fromB2(world_->GetGravity()); }
+void PhysicsSystem::setGravity(Vec2 g) { world_->SetGravity(toB2(g)); }
+
+int PhysicsSystem::layerIndex(const std::string& name) const {
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return int(i);
+    return -1;
+}
+
+bool PhysicsSystem::layersCollide(const std::string& a, const std::string& b) const {
+    int ia = layerIndex(a), ib = layerIndex(b);
+    if (ia < 0 || ib < 0) return true;
+    return (masks_[ia] & (1u << ib)) != 0;
+}
+
+void PhysicsSystem::resetSettings() {
+    setGravity(kDefaultGravity);
+    layers_ = {"Default"};
+    std::fill(std::begin(masks_), std::end(masks_), uint16_t(0xFFFF));
+    setFilters();
+}
+
+void PhysicsSystem::applySettings(const PhysicsSettings& s) {
+    std::string where = "PhysicsSettings on " + engine_.pathOf(s.object()) + ": ";
+    setGravity(s.gravity);
+    layers_ = {"Default"};
+    for (const std::string& name : s.layers) {
+        if (name.empty()) {
+            engine_.log().error(where + "a layer has no name");
+        } else if (layerIndex(name) >= 0) {
+            engine_.log().error(where + "layer \"" + name + "\" is listed twice");
+        } else if (layers_.size() >= size_t(kMaxLayers)) {
+            engine_.log().error(where + "layer \"" + name + "\" is one too many (at most " +
+                                std::to_string(kMaxLayers - 1) + " besides \"Default\")");
+        } else {
+            layers_.push_back(name);
+        }
+    }
+    std::fill(std::begin(masks_), std::end(masks_), uint16_t(0xFFFF));
+    for (size_t i = 0; i < s.ignore.size(); ++i) {
+        const auto& pair = s.ignore[i];
+        std::string item = where + "ignore item " + std::to_string(i) + ": ";
+        if (pair.size() != 2) {
+            engine_.log().error(item + "expected a pair of layer names");
+            continue;
+        }
+        int a = layerIndex(pair[0]), b = layerIndex(pair[1]);
+        if (a < 0 || b < 0) {
+            engine_.log().error(item + "unknown layer \"" + (a < 0 ? pair[0] : pair[1]) + "\"");
+            continue;
+        }
+        masks_[a] &= uint16_t(~(1u << b));
+        masks_[b] &= uint16_t(~(1u << a));
+    }
+    setFilters();
+}
+
+// New layer tables reach the fixtures that exist.
+void PhysicsSystem::setFilters() {
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        int layer = std::max(0, layerIndex(c->layer));
+        cs.layer = layer;
+        b2Filter f;
+        f.categoryBits = uint16_t(1u << layer);
+        f.maskBits = masks_[layer];
+        for (b2Fixture* fx : cs.fixtures) fx->SetFilterData(f);
+    }
+}
+
+void PhysicsSystem::sceneUnloading(Engine&) { resetSettings(); }
+
+void PhysicsSystem::sceneLoaded(Engine&) {
+    // Ends told by the old scene's colliders have nobody left to hear them.
+    pendingEnds_.clear();
+}
+
+// --- Bodies ---
+
+void PhysicsSystem::addBody(Rigidbody& rb) {
+    if (rb.state_) return;
+    auto* s = new BodyState;
+    s->system = this;
+    s->rb = &rb;
+    s->object = &rb.object();
+    s->objectHandle = rb.object().handle();
+    rb.state_ = s;
+    bodies_.push_back(&rb);
+    createBody(rb);
+}
+
+void PhysicsSystem::createBody(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    Object& o = *s.object;
+    b2BodyDef def;
+    Vec3 p = o.position();
+    def.position = {p.x, p.y};
+    def.angle = o.rotation() * kDeg2Rad;
+    def.type = rb.bodyType_ == BodyType::Static      ? b2_staticBody
+               : rb.bodyType_ == BodyType::Kinematic ? b2_kinematicBody
+                                                     : b2_dynamicBody;
+    if (rb.bodyType_ != BodyType::Static) {
+        def.linearVelocity = toB2(rb.velocity_);
+        def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
+    }
+    s.body = world_->CreateBody(&def);
+    configure(s);
+    if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0) {
+        s.body->ApplyForceToCenter(toB2(rb.pendingForce_), true);
+        rb.pendingForce_ = {};
+    }
+    remember(s);
+}
+
+void PhysicsSystem::configure(BodyState& s) {
+    if (!s.body || !s.rb) return;
+    Rigidbody& rb = *s.rb;
+    b2Body* b = s.body;
+    b2BodyType type = rb.bodyType_ == BodyType::Static      ? b2_staticBody
+                      : rb.bodyType_ == BodyType::Kinematic ? b2_kinematicBody
+                                                            : b2_dynamicBody;
+    if (b->GetType() != type) {
+        b->SetType(type);
+        if (type == b2_staticBody) {
+            rb.velocity_ = {};
+            rb.angularVelocity_ = 0;
+        }
+    }
+    b->SetGravityScale(rb.gravityScale_);
+    b->SetFixedRotation(rb.freezeRotation_);
+    b->SetBullet(rb.continuous_);
+    b->SetLinearDamping(rb.linearDrag_);
+    b->SetAngularDamping(rb.angularDrag_);
+    applyMass(s);
+}
+
+// The body weighs what the Rigidbody says, whatever its colliders' areas; the shape sets its balance.
+void PhysicsSystem::applyMass(BodyState& s) {
+    s.massDirty = false;
+    if (!s.body || !s.rb || s.body->GetType() != b2_dynamicBody) return;
+    s.body->ResetMassData();
+    bool solid = false;
+    for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor() && f->GetDensity() > 0) solid = true;
+    b2MassData md;
+    s.body->GetMassData(&md);
+    float m = std::max(s.rb->mass_, 1e-6f);
+    if (solid && md.mass > 0) {
+        md.I *= m / md.mass;
+        md.mass = m;
+    } else {
+        md.mass = m;
+        md.center = {0, 0};
+        md.I = 0.1f * m;
+    }
+    s.body->SetMassData(&md);
+}
+
+void PhysicsSystem::destroyBody(BodyState& s) {
+    if (!s.body) return;
+    // Its colliders move to another body at the next step; their contacts go on.
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        if (cs.host == &s) {
+            cs.fixtures.clear();  // destroyed with the body
+            cs.host = nullptr;
+        }
+    }
+    world_->DestroyBody(s.body);
+    s.body = nullptr;
+    s.fixtures = 0;
+}
+
+void PhysicsSystem::removeBody(Rigidbody& rb) {
+    BodyState* s = rb.state_;
+    if (!s) return;
+    if (s->body) {
+        // What the body did last is what a copy or a later body starts from.
+        if (rb.bodyType_ != BodyType::Static && !s->restoreVelocity) {
+            rb.velocity_ = fromB2(s->body->GetLinearVelocity());
+            rb.angularVelocity_ = s->body->GetAngularVelocity() * kRad2Deg;
+        }
+    }
+    destroyBody(*s);
+    std::erase(bodies_, &rb);
+    delete s;
+    rb.state_ = nullptr;
+}
+
+void PhysicsSystem::remember(BodyState& s) {
+    s.synced = true;
+    s.version = s.object->transformVersion();
+    Vec3 p = s.object->position();
+    s.objectPosition = {p.x, p.y};
+    s.objectRotation = s.object->rotation();
+}
+
+void PhysicsSystem::follow(BodyState& s, float dt) {
+    if (!s.body) return;
+    uint64_t v = s.object->transformVersion();
+    if (s.synced && v == s.version) return;
+    Vec3 p3 = s.object->position();
+    Vec2 p{p3.x, p3.y};
+    float r = s.object->rotation();
+    if (s.synced && p == s.objectPosition && r == s.objectRotation) {
+        s.version = v;
+        return;
+    }
+    if (s.body->GetType() == b2_kinematicBody && dt > 0) {
+        // A kinematic body that code moves travels there within the step, pushing what it meets.
+        b2Vec2 at = s.body->GetPosition();
+        s.body->SetLinearVelocity({(p.x - at.x) / dt, (p.y - at.y) / dt});
+        s.body->SetAngularVelocity((r * kDeg2Rad - s.body->GetAngle()) / dt);
+        s.restoreVelocity = true;
+    } else {
+        s.body->SetTransform(toB2(p), r * kDeg2Rad);
+    }
+    remember(s);
+}
+
+void PhysicsSystem::writePose(BodyState& s) {
+    b2Vec2 p = s.body->GetPosition();
+    Vec3 cur = s.object->position();
+    if (cur.x != p.x || cur.y != p.y) s.object->setPosition({p.x, p.y, cur.z});
+    float angle = s.body->GetAngle();
+    if (std::fabs(s.object->rotation() * kDeg2Rad - angle) > 1e-6f) s.object->setRotation(angle * kRad2Deg);
+}
+
+// --- Colliders ---
+
+void PhysicsSystem::addCollider(Collider& c) {
+    if (c.state_) return;
+    auto* cs = new ColliderState;
+    cs->system = this;
+    cs->collider = &c;
+    c.state_ = cs;
+    colliders_.push_back(&c);
+}
+
+void PhysicsSystem::removeCollider(Collider& c) {
+    ColliderState* cs = c.state_;
+    if (!cs) return;
+    endContactsOf(c);
+    destroyFixtures(*cs);
+    std::erase(colliders_, &c);
+    delete cs;
+    c.state_ = nullptr;
+}
+
+BodyState* PhysicsSystem::stillBody(Object& o) {
+    auto& slot = stillBodies_[&o];
+    if (slot && !(slot->objectHandle == o.handle())) {
+        // Another object now lives at this address; the old one's body went with its colliders.
+        if (slot->body) world_->DestroyBody(slot->body);
+        slot.reset();
+    }
+    if (!slot) {
+        slot = std::make_unique<BodyState>();
+        slot->system = this;
+        slot->object = &o;
+        slot->objectHandle = o.handle();
+        b2BodyDef def;
+        Vec3 p = o.position();
+        def.position = {p.x, p.y};
+        def.angle = o.rotation() * kDeg2Rad;
+        def.type = b2_staticBody;
+        slot->body = world_->CreateBody(&def);
+        remember(*slot);
+    }
+    return slot.get();
+}
+
+BodyState* PhysicsSystem::hostFor(Collider& c) {
+    for (Object* o = &c.object(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->state_ && rb->state_->body)
+                return rb->state_;
+    return stillBody(c.object());
+}
+
+void PhysicsSystem::releaseHost(BodyState* host) {
+    if (!host) return;
+    host->fixtures = std::max(0, host->fixtures - 1);
+    host->massDirty = true;
+    if (host->rb || host->fixtures > 0) return;
+    auto it = stillBodies_.find(host->object);
+    if (it != stillBodies_.end() && it->second.get() == host) {
+        if (host->body) world_->DestroyBody(host->body);
+        stillBodies_.erase(it);
+    }
+}
+
+void PhysicsSystem::destroyFixtures(ColliderState& cs) {
+    if (cs.host && cs.host->body)
+        for (b2Fixture* f : cs.fixtures) cs.host->body->DestroyFixture(f);
+    cs.fixtures.clear();
+    BodyState* host = std::exchange(cs.host, nullptr);
+    releaseHost(host);
+}
+
+void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
+                          int layer) {
+    Collider& c = *cs.collider;
+    cs.host = &host;
+    ++host.fixtures;
+    host.massDirty = true;
+    cs.relative = relative;
+    cs.parts = std::move(parts);
+    cs.trigger = c.isTrigger;
+    cs.layer = layer;
+    cs.friction = c.friction;
+    cs.bounciness = c.bounciness;
+    BuiltShapes shapes = makeShapes(cs.parts, relative);
+    if (shapes.count() == 0 && !cs.warnedShape) {
+        cs.warnedShape = true;
+        engine_.log().warning(c.typeName() + " on " + engine_.pathOf(c.object()) +
+                              ": its outline is empty (a size, radius or scale of 0?); it touches nothing");
+    }
+    b2FixtureDef def;
+    def.density = c.isTrigger ? 0 : 1;
+    def.friction = std::max(0.0f, c.friction);
+    def.restitution = std::max(0.0f, c.bounciness);
+    def.isSensor = c.isTrigger;
+    def.filter.categoryBits = uint16_t(1u << layer);
+    def.filter.maskBits = masks_[layer];
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&cs);
+    auto add = [&](const b2Shape& s) {
+        def.shape = &s;
+        cs.fixtures.push_back(host.body->CreateFixture(&def));
+    };
+    for (auto& s : shapes.polygons) add(s);
+    for (auto& s : shapes.circles) add(s);
+    for (auto& s : shapes.edges) add(s);
+}
+
+// --- The step ---
+
+void PhysicsSystem::syncBefore(float dt) {
+    // Bodies: gone with their object, or moved by code.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyState& s = *bodies_[i]->state_;
+        if (!s.body) continue;
+        if (s.object->isRemoved()) {
+            for (Collider* c : colliders_)
+                if (c->state_->host == &s) endContactsOf(*c);
+            destroyBody(s);
+            continue;
+        }
+        follow(s, dt);
+    }
+    // Colliders: on the right body, with the outline and flags they have now.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        ColliderState& cs = *c.state_;
+        if (c.object().isRemoved()) {
+            if (cs.host) {
+                endContactsOf(c);
+                destroyFixtures(cs);
+            }
+            continue;
+        }
+        BodyState* host = hostFor(c);
+        follow(*host, dt);
+        Affine frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        Affine relative = frame.inverse() * c.object().worldMatrix();
+        std::vector<ShapePart> parts = c.localShape();
+        int layer = layerIndex(c.layer);
+        if (layer < 0) {
+            if (cs.warnedLayer != c.layer) {
+                cs.warnedLayer = c.layer;
+                std::string known;
+                for (auto& l : layers_) known += (known.empty() ? "" : ", ") + l;
+                engine_.log().error(c.typeName() + " on " + engine_.pathOf(c.object()) + ": unknown layer \"" +
+                                    c.layer + "\" (this scene has " + known + "); it uses \"Default\"");
+            }
+            layer = 0;
+        }
+        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts && c.isTrigger == cs.trigger &&
+            layer == cs.layer && c.friction == cs.friction && c.bounciness == cs.bounciness)
+            continue;
+        destroyFixtures(cs);
+        build(cs, *host, relative, std::move(parts), layer);
+    }
+    for (Rigidbody* rb : bodies_) {
+        BodyState& s = *rb->state_;
+        if (!s.body) continue;
+        if (s.massDirty) applyMass(s);
+        s.beforePosition = s.body->GetPosition();
+        s.beforeAngle = s.body->GetAngle();
+    }
+}
+
+void PhysicsSystem::syncAfter(float) {
+    // Parents first, so that a body below another one ends where its own body is.
+    std::vector<BodyState*> moving;
+    for (Rigidbody* rb : bodies_)
+        if (rb->state_->body && rb->state_->body->GetType() != b2_staticBody) moving.push_back(rb->state_);
+    std::stable_sort(moving.begin(), moving.end(),
+                     [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
+    for (BodyState* s : moving) {
+        writePose(*s);
+        remember(*s);
+        Rigidbody& rb = *s->rb;
+        if (s->restoreVelocity) {
+            s->restoreVelocity = false;
+            s->body->SetLinearVelocity(toB2(rb.velocity_));
+            s->body->SetAngularVelocity(rb.angularVelocity_ * kDeg2Rad);
+        } else {
+            rb.velocity_ = fromB2(s->body->GetLinearVelocity());
+            rb.angularVelocity_ = s->body->GetAngularVelocity() * kRad2Deg;
+        }
+    }
+}
+
+void PhysicsSystem::physicsStep(Engine&, float dt) {
+    if (dt <= 0) return;
+    syncBefore(dt);
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    syncAfter(dt);
+    report();
+}
+
+// --- Contacts ---
+
+PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b) {
+    uint64_t x = packed(a.handle()), y = packed(b.handle());
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+PhysicsSystem::Side PhysicsSystem::sideOf(const Collider& c) const {
+    Side s;
+    s.collider = Ref<Collider>(const_cast<Collider&>(c));
+    s.colliderObject = Ref<Object>(c.object());
+    s.colliderTag = c.object().tag();
+    if (c.state_ && c.state_->host && c.state_->host->rb && c.state_->host->object != &c.object()) {
+        s.bodyObject = Ref<Object>(*c.state_->host->object);
+        s.bodyTag = c.state_->host->object->tag();
+    }
+    return s;
+}
+
+void PhysicsSystem::endContactsOf(const Collider& c) {
+    uint64_t id = packed(c.handle());
+    for (auto it = pairOrder_.begin(); it != pairOrder_.end();) {
+        if (it->a != id && it->b != id) {
+            ++it;
+            continue;
+        }
+        auto p = pairs_.find(*it);
+        if (p != pairs_.end()) {
+            pendingEnds_.push_back({Phase::Exit, p->second});
+            pairs_.erase(p);
+        }
+        it = pairOrder_.erase(it);
+    }
+}
+
+bool PhysicsSystem::touching(const Collider& a, const Collider& b) const { return pairs_.count(keyOf(a, b)) > 0; }
+
+void PhysicsSystem::collectContacts(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
+    for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
+        if (!k->IsTouching() || !k->IsEnabled()) continue;
+        b2Fixture* fa = k->GetFixtureA();
+        b2Fixture* fb = k->GetFixtureB();
+        ColliderState* sa = stateOf(fa);
+        ColliderState* sb = stateOf(fb);
+        if (!sa || !sb || sa == sb) continue;
+        PairKey key = keyOf(*sa->collider, *sb->collider);
+        if (now.count(key)) continue;  // another piece of the same two colliders
+        bool swapped = packed(sa->collider->handle()) != key.a;
+        if (swapped) {
+            std::swap(sa, sb);
+            std::swap(fa, fb);
+        }
+        Pair p;
+        p.a = sideOf(*sa->collider);
+        p.b = sideOf(*sb->collider);
+        p.trigger = fa->IsSensor() || fb->IsSensor();
+        if (p.trigger) {
+            b2Vec2 ca = fa->GetAABB(0).GetCenter(), cb = fb->GetAABB(0).GetCenter();
+            p.point = fromB2(0.5f * (ca + cb));
+        } else {
+            b2WorldManifold wm;
+            k->GetWorldManifold(&wm);
+            int n = k->GetManifold()->pointCount;
+            b2Vec2 sum(0, 0);
+            for (int i = 0; i < n; ++i) sum += wm.points[i];
+            p.point = n > 0 ? fromB2((1.0f / float(n)) * sum) : fromB2(fa->GetAABB(0).GetCenter());
+            p.normal = fromB2(wm.normal);
+            if (swapped) p.normal = -p.normal;
+        }
+        b2Vec2 at = toB2(p.point);
+        p.a.velocity = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
+        p.b.velocity = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
+        now.emplace(key, std::move(p));
+        order.push_back(key);
+    }
+}
+
+// Box2D does not sweep triggers: a fast body would step over a thin one. Sweep its shapes over the step
+// and count every trigger pair they crossed as touching in this step.
+void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
+    struct Query : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            found.push_back(f);
+            return true;
+        }
+    };
+    for (Rigidbody* rb : bodies_) {
+        BodyState& s = *rb->state_;
+        if (!s.body || !rb->continuous_ || s.body->GetType() != b2_dynamicBody) continue;
+        b2Transform t0(s.beforePosition, b2Rot(s.beforeAngle));
+        b2Transform t1 = s.body->GetTransform();
+        for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
+            ColliderState* fs = stateOf(f);
+            if (!fs) continue;
+            b2AABB box0, box1, box;
+            f->GetShape()->ComputeAABB(&box0, t0, 0);
+            f->GetShape()->ComputeAABB(&box1, t1, 0);
+            box.Combine(box0, box1);
+            Query q;
+            world_->QueryAABB(&q, box);
+            for (b2Fixture* g : q.found) {
+                if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
+                ColliderState* gs = stateOf(g);
+                if (!gs || gs == fs) continue;
+                PairKey key = keyOf(*fs->collider, *gs->collider);
+                if (now.count(key)) continue;
+                b2TOIInput in;
+                in.proxyA.Set(f->GetShape(), 0);
+                in.proxyB.Set(g->GetShape(), 0);
+                in.sweepA.localCenter.SetZero();
+                in.sweepA.c0 = t0.p;
+                in.sweepA.c = t1.p;
+                in.sweepA.a0 = s.beforeAngle;
+                in.sweepA.a = s.body->GetAngle();
+                in.sweepA.alpha0 = 0;
+                const b2Transform& tg = g->GetBody()->GetTransform();
+                in.sweepB.localCenter.SetZero();
+                in.sweepB.c0 = in.sweepB.c = tg.p;
+                in.sweepB.a0 = in.sweepB.a = g->GetBody()->GetAngle();
+                in.sweepB.alpha0 = 0;
+                in.tMax = 1;
+                b2TOIOutput out;
+                b2TimeOfImpact(&out, &in);
+                if (out.state != b2TOIOutput::e_touching && out.state != b2TOIOutput::e_overlapped) continue;
+                bool mineFirst = packed(fs->collider->handle()) == key.a;
+                Pair p;
+                p.a = sideOf(*(mineFirst ? fs : gs)->collider);
+                p.b = sideOf(*(mineFirst ? gs : fs)->collider);
+                p.trigger = true;
+                b2Transform at;
+                in.sweepA.GetTransform(&at, out.t);
+                p.point = fromB2(at.p);
+                Vec2 mine = fromB2(s.body->GetLinearVelocity()), theirs = fromB2(g->GetBody()->GetLinearVelocity());
+                p.a.velocity = mineFirst ? mine : theirs;
+                p.b.velocity = mineFirst ? theirs : mine;
+                now.emplace(key, std::move(p));
+                order.push_back(key);
+            }
+        }
+    }
+}
+
+void PhysicsSystem::report() {
+    std::map<PairKey, Pair> now;
+    std::vector<PairKey> order;
+    collectContacts(now, order);
+    sweepContinuous(now, order);
+
+    std::vector<Report> reports = std::move(pendingEnds_);
+    pendingEnds_.clear();
+    for (const PairKey& key : order) {
+        const Pair& p = now.at(key);
+        auto before = pairs_.find(key);
+        if (before == pairs_.end()) {
+            reports.push_back({Phase::Enter, p});
+        } else if (before->second.trigger != p.trigger) {
+            reports.push_back({Phase::Exit, before->second});
+            reports.push_back({Phase::Enter, p});
+        } else {
+            reports.push_back({Phase::Stay, p});
+        }
+    }
+    for (const PairKey& key : pairOrder_)
+        if (!now.count(key)) reports.push_back({Phase::Exit, pairs_.at(key)});
+    pairs_ = std::move(now);
+    pairOrder_ = std::move(order);
+
+    // Handlers may add, remove or switch off anything from here on: each report checks what is left.
+    for (const Report& r : reports) {
+        deliver(r, true);
+        deliver(r, false);
+    }
+}
+
+void PhysicsSystem::deliver(const Report& r, bool sideA) {
+    const Side& self = sideA ? r.pair.a : r.pair.b;
+    const Side& other = sideA ? r.pair.b : r.pair.a;
+    Collider* mine = self.collider.get();
+    if (!mine) return;
+    if (r.phase != Phase::Exit) {
+        Collider* theirs = other.collider.get();
+        if (!mine->isActiveAndEnabled() || !theirs || !theirs->isActiveAndEnabled()) return;
+        if (theirs->object().isRemoved()) return;
+    }
+    Contact ct;
+    ct.collider = other.collider;
+    ct.self = self.collider;
+    bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
+    ct.other = viaBody ? other.bodyObject : other.colliderObject;
+    if (Object* o = ct.other.get()) ct.otherTag = o->tag();
+    else ct.otherTag = viaBody ? other.bodyTag : other.colliderTag;
+    ct.point = r.pair.point;
+    ct.normal = sideA ? -r.pair.normal : r.pair.normal;
+    ct.relativeVelocity = other.velocity - self.velocity;
+
+    Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
+    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+    for (Object* o : receivers) {
+        if (!o) continue;
+        const auto& comps = o->components();
+        size_t n = comps.size();
+        for (size_t i = 0; i < n && i < comps.size(); ++i) {
+            if (o->isRemoved() || !o->activeInHierarchy()) break;
+            Component* c = comps[i].get();
+            if (!c->isActiveAndEnabled()) continue;
+            engine_.guarded(*c, [&] {
+                if (r.pair.trigger) {
+                    if (r.phase == Phase::Enter) c->onTriggerEnter(ct);
+                    else if (r.phase == Phase::Stay) c->onTriggerStay(ct);
+                    else c->onTriggerExit(ct);
+                } else {
+                    if (r.phase == Phase::Enter) c->onCollisionEnter(ct);
+                    else if (r.phase == Phase::Stay) c->onCollisionStay(ct);
+                    else c->onCollisionExit(ct);
+                }
+            });
+        }
+    }
+}
+
+// --- Queries ---
+
+std::optional<RaycastHit> PhysicsSystem::raycast(Vec2 origin, Vec2 direction, float dist, bool hitTriggers) {
+    Vec2 dir = normalize(direction);
+    if (dist <= 0 || (dir.x == 0 && dir.y == 0)) return std::nullopt;
+    struct Cast : b2RayCastCallback {
+        bool triggers = false;
+        b2Fixture* best = nullptr;
+        b2Vec2 point{0, 0}, normal{0, 0};
+        float fraction = 1;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+            ColliderState* cs = stateOf(f);
+            if (!cs || (f->IsSensor() && !triggers) || cs->collider->object().isRemoved()) return -1;
+            best = f;
+            point = p;
+            normal = n;
+            fraction = frac;
+            return frac;
+        }
+    } cast;
+    cast.triggers = hitTriggers;
+    b2Vec2 from = toB2(origin), to = toB2(origin + dir * dist);
+    world_->RayCast(&cast, from, to);
+    if (!cast.best) return std::nullopt;
+    Collider& c = *stateOf(cast.best)->collider;
+    RaycastHit hit;
+    hit.collider = Ref<Collider>(c);
+    hit.object = Ref<Object>(c.object());
+    hit.point = fromB2(cast.point);
+    hit.normal = fromB2(cast.normal);
+    hit.distance = cast.fraction * dist;
+    return hit;
+}
+
+}  // namespace qf

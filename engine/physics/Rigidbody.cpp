@@ -1,0 +1,162 @@
+#include <cmath>
+
+#include "engine/physics/PhysicsSystem.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace qf {
+
+QF_REGISTER(Rigidbody)
+
+const char* toString(BodyType type) {
+    switch (type) {
+        case BodyType::Dynamic: return "dynamic";
+        case BodyType::Static: return "static";
+        case BodyType::Kinematic: return "kinematic";
+    }
+    return "dynamic";
+}
+
+void Codec<BodyType>::load(BodyType& v, const Json& j, LoadContext&) {
+    if (j.is_string()) {
+        for (BodyType t : {BodyType::Dynamic, BodyType::Static, BodyType::Kinematic})
+            if (j.get<std::string>() == toString(t)) {
+                v = t;
+                return;
+            }
+    }
+    throw ValueError("expected \"dynamic\", \"static\" or \"kinematic\", got " + j.dump());
+}
+
+void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
+    t.field("mass", &Rigidbody::mass_)
+        .field("gravityScale", &Rigidbody::gravityScale_)
+        .field("bodyType", &Rigidbody::bodyType_)
+        .field("freezeRotation", &Rigidbody::freezeRotation_)
+        .field("continuous", &Rigidbody::continuous_)
+        .field("linearDrag", &Rigidbody::linearDrag_)
+        .field("angularDrag", &Rigidbody::angularDrag_)
+        .field("velocity", &Rigidbody::velocity_)
+        .field("angularVelocity", &Rigidbody::angularVelocity_)
+        .op("removeBody", &Rigidbody::removeBody);
+}
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Component(o),
+      mass_(o.mass_),
+      gravityScale_(o.gravityScale_),
+      bodyType_(o.bodyType_),
+      freezeRotation_(o.freezeRotation_),
+      continuous_(o.continuous_),
+      linearDrag_(o.linearDrag_),
+      angularDrag_(o.angularDrag_),
+      velocity_(o.velocity()),
+      angularVelocity_(o.angularVelocity()) {}
+
+Rigidbody::~Rigidbody() {
+    if (state_) state_->system->removeBody(*this);
+}
+
+void Rigidbody::onEnable() {
+    if (PhysicsSystem* w = physicsOf(engine())) w->addBody(*this);
+}
+
+void Rigidbody::onDisable() {
+    if (state_) state_->system->removeBody(*this);
+}
+
+namespace {
+b2Body* bodyOf(const BodyState* s) { return s ? s->body : nullptr; }
+}  // namespace
+
+void Rigidbody::setMass(float kg) {
+    mass_ = kg > 0 ? kg : 1e-6f;
+    if (state_ && state_->body) state_->system->configure(*state_);
+}
+
+void Rigidbody::setGravityScale(float scale) {
+    gravityScale_ = scale;
+    if (b2Body* b = bodyOf(state_)) b->SetGravityScale(scale);
+}
+
+void Rigidbody::setBodyType(BodyType type) {
+    bodyType_ = type;
+    if (type == BodyType::Static) {
+        velocity_ = {};
+        angularVelocity_ = 0;
+    }
+    if (state_ && state_->body) state_->system->configure(*state_);
+}
+
+void Rigidbody::setFreezeRotation(bool frozen) {
+    freezeRotation_ = frozen;
+    if (state_ && state_->body) state_->system->configure(*state_);
+}
+
+void Rigidbody::setContinuous(bool on) {
+    continuous_ = on;
+    if (b2Body* b = bodyOf(state_)) b->SetBullet(on);
+}
+
+void Rigidbody::setLinearDrag(float d) {
+    linearDrag_ = std::max(0.0f, d);
+    if (b2Body* b = bodyOf(state_)) b->SetLinearDamping(linearDrag_);
+}
+
+void Rigidbody::setAngularDrag(float d) {
+    angularDrag_ = std::max(0.0f, d);
+    if (b2Body* b = bodyOf(state_)) b->SetAngularDamping(angularDrag_);
+}
+
+Vec2 Rigidbody::velocity() const {
+    if (b2Body* b = bodyOf(state_)) {
+        if (state_->restoreVelocity) return velocity_;  // moving to where code put it; its own velocity is kept
+        b2Vec2 v = b->GetLinearVelocity();
+        return {v.x, v.y};
+    }
+    return bodyType_ == BodyType::Static ? Vec2{} : velocity_;
+}
+
+void Rigidbody::setVelocity(Vec2 v) {
+    if (bodyType_ == BodyType::Static) return;
+    velocity_ = v;
+    if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity) b->SetLinearVelocity({v.x, v.y});
+}
+
+float Rigidbody::angularVelocity() const {
+    if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity) return b->GetAngularVelocity() * kRad2Deg;
+    return bodyType_ == BodyType::Static ? 0 : angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(float degreesPerSecond) {
+    if (bodyType_ == BodyType::Static) return;
+    angularVelocity_ = degreesPerSecond;
+    if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity) b->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+}
+
+void Rigidbody::addForce(Vec2 force) {
+    if (bodyType_ != BodyType::Dynamic) return;
+    if (b2Body* b = bodyOf(state_)) b->ApplyForceToCenter({force.x, force.y}, true);
+    else pendingForce_ += force;
+}
+
+void Rigidbody::addImpulse(Vec2 impulse) {
+    if (bodyType_ != BodyType::Dynamic) return;
+    if (b2Body* b = bodyOf(state_)) {
+        b->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    } else {
+        velocity_ += impulse / std::max(mass_, 1e-6f);
+    }
+}
+
+Vec2 Rigidbody::bodyPosition() const {
+    if (b2Body* b = bodyOf(state_)) return {b->GetPosition().x, b->GetPosition().y};
+    Vec3 p = object().position();
+    return {p.x, p.y};
+}
+
+void Rigidbody::removeBody() { engine().destroy(*this); }
+
+bool Rigidbody::inWorld() const { return bodyOf(state_) != nullptr; }
+
+}  // namespace qf

@@ -1,0 +1,233 @@
+#include "engine/sdl/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace qf {
+
+namespace {
+constexpr int kFirstChannels = 64;
+}
+
+AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine), mixer_(&engine.log()) {
+    if (std::string err = mixer_.load(engine.contentDir()); !err.empty()) engine.log().error(err);
+    if (openDevice) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            engine.log().warning(std::string("no audio (") + SDL_GetError() + "); the game runs silent");
+        } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+            engine.log().warning(std::string("cannot open the audio device (") + Mix_GetError() +
+                                 "); the game runs silent");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            device_ = true;
+            channelCount_ = Mix_AllocateChannels(kFirstChannels);
+            for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
+        }
+    }
+    engine.setAudio(this);
+}
+
+AudioSystem::~AudioSystem() {
+    if (device_) {
+        Mix_HaltChannel(-1);
+        chunks_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    engine_.setAudio(nullptr);
+}
+
+void AudioSystem::warnOnce(const std::string& key, const std::string& text) {
+    if (warned_.insert(key).second) engine_.log().warning(text);
+}
+
+AudioSystem::Voice* AudioSystem::find(const AudioSource& s) {
+    auto it = voices_.find(s.handle().index);
+    if (it == voices_.end() || !(it->second.source.handle() == s.handle())) return nullptr;
+    return &it->second;
+}
+const AudioSystem::Voice* AudioSystem::find(const AudioSource& s) const {
+    return const_cast<AudioSystem*>(this)->find(s);
+}
+
+void AudioSystem::drop(uint32_t key) {
+    auto it = voices_.find(key);
+    if (it == voices_.end()) return;
+    if (device_ && it->second.channel >= 0) {
+        Mix_HaltChannel(it->second.channel);
+        freeChannels_.push_back(it->second.channel);
+    }
+    voices_.erase(it);
+}
+
+int AudioSystem::takeChannel() {
+    if (freeChannels_.empty()) {
+        int more = std::max(kFirstChannels, channelCount_ * 2);
+        int got = Mix_AllocateChannels(more);
+        for (int c = got - 1; c >= channelCount_; --c) freeChannels_.push_back(c);
+        channelCount_ = got;
+        if (freeChannels_.empty()) return -1;
+    }
+    int c = freeChannels_.back();
+    freeChannels_.pop_back();
+    return c;
+}
+
+bool AudioSystem::clipPath(const AudioSource& s, std::string& path) {
+    const std::string& c = s.clip;
+    if (c.empty() || c.find("..") != std::string::npos || c.front() == '/' || c.find('\\') != std::string::npos) {
+        warnOnce("path:" + c, "audio source on " + engine_.pathOf(s.object()) + ": clip \"" + c +
+                                  "\" is not a file name under audio/");
+        return false;
+    }
+    path = engine_.contentDir() + "/audio/" + c;
+    return true;
+}
+
+float AudioSystem::pitchOf(const AudioSource& s) {
+    if (!std::isfinite(s.pitch) || s.pitch <= 0) {
+        warnOnce("pitch:" + engine_.pathOf(s.object()), "audio source on " + engine_.pathOf(s.object()) +
+                                                            ": pitch " + std::to_string(s.pitch) +
+                                                            " is not above 0; playing at pitch 1");
+        return 1;
+    }
+    return clamp(s.pitch, 0.05f, 8.f);
+}
+
+int AudioSystem::volumeOf(const AudioSource& s) {
+    if (s.mute) return 0;
+    float v = clamp(std::isfinite(s.volume) ? s.volume : 0.f, 0.f, 1.f);
+    if (!s.outputMixerGroup.empty()) {
+        if (mixer_.hasGroup(s.outputMixerGroup)) v *= mixer_.gain(s.outputMixerGroup);
+        else
+            warnOnce("group:" + s.outputMixerGroup, "audio source on " + engine_.pathOf(s.object()) +
+                                                        ": no mixer group \"" + s.outputMixerGroup +
+                                                        "\"; it plays unrouted");
+    }
+    return int(std::lround(clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+void AudioSystem::play(AudioSource& s) {
+    std::string path;
+    if (!clipPath(s, path)) return;
+    uint32_t key = s.handle().index;
+    auto it = voices_.find(key);
+    if (it != voices_.end() && !(it->second.source.handle() == s.handle())) {
+        drop(key);  // a source that went without a word left its slot to this one
+        it = voices_.end();
+    }
+    Voice& v = it != voices_.end() ? it->second : voices_[key];
+    v.source = &s;
+    v.loop = s.loop;
+    float pitch = pitchOf(s);
+    int volume = volumeOf(s);  // also reports a group the mixer lacks, with or without a device
+    if (device_) {
+        std::string err;
+        Mix_Chunk* chunk = chunks_.get(path, pitch, err);
+        if (!err.empty())
+            warnOnce("clip:" + s.clip + std::to_string(pitch), "audio/" + s.clip + ": cannot load (" + err + ")");
+        if (!chunk) {
+            v.playing = false;
+            return;
+        }
+        if (v.channel < 0) v.channel = takeChannel();
+        if (v.channel < 0) {
+            warnOnce("channels", "no free audio channel; a sound is dropped");
+            return;
+        }
+        v.appliedVolume = volume;
+        Mix_Volume(v.channel, v.appliedVolume);
+        if (Mix_PlayChannel(v.channel, chunk, s.loop ? -1 : 0) < 0) {
+            warnOnce("play:" + s.clip, "audio/" + s.clip + ": cannot play (" + std::string(Mix_GetError()) + ")");
+            v.playing = false;
+            return;
+        }
+        if (paused_) Mix_Pause(v.channel);
+        v.playing = true;
+        return;
+    }
+    // No device: keep time from the clip's length.
+    auto len = lengths_.find(s.clip);
+    if (len == lengths_.end()) {
+        double seconds = -1;
+        std::string err;
+        bool wav = path.size() > 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
+        if (!wav) err = "only WAV clips have a length without an audio device";
+        else if (!readWavLength(path, seconds, err)) seconds = -1;
+        if (!err.empty()) warnOnce("clip:" + s.clip, "audio/" + s.clip + ": " + err);
+        len = lengths_.emplace(s.clip, seconds).first;
+    }
+    v.length = len->second > 0 ? len->second / double(pitch) : 0;
+    v.remaining = v.length;
+    v.playing = v.length > 0;
+}
+
+void AudioSystem::stop(AudioSource& s) {
+    Voice* v = find(s);
+    if (!v) return;
+    v->playing = false;
+    if (device_ && v->channel >= 0) Mix_HaltChannel(v->channel);
+}
+
+bool AudioSystem::isPlaying(const AudioSource& s) const {
+    const Voice* v = find(s);
+    if (!v || !v->playing) return false;
+    if (device_) return v->channel >= 0 && Mix_Playing(v->channel) != 0;
+    return true;
+}
+
+void AudioSystem::release(AudioSource& s) {
+    if (find(s)) drop(s.handle().index);
+}
+
+void AudioSystem::setInterrupted(bool interrupted) {
+    interrupted_ = interrupted;
+    updatePause();
+}
+
+void AudioSystem::updatePause() {
+    bool want = interrupted_ || !engine_.focused();
+    if (want == paused_) return;
+    paused_ = want;
+    if (device_) {
+        if (paused_) Mix_Pause(-1);
+        else Mix_Resume(-1);
+    }
+}
+
+void AudioSystem::beginFrame(Engine& e) {
+    updatePause();
+    std::vector<uint32_t> gone;
+    for (auto& [key, v] : voices_)
+        if (!v.source) gone.push_back(key);
+    for (uint32_t key : gone) drop(key);
+    if (device_ || paused_) return;
+    double step = e.time().unscaledDeltaTime;
+    for (auto& [key, v] : voices_) {
+        if (!v.playing) continue;
+        v.remaining -= step;
+        if (v.remaining > 1e-9) continue;
+        if (v.loop && v.length > 0) v.remaining = std::fmod(v.remaining, v.length) + v.length;
+        else v.playing = false;
+    }
+}
+
+void AudioSystem::endFrame(Engine&) {
+    if (!device_) return;
+    // Volumes, mutes and the mixer's parameters may have changed since the sources started.
+    for (auto& [key, v] : voices_) {
+        if (!v.playing || v.channel < 0) continue;
+        AudioSource* s = v.source.get();
+        if (!s) continue;
+        int vol = volumeOf(*s);
+        if (vol != v.appliedVolume) {
+            Mix_Volume(v.channel, vol);
+            v.appliedVolume = vol;
+        }
+    }
+}
+
+}  // namespace qf

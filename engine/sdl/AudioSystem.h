@@ -1,0 +1,74 @@
+// The audio service on SDL2_mixer: one channel per source, the mixer's group gains, and a pause while
+// the window has no focus or an advert covers the game. Headless (or with no device) it opens nothing
+// and keeps each source's playing time from its clip's length, so isPlaying and the cue log still work.
+#pragma once
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/sdl/AudioClips.h"
+#include "engine/sdl/AudioMixerGraph.h"
+#include "platform/Audio.h"
+#include "platform/Handle.h"
+
+namespace qf {
+
+class Engine;
+
+class AudioSystem : public EngineSystem, public AudioService {
+public:
+    // Installs itself as the engine's audio. With `openDevice`, tries the audio device and runs silent
+    // (with a warning) when there is none.
+    AudioSystem(Engine& engine, bool openDevice);
+    ~AudioSystem() override;
+
+    void beginFrame(Engine& e) override;
+    void endFrame(Engine& e) override;
+
+    AudioMixer& mixer() override { return mixer_; }
+    AudioMixerGraph& mixerGraph() { return mixer_; }
+    void setInterrupted(bool interrupted) override;
+    bool paused() const override { return paused_; }
+    bool hasDevice() const override { return device_; }
+
+    void play(AudioSource& source) override;
+    void stop(AudioSource& source) override;
+    bool isPlaying(const AudioSource& source) const override;
+    void release(AudioSource& source) override;
+
+private:
+    struct Voice {
+        Ref<AudioSource> source;
+        int channel = -1;
+        bool playing = false;
+        bool loop = false;
+        double length = 0;     // seconds of one pass at its pitch (no device)
+        double remaining = 0;  // seconds left of this pass (no device)
+        int appliedVolume = -1;
+    };
+    Voice* find(const AudioSource& s);
+    const Voice* find(const AudioSource& s) const;
+    void drop(uint32_t key);
+    int takeChannel();
+    int volumeOf(const AudioSource& s);
+    float pitchOf(const AudioSource& s);
+    bool clipPath(const AudioSource& s, std::string& path);
+    void updatePause();
+    void warnOnce(const std::string& key, const std::string& text);
+
+    Engine& engine_;
+    AudioMixerGraph mixer_;
+    bool device_ = false;
+    bool interrupted_ = false;
+    bool paused_ = false;
+    std::unordered_map<uint32_t, Voice> voices_;  // by the source's handle slot
+    std::vector<int> freeChannels_;
+    int channelCount_ = 0;
+    ChunkCache chunks_;
+    std::unordered_map<std::string, double> lengths_;  // seconds at pitch 1; < 0 when unreadable
+    std::set<std::string> warned_;
+};
+
+}  // namespace qf

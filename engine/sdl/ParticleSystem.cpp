@@ -1,0 +1,162 @@
+#include "platform/Particles.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace qf {
+
+QF_REGISTER(ParticleSystem)
+
+void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
+    using P = ParticleSystem;
+    t.field("playOnAwake", &P::playOnAwake)
+        .field("looping", &P::looping)
+        .field("duration", &P::duration)
+        .field("rate", &P::rate)
+        .field("burst", &P::burst)
+        .field("lifetime", &P::lifetime)
+        .field("lifetimeVariation", &P::lifetimeVariation)
+        .field("speed", &P::speed)
+        .field("speedVariation", &P::speedVariation)
+        .field("direction", &P::direction)
+        .field("worldDirection", &P::worldDirection)
+        .field("spread", &P::spread)
+        .field("shapeRadius", &P::shapeRadius)
+        .field("gravity", &P::gravity)
+        .field("startColor", &P::startColor)
+        .field("endColor", &P::endColor)
+        .field("startSize", &P::startSize)
+        .field("endSize", &P::endSize)
+        .field("sprite", &P::sprite)
+        .field("worldSpace", &P::worldSpace)
+        .field("maxParticles", &P::maxParticles)
+        .field("sortingLayer", &P::sortingLayer)
+        .field("sortingOrder", &P::sortingOrder)
+        .op("play", &P::play)
+        .op("stop", &P::stop)
+        .op("clear", &P::clear)
+        .op("emit", &P::emit);
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : Component(o),
+      playOnAwake(o.playOnAwake),
+      looping(o.looping),
+      duration(o.duration),
+      rate(o.rate),
+      burst(o.burst),
+      lifetime(o.lifetime),
+      lifetimeVariation(o.lifetimeVariation),
+      speed(o.speed),
+      speedVariation(o.speedVariation),
+      direction(o.direction),
+      worldDirection(o.worldDirection),
+      spread(o.spread),
+      shapeRadius(o.shapeRadius),
+      gravity(o.gravity),
+      startColor(o.startColor),
+      endColor(o.endColor),
+      startSize(o.startSize),
+      endSize(o.endSize),
+      sprite(o.sprite),
+      worldSpace(o.worldSpace),
+      maxParticles(o.maxParticles),
+      sortingLayer(o.sortingLayer),
+      sortingOrder(o.sortingOrder) {}
+
+// Each effect draws from its own generator, seeded once from the engine's, so that effects stay
+// deterministic without taking a number from the game's sequence for every particle.
+float ParticleSystem::random01() {
+    if (!seeded_) {
+        seeded_ = true;
+        rng_ = uint64_t(engine().random().range(0, INT_MAX)) * 0x9E3779B97F4A7C15ull + 1;
+    }
+    // splitmix64
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1u << 24);
+}
+
+void ParticleSystem::onEnable() {
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::play() {
+    if (playing_ && emitting_) return;
+    playing_ = emitting_ = true;
+    cycleTime_ = 0;
+    emitDebt_ = 0;
+    burstPending_ = true;  // at the next tick, when the fields set after activation are in
+}
+
+void ParticleSystem::stop() {
+    emitting_ = false;
+    if (particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::clear() { particles_.clear(); }
+
+void ParticleSystem::emit(int count) {
+    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+    Affine m = object().worldMatrix();
+    float angle = (direction + (random01() * 2 - 1) * spread) * kDeg2Rad;
+    Vec2 dir{std::cos(angle), std::sin(angle)};
+    float r = shapeRadius * std::sqrt(random01());
+    float theta = random01() * 6.2831853f;
+    Vec2 offset{r * std::cos(theta), r * std::sin(theta)};
+    Particle p;
+    float s = speed * (1 - speedVariation * random01());
+    p.lifetime = std::max(0.001f, lifetime * (1 - lifetimeVariation * random01()));
+    if (worldSpace) {
+        if (!worldDirection) dir = normalize(m.applyVector(dir));
+        p.position = {m.tx + offset.x, m.ty + offset.y, m.tz};
+        p.velocity = dir * s;
+    } else {
+        if (worldDirection) dir = normalize(m.inverse().applyVector(dir));
+        p.position = {offset.x, offset.y, 0};
+        p.velocity = dir * s;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::advance(float dt) {
+    if (dt <= 0) return;
+    if (playing_ && emitting_) {
+        if (burstPending_) {
+            burstPending_ = false;
+            emit(burst);
+        }
+        cycleTime_ += dt;
+        emitDebt_ += std::max(0.0f, rate) * dt;
+        int n = int(emitDebt_);
+        emitDebt_ -= float(n);
+        emit(n);
+        if (cycleTime_ >= duration) {
+            if (looping && duration > 0) {
+                cycleTime_ = std::fmod(cycleTime_, duration);
+                emit(burst);
+            } else {
+                emitting_ = false;
+            }
+        }
+    }
+    float g = -9.81f * gravity * dt;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity.y += g;
+        p.position += Vec3(p.velocity * dt);
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::update() { advance(engine().time().deltaTime); }
+
+}  // namespace qf

@@ -1,0 +1,66 @@
+// Draws the frame: the camera's background, the world's sprites, lines and particles sorted by sorting
+// layer, order and scene order, then world canvases, screen canvases and the overlays, all into a
+// 1920 x 1080 target. In a window it draws every frame and presents; headless it draws only when a
+// screenshot is asked.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/sdl/Draw.h"
+#include "engine/sdl/SpriteManifest.h"
+
+namespace qf {
+
+class Window;
+class SpriteTextures;
+class TextCache;
+
+class RenderSystem : public EngineSystem {
+public:
+    // Headless: draws into an off-screen surface, only when asked.
+    explicit RenderSystem(Engine& engine);
+    RenderSystem(Engine& engine, std::unique_ptr<Window> window);
+    ~RenderSystem() override;
+
+    void render(Engine& e) override;
+    // Drawn after the UI, before presenting, in render-target pixels (1920 x 1080, origin top-left).
+    void addOverlay(std::function<void(SDL_Renderer*)> overlay);
+    // Writes a PNG of the last frame (headless: of the current state, drawn now). Returns an error or "".
+    std::string screenshot(const std::string& path);
+    // Headless: draws the current state and returns the surface it went into (owned here).
+    SDL_Surface* drawOffscreen();
+    Window* window() const { return window_.get(); }
+    SpriteTextures* textures() const { return textures_.get(); }
+    TextCache* text() const { return text_.get(); }
+    // The manifest entry of a sprite, or nullptr (logged once per name).
+    const SpriteInfo* sprite(const std::string& name);
+    int framesDrawn() const { return framesDrawn_; }
+
+private:
+    bool ensureOffscreen();
+    void drawFrame(SDL_Renderer* r);
+    void drawWorld(SDL_Renderer* r);
+    void ensureCaches(SDL_Renderer* r);
+
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    SDL_Surface* surface_ = nullptr;  // headless target
+    SDL_Renderer* offscreen_ = nullptr;
+    SDL_Renderer* cachesFor_ = nullptr;
+    std::unique_ptr<SpriteTextures> textures_;
+    std::unique_ptr<TextCache> text_;
+    SpriteManifest ownManifest_;  // when the engine has no sprite library
+    bool ownManifestLoaded_ = false;
+    std::set<std::string> reported_;
+    std::vector<std::function<void(SDL_Renderer*)>> overlays_;
+    GeometryBatch batch_;
+    int framesDrawn_ = 0;
+};
+
+}  // namespace qf

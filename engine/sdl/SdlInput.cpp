@@ -1,0 +1,143 @@
+#include "engine/sdl/SdlInput.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/InputScript.h"
+#include "engine/sdl/EventPump.h"
+#include "engine/sdl/Letterbox.h"
+#include "engine/sdl/WindowKeys.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace qf {
+
+SdlInput::SdlInput(Engine& engine, EventPump* pump) : ScriptInput(engine) {
+    // One path for the mouse: its left button comes as a finger, and fingers never come as a mouse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (pump) pump->addListener([this](Engine&, const SDL_Event& ev) { handleEvent(ev); });
+}
+
+SdlInput::~SdlInput() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+Vec2 SdlInput::fingerToLayout(float nx, float ny, int windowW, int windowH) {
+    Vec2 p = windowToLayout({nx * float(windowW), ny * float(windowH)}, windowW, windowH);
+    return {clamp(p.x, 0, kLayoutWidth), clamp(p.y, 0, kLayoutHeight)};
+}
+
+std::string SdlInput::keyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name) c = char(std::tolower((unsigned char)c));
+    return name;
+}
+
+void SdlInput::record(nlohmann::json line) const {
+    if (auto* rec = engine_.system<Recorder>()) rec->record(engine_, std::move(line));
+}
+
+void SdlInput::recordTouch(const char* phase, int id, Vec2 p) const {
+    record({{"touch", {{"id", id}, {"phase", phase}, {"x", floatToJson(p.x)}, {"y", floatToJson(p.y)}}}});
+}
+
+void SdlInput::handleEvent(const SDL_Event& ev) {
+    sync();
+    switch (ev.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger(ev.tfinger, ev.type); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ev.key.repeat || isWindowShortcut(ev)) break;
+            key(keyName(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(ev.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+                axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+                axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* b = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button)))
+                key(std::string("gamepad ") + b, ev.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION: axis(ev.caxis.axis, ev.caxis.value); break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sync();  // the pump has told the engine
+            break;
+        default: break;
+    }
+}
+
+void SdlInput::finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+    SDL_Window* w = SDL_GetWindowFromID(f.windowID);
+    if (!w) w = SDL_GetMouseFocus();
+    if (!w) w = SDL_GetKeyboardFocus();
+    int ww = 0, wh = 0;
+    if (w) SDL_GetWindowSize(w, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return;
+    Vec2 p = fingerToLayout(f.x, f.y, ww, wh);
+    auto key = std::make_pair(int64_t(f.touchId), int64_t(f.fingerId));
+    if (type == SDL_FINGERDOWN) {
+        int64_t source = nextSource_++;
+        int id = touches_.freeFingerId();
+        if (!touches_.down(source, id, p)) return;
+        sources_[key] = source;
+        recordTouch("began", id, p);
+        return;
+    }
+    auto it = sources_.find(key);
+    if (it == sources_.end()) return;  // went down before this run saw it
+    int64_t source = it->second;
+    int id = touches_.fingerIdOf(source);
+    if (type == SDL_FINGERMOTION) {
+        if (p == touches_.positionOf(source)) return;
+        if (touches_.move(source, p)) recordTouch("moved", id, p);
+    } else {
+        if (touches_.up(source, p)) recordTouch("ended", id, p);
+        sources_.erase(it);
+    }
+}
+
+void SdlInput::key(const std::string& name, bool down) {
+    if (down && keys_.held(name) && !keys_.released(name)) return;  // already down
+    if (!down && (!keys_.held(name) || keys_.released(name))) return;
+    keys_.set(name, down);
+    record({{"key", {{"name", name}, {"down", down}}}});
+}
+
+void SdlInput::axis(int which, Sint16 value) {
+    float v = std::max(-1.0f, float(value) / 32767.0f);
+    if (which == SDL_CONTROLLER_AXIS_LEFTX) axisX_ = v;
+    else if (which == SDL_CONTROLLER_AXIS_LEFTY) axisY_ = -v;  // SDL's y points down
+    else return;
+    Vec2 s{axisX_, axisY_};
+    if (s.length() < kStickDeadZone) s = {};
+    // Hundredths, so that a replay of the recorded lines reads exactly the same values.
+    s = {std::round(clamp(s.x, -1, 1) * 100) / 100, std::round(clamp(s.y, -1, 1) * 100) / 100};
+    if (s == stick_) return;
+    stick_ = s;
+    record({{"joystick", {floatToJson(s.x), floatToJson(s.y)}}});
+}
+
+void SdlInput::focusLost() const {
+    for (int64_t source : touches_.liveSources())
+        recordTouch("cancelled", touches_.fingerIdOf(source), touches_.positionOf(source));
+    for (const std::string& k : keys_.heldKeys())
+        if (!keys_.released(k)) record({{"key", {{"name", k}, {"down", false}}}});
+    ScriptInput::focusLost();
+}
+
+}  // namespace qf

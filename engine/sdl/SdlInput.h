@@ -1,0 +1,50 @@
+// The window's input: fingers (the mouse's left button is one of them), keyboard and gamepads, on top of
+// the input-file lines. With --record, every device event is written as an input line.
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/headless/ScriptInput.h"
+
+namespace qf {
+
+class EventPump;
+
+class SdlInput : public ScriptInput {
+public:
+    // Listens to `pump` (may be null: tests feed handleEvent themselves).
+    SdlInput(Engine& engine, EventPump* pump);
+    ~SdlInput() override;
+
+    void handleEvent(const SDL_Event& ev);
+
+    // A finger position as SDL gives it (0..1 across the window) to layout pixels, origin bottom-left;
+    // points on the black bars land on the nearest edge of the layout.
+    static Vec2 fingerToLayout(float nx, float ny, int windowW, int windowH);
+    // Deflections below this are no deflection.
+    static constexpr float kStickDeadZone = 0.15f;
+
+protected:
+    void focusLost() const override;
+    Vec2 deviceStick() const override { return stick_; }
+
+private:
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type);
+    void key(const std::string& name, bool down);
+    void axis(int which, Sint16 value);
+    void record(nlohmann::json line) const;
+    void recordTouch(const char* phase, int id, Vec2 p) const;
+    static std::string keyName(SDL_Keycode key);
+
+    bool controllers_ = false;
+    std::map<std::pair<int64_t, int64_t>, int64_t> sources_;  // (device, finger) -> tracker source
+    int64_t nextSource_ = int64_t(1) << 40;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    float axisX_ = 0, axisY_ = 0;
+    Vec2 stick_;
+};
+
+}  // namespace qf

@@ -1,0 +1,68 @@
+#include "engine/sdl/TextCache.h"
+
+#include <algorithm>
+
+namespace qf {
+
+namespace {
+constexpr int64_t kKeepFrames = 120;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log) : renderer_(renderer), log_(log) {
+    if (TTF_Init() != 0) {
+        log_.error(std::string("cannot start the font renderer: ") + TTF_GetError());
+        return;
+    }
+    font_ = TTF_OpenFont(fontFile.c_str(), 32);
+    if (!font_) log_.error("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    if (font_) TTF_CloseFont(font_);
+    TTF_Quit();
+}
+
+const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, bool bold, int align) {
+    if (!font_ || text.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto key = std::make_tuple(text, pixelSize, bold, align);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Entry e;
+        TTF_SetFontSize(font_, pixelSize);
+        TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        TTF_SetFontWrappedAlign(font_, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                    : TTF_WRAPPED_ALIGN_RIGHT);
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        if (s) {
+            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            e.width = s->w;
+            e.height = s->h;
+            SDL_FreeSurface(s);
+            if (e.texture) {
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            }
+        }
+        it = entries_.emplace(key, e).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace qf

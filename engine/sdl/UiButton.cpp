@@ -1,0 +1,48 @@
+#include "platform/UI.h"
+
+#include "platform/Engine.h"
+
+namespace qf {
+
+QF_REGISTER(Button)
+
+void Button::reflect(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable)
+        .field("pressedSprite", &Button::pressedSprite)
+        .field("disabledSprite", &Button::disabledSprite)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .field("onClick", &Button::onClick)
+        .op("press", &Button::press)
+        .op("setInteractable", &Button::setInteractable);
+}
+
+Button::Button(const Button& o)
+    : Component(o),
+      interactable(o.interactable),
+      pressedSprite(o.pressedSprite),
+      disabledSprite(o.disabledSprite),
+      normalColor(o.normalColor),
+      pressedColor(o.pressedColor),
+      disabledColor(o.disabledColor),
+      onClick(o.onClick) {}
+
+void Button::press() {
+    if (!interactable || !isActiveAndEnabled() || object().isRemoved()) return;
+    std::string who = "Button on " + engine().pathOf(object());
+    // A binding may change the list (or remove the button): run a copy.
+    std::vector<UiBinding> bindings = onClick;
+    Engine& e = engine();
+    for (const UiBinding& b : bindings) b.invoke(e, who, nullptr);
+}
+
+std::vector<std::string> Button::bindingProblems() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < onClick.size(); ++i)
+        if (std::string p = onClick[i].problem(false); !p.empty())
+            out.push_back("Button on " + engine().pathOf(object()) + ": onClick " + std::to_string(i) + ": " + p);
+    return out;
+}
+
+}  // namespace qf

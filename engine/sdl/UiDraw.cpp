@@ -1,0 +1,154 @@
+#include "engine/sdl/UiDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sdl/SpriteTextures.h"
+#include "engine/sdl/TextCache.h"
+#include "platform/Object.h"
+#include "platform/UI.h"
+
+namespace qf {
+
+namespace {
+
+float columnLength(float x, float y) { return std::sqrt(x * x + y * y); }
+
+Vec2 boundaryPoint(Vec2 c, float hw, float hh, float degrees) {
+    float r = degrees * kDeg2Rad;
+    Vec2 d{std::cos(r), std::sin(r)};
+    float t = 1e30f;
+    if (std::fabs(d.x) > 1e-6f) t = std::min(t, hw / std::fabs(d.x));
+    if (std::fabs(d.y) > 1e-6f) t = std::min(t, hh / std::fabs(d.y));
+    return c + d * t;
+}
+
+}  // namespace
+
+std::vector<Vec2> radialFillPolygon(Vec2 min, Vec2 max, int origin, float amount, bool clockwise) {
+    Vec2 c = (min + max) * 0.5f;
+    float hw = (max.x - min.x) * 0.5f, hh = (max.y - min.y) * 0.5f;
+    static const float kStart[4] = {-90, 0, 90, 180};
+    float a0 = kStart[std::clamp(origin, 0, 3)];
+    float sweep = 360 * clamp(amount, 0, 1) * (clockwise ? -1.0f : 1.0f);
+    float a1 = a0 + sweep;
+    // Corners lying strictly inside the sweep, in sweep order.
+    float phi = std::atan2(hh, hw) * kRad2Deg;
+    std::vector<float> corners;
+    for (float base : {phi, 180 - phi, -180 + phi, -phi})
+        for (int k = -2; k <= 2; ++k) {
+            float a = base + 360.0f * float(k);
+            if (clockwise ? (a < a0 && a > a1) : (a > a0 && a < a1)) corners.push_back(a);
+        }
+    std::sort(corners.begin(), corners.end());
+    if (clockwise) std::reverse(corners.begin(), corners.end());
+    std::vector<Vec2> pts{c, boundaryPoint(c, hw, hh, a0)};
+    for (float a : corners) pts.push_back(boundaryPoint(c, hw, hh, a));
+    pts.push_back(boundaryPoint(c, hw, hh, a1));
+    return pts;
+}
+
+void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget) {
+    for (const UiNode& n : layout.nodes) {
+        Affine m = canvasToTarget * n.toCanvas;
+        if (auto* img = n.object->getComponent<Image>(); img && img->enabled()) image(n, *img, m);
+        if (auto* t = n.object->getComponent<Text>(); t && t->enabled()) text(n, *t, m);
+    }
+}
+
+void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
+    Color col = img.color;
+    const std::string* spriteName = &img.sprite;
+    if (auto* b = n.object->getComponent<Button>(); b && b->enabled()) {
+        if (!b->interactable) {
+            col = multiply(col, b->disabledColor);
+            if (!b->disabledSprite.empty()) spriteName = &b->disabledSprite;
+        } else if (b->isHeld()) {
+            col = multiply(col, b->pressedColor);
+            if (!b->pressedSprite.empty()) spriteName = &b->pressedSprite;
+        } else {
+            col = multiply(col, b->normalColor);
+        }
+    }
+    if (col.a <= 0) return;
+    Vec2 mn = n.min, mx = n.max;
+    SDL_Texture* tex = nullptr;
+    if (!spriteName->empty()) {
+        const SpriteInfo* info = lookup_(*spriteName);
+        if (!info) return;
+        if (img.preserveAspect && info->width > 0 && info->height > 0) {
+            float w = mx.x - mn.x, h = mx.y - mn.y;
+            float aspect = float(info->width) / float(info->height);
+            Vec2 c = (mn + mx) * 0.5f;
+            if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
+            else h = w / aspect;
+            mn = c - Vec2{w, h} * 0.5f;
+            mx = c + Vec2{w, h} * 0.5f;
+        }
+        float sx = columnLength(m.a, m.b), sy = columnLength(m.c, m.d);
+        float scale = std::max((mx.x - mn.x) * sx / float(info->width), (mx.y - mn.y) * sy / float(info->height));
+        tex = textures_.get(*info, scale);
+        if (!tex) return;
+    }
+    SDL_Color c = toSdlColor(col);
+    Vec2 uv0{0, 0}, uv1{1, 1};
+    float amount = clamp(img.fillAmount, 0, 1);
+    if (img.fillMethod != FillMethod::None && amount <= 0) return;
+    batch_.begin(tex);
+    switch (img.fillMethod) {
+        case FillMethod::None: break;
+        case FillMethod::Horizontal:
+            if (img.fillOrigin == 1) {
+                mn.x = mx.x - (mx.x - mn.x) * amount;
+                uv0.x = 1 - amount;
+            } else {
+                mx.x = mn.x + (mx.x - mn.x) * amount;
+                uv1.x = amount;
+            }
+            break;
+        case FillMethod::Vertical:
+            if (img.fillOrigin == 1) {
+                mn.y = mx.y - (mx.y - mn.y) * amount;
+                uv1.y = amount;
+            } else {
+                mx.y = mn.y + (mx.y - mn.y) * amount;
+                uv0.y = 1 - amount;
+            }
+            break;
+        case FillMethod::Radial360:
+            if (amount < 1) {
+                batch_.polygon(m, radialFillPolygon(mn, mx, img.fillOrigin, amount, img.fillClockwise), mn, mx, uv0,
+                               uv1, c);
+                batch_.flush(renderer_);
+                return;
+            }
+            break;
+    }
+    batch_.quad(m, mn, mx, uv0, uv1, c);
+    batch_.flush(renderer_);
+}
+
+void UiPainter::text(const UiNode& n, const Text& t, const Affine& m) {
+    if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return;
+    float pixelScale = std::sqrt(std::fabs(m.determinant()));
+    if (pixelScale < 1e-4f) return;
+    int px = int(std::lround(float(t.fontSize) * pixelScale));
+    if (px < 1) return;
+    int h = int(t.alignment) % 3, v = int(t.alignment) / 3;
+    const TextCache::Entry* e = text_.get(t.text, px, t.bold, h);
+    if (!e) return;
+    float w = float(e->width) / pixelScale, hgt = float(e->height) / pixelScale;
+    float x0 = h == 0 ? n.min.x : h == 1 ? (n.min.x + n.max.x - w) * 0.5f : n.max.x - w;
+    float top = v == 0 ? n.max.y : v == 1 ? (n.min.y + n.max.y + hgt) * 0.5f : n.min.y + hgt;
+    // Upright and unturned: land on whole pixels, so that the glyphs stay sharp.
+    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f) {
+        Vec3 tl = m.apply({x0, top, 0});
+        x0 += (std::round(tl.x) - tl.x) / m.a;
+        top += (std::round(tl.y) - tl.y) / m.d;
+    }
+    batch_.begin(e->texture);
+    batch_.quad(m, {x0, top - hgt}, {x0 + w, top}, {0, 0}, {1, 1}, toSdlColor(t.color));
+    batch_.flush(renderer_);
+}
+
+}  // namespace qf

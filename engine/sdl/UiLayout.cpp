@@ -1,0 +1,100 @@
+#include "engine/sdl/UiLayout.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/UI.h"
+
+namespace qf {
+
+bool UiNode::contains(Vec2 p) const {
+    Vec3 local = toCanvas.inverse().apply({p.x, p.y, 0});
+    return local.x >= min.x && local.x <= max.x && local.y >= min.y && local.y <= max.y;
+}
+
+Vec2 UiNode::centerInCanvas() const {
+    Vec3 c = toCanvas.apply({(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, 0});
+    return {c.x, c.y};
+}
+
+const UiNode* UiCanvasLayout::find(const Object& o) const {
+    for (const UiNode& n : nodes)
+        if (n.object == &o) return &n;
+    return nullptr;
+}
+
+namespace {
+
+void collectCanvases(Object& o, std::vector<Canvas*>& out) {
+    if (!o.activeInHierarchy() || o.isRemoved()) return;
+    if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) {
+        out.push_back(c);
+        return;  // a canvas inside a canvas is part of it
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) collectCanvases(*o.child(i), out);
+}
+
+void layoutChildren(const UiNode& parent, std::vector<UiNode>& out) {
+    Object& p = *parent.object;
+    for (size_t i = 0; i < p.childCount(); ++i) {
+        Object& o = *p.child(i);
+        if (!o.activeInHierarchy() || o.isRemoved()) continue;
+        UiNode n;
+        n.object = &o;
+        Vec3 pos = o.localPosition();
+        Vec3 scale = o.localScale();
+        if (auto* rt = o.getComponent<RectTransform>()) {
+            Vec2 size = parent.max - parent.min;
+            Vec2 anchor = parent.min + Vec2{rt->anchor.x * size.x, rt->anchor.y * size.y};
+            n.toCanvas = parent.toCanvas * Affine::trs({anchor.x + pos.x, anchor.y + pos.y, 0}, o.localRotation(), scale);
+            n.min = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y};
+            n.max = {(1 - rt->pivot.x) * rt->size.x, (1 - rt->pivot.y) * rt->size.y};
+        } else {
+            // A plain object: an offset in pixels that passes its parent's rectangle on to its children.
+            n.toCanvas = parent.toCanvas * Affine::trs({pos.x, pos.y, 0}, o.localRotation(), scale);
+            float sx = scale.x != 0 ? scale.x : 1, sy = scale.y != 0 ? scale.y : 1;
+            n.min = {(parent.min.x - pos.x) / sx, (parent.min.y - pos.y) / sy};
+            n.max = {(parent.max.x - pos.x) / sx, (parent.max.y - pos.y) / sy};
+        }
+        out.push_back(n);
+        UiNode copy = n;
+        layoutChildren(copy, out);
+    }
+}
+
+}  // namespace
+
+std::vector<Canvas*> rootCanvases(Engine& engine) {
+    std::vector<Canvas*> out;
+    for (auto& r : engine.roots()) collectCanvases(*r, out);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        bool wa = a->mode == CanvasMode::World, wb = b->mode == CanvasMode::World;
+        if (wa != wb) return wa;  // world canvases first: they draw under the screen's
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+UiCanvasLayout layoutCanvas(Canvas& canvas) {
+    UiCanvasLayout l;
+    l.canvas = &canvas;
+    l.world = canvas.mode == CanvasMode::World;
+    Object& o = canvas.object();
+    UiNode root;
+    root.object = &o;
+    if (l.world) {
+        l.canvasToWorld = o.worldMatrix();
+        if (auto* rt = o.getComponent<RectTransform>()) {
+            root.min = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y};
+            root.max = {(1 - rt->pivot.x) * rt->size.x, (1 - rt->pivot.y) * rt->size.y};
+        }
+    } else {
+        root.max = {kLayoutWidth, kLayoutHeight};
+    }
+    l.nodes.push_back(root);
+    layoutChildren(root, l.nodes);
+    return l;
+}
+
+}  // namespace qf

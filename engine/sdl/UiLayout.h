@@ -1,0 +1,35 @@
+// Where every element of a canvas lies: its rectangle and the map from its own pixels to canvas space.
+#pragma once
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace qf {
+
+class Engine;
+class Object;
+class Canvas;
+
+struct UiNode {
+    Object* object = nullptr;
+    Affine toCanvas;  // the element's local space (origin at its pivot) to canvas space
+    Vec2 min, max;    // its rectangle in its local space
+    // Whether a canvas-space point lies in the rectangle.
+    bool contains(Vec2 canvasPoint) const;
+    Vec2 centerInCanvas() const;
+};
+
+struct UiCanvasLayout {
+    Canvas* canvas = nullptr;
+    bool world = false;
+    Affine canvasToWorld;  // world canvases only
+    std::vector<UiNode> nodes;  // in drawing order; the canvas object first
+    const UiNode* find(const Object& o) const;
+};
+
+// The active canvases at the top of their trees in drawing order: world canvases, then screen canvases,
+// each by sorting order; ties keep scene order.
+std::vector<Canvas*> rootCanvases(Engine& engine);
+UiCanvasLayout layoutCanvas(Canvas& canvas);
+
+}  // namespace qf

@@ -1,0 +1,236 @@
+#include "engine/sdl/UiSystem.h"
+
+#include <stdexcept>
+
+#include "engine/core/InputScript.h"
+#include "engine/sdl/CameraView.h"
+#include "engine/sdl/UiTap.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+
+namespace qf {
+
+namespace {
+
+bool takesTouches(const Object& o) {
+    if (auto* i = o.getComponent<Image>(); i && i->enabled() && i->raycastTarget) return true;
+    if (auto* t = o.getComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
+    if (auto* b = o.getComponent<Button>(); b && b->enabled()) return true;
+    if (auto* s = o.getComponent<Slider>(); s && s->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) { engine.setUi(this); }
+
+UiSystem::~UiSystem() {
+    // The engine outlives its systems only briefly, but never leave it pointing here.
+    try {
+        if (&engine_.ui() == this) engine_.setUi(nullptr);
+    } catch (const std::exception&) {
+    }
+}
+
+Vec2 UiSystem::toCanvas(const UiCanvasLayout& l, Vec2 p) const {
+    if (!l.world) return p;
+    Vec2 w = CameraView::of(engine_).screenToWorld(p);
+    Vec3 c = l.canvasToWorld.inverse().apply({w.x, w.y, 0});
+    return {c.x, c.y};
+}
+
+UiSystem::Hit UiSystem::hitTest(Vec2 p, bool screenOnly) const {
+    std::vector<Canvas*> canvases = rootCanvases(engine_);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (screenOnly && (*it)->mode == CanvasMode::World) continue;
+        UiCanvasLayout l = layoutCanvas(**it);
+        Vec2 cp = toCanvas(l, p);
+        for (auto n = l.nodes.rbegin(); n != l.nodes.rend(); ++n) {
+            if (!takesTouches(*n->object) || !n->contains(cp)) continue;
+            Hit h;
+            h.object = n->object;
+            for (Object* o = n->object; o; o = o->parent()) {
+                if (auto* b = o->getComponent<Button>(); b && b->enabled()) {
+                    h.button = b;
+                    break;
+                }
+                if (auto* s = o->getComponent<Slider>(); s && s->enabled()) {
+                    h.slider = s;
+                    break;
+                }
+                if (o == &l.canvas->object()) break;
+            }
+            h.node = *n;
+            return h;
+        }
+    }
+    return {};
+}
+
+bool UiSystem::pointerOverUi(Vec2 p) const { return hitTest(p, true).object != nullptr; }
+
+bool UiSystem::fingerOnUi(int id) const {
+    for (const Finger& f : fingers_)
+        if (f.id == id) return f.onUi;
+    return false;
+}
+
+bool UiSystem::screenRect(const Object& o, Vec2& min, Vec2& max) const {
+    for (Canvas* c : rootCanvases(engine_)) {
+        UiCanvasLayout l = layoutCanvas(*c);
+        const UiNode* n = l.find(o);
+        if (!n) continue;
+        CameraView view = CameraView::of(engine_);
+        Vec2 corners[4] = {n->min, {n->max.x, n->min.y}, {n->min.x, n->max.y}, n->max};
+        for (int i = 0; i < 4; ++i) {
+            Vec3 q = n->toCanvas.apply({corners[i].x, corners[i].y, 0});
+            Vec2 s{q.x, q.y};
+            if (l.world) {
+                Vec3 w = l.canvasToWorld.apply(q);
+                s = view.worldToScreen({w.x, w.y});
+            }
+            if (i == 0) min = max = s;
+            min = {std::min(min.x, s.x), std::min(min.y, s.y)};
+            max = {std::max(max.x, s.x), std::max(max.y, s.y)};
+        }
+        return true;
+    }
+    return false;
+}
+
+Button& UiSystem::findButton(const std::string& name) const {
+    std::string path = !name.empty() && name[0] == '/' ? name.substr(1) : name;
+    std::vector<Button*> byPath, byName;
+    for (Button* b : engine_.findObjectsOfType<Button>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        if (engine_.pathOf(b->object()) == path) byPath.push_back(b);
+        if (b->object().name() == name) byName.push_back(b);
+    }
+    if (byPath.size() == 1) return *byPath[0];
+    if (byName.size() == 1) return *byName[0];
+    if (byName.empty()) throw std::runtime_error("press \"" + name + "\": no active button has that path or name");
+    std::string list;
+    for (Button* b : byName) list += (list.empty() ? "" : ", ") + engine_.pathOf(b->object());
+    throw std::runtime_error("press \"" + name + "\": " + std::to_string(byName.size()) +
+                             " active buttons bear that name (" + list + "); give its path");
+}
+
+bool UiSystem::scriptEvent(Engine& e, const ScriptEvent& ev) {
+    if (ev.kind != "press") return false;
+    Button& b = findButton(ev.data.get<std::string>());
+    TapInjector* tap = e.hasInput() ? dynamic_cast<TapInjector*>(&e.input()) : nullptr;
+    Vec2 min, max;
+    if (tap && screenRect(b.object(), min, max)) tap->injectTap((min + max) * 0.5f);
+    else presses_.push_back({Ref<Button>(b), false});
+    return true;
+}
+
+void UiSystem::handlePresses() {
+    // A press goes down at the first UI pass after its line and comes up at the next.
+    std::vector<Ref<Button>> due;
+    std::erase_if(presses_, [&](Press& p) {
+        Button* b = p.button.get();
+        if (!b) return true;
+        if (!p.down) {
+            p.down = true;
+            b->setHeld(true);
+            return false;
+        }
+        due.push_back(p.button);
+        return true;
+    });
+    for (auto& r : due)
+        if (Button* b = r.get()) {
+            b->setHeld(false);
+            b->press();
+        }
+}
+
+void UiSystem::drag(Slider& s, Vec2 p) const {
+    for (Canvas* c : rootCanvases(engine_)) {
+        UiCanvasLayout l = layoutCanvas(*c);
+        const UiNode* n = l.find(s.object());
+        if (!n) continue;
+        Vec2 cp = toCanvas(l, p);
+        Vec3 local = n->toCanvas.inverse().apply({cp.x, cp.y, 0});
+        float w = n->max.x - n->min.x;
+        if (w > 0) s.setNormalizedValue(clamp((local.x - n->min.x) / w, 0, 1));
+        return;
+    }
+}
+
+void UiSystem::handleTouches() {
+    if (!engine_.hasInput()) {
+        fingers_.clear();
+        return;
+    }
+    Input& in = engine_.input();
+    for (Finger& f : fingers_) f.seen = false;
+    std::vector<Button*> clicked;
+    int count = in.touchCount();
+    for (int i = 0; i < count; ++i) {
+        Touch t = in.getTouch(i);
+        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == t.fingerId; });
+        if (it == fingers_.end()) {
+            // Only a finger that goes down now can start a press or a drag.
+            if (t.phase != TouchPhase::Began) continue;
+            Finger f;
+            f.id = t.fingerId;
+            f.seen = true;
+            Hit h = hitTest(t.position);
+            f.onUi = h.object != nullptr;
+            if (h.button && h.button->interactable) {
+                f.button = h.button;
+                h.button->setHeld(true);
+            } else if (h.slider && h.slider->interactable) {
+                f.slider = h.slider;
+                drag(*h.slider, t.position);
+            }
+            fingers_.push_back(f);
+            continue;
+        }
+        Finger& f = *it;
+        f.seen = true;
+        bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        if (Slider* s = f.slider.get(); s && s->interactable && t.phase != TouchPhase::Cancelled) drag(*s, t.position);
+        if (Button* b = f.button.get()) {
+            bool over = hitTest(t.position).button == b;
+            b->setHeld(over && !up);
+            if (t.phase == TouchPhase::Ended && over) clicked.push_back(b);
+        }
+        if (up) f.seen = false;
+    }
+    std::erase_if(fingers_, [](const Finger& f) {
+        if (f.seen) return false;
+        if (Button* b = f.button.get()) b->setHeld(false);
+        return true;
+    });
+    // Bindings run last: they may change the UI that the other fingers are tested against.
+    std::vector<Ref<Button>> refs(clicked.begin(), clicked.end());
+    for (auto& r : refs)
+        if (Button* b = r.get()) b->press();
+}
+
+void UiSystem::updateSliders() {
+    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
+        s->setValueWithoutNotify(s->value);
+        float t = s->normalizedValue();
+        if (Object* f = s->fillRect.get())
+            if (auto* img = f->getComponent<Image>()) img->fillAmount = t;
+        if (Object* h = s->handleRect.get())
+            if (auto* rt = h->getComponent<RectTransform>()) rt->anchor.x = t;
+    }
+}
+
+void UiSystem::render(Engine&) {
+    handlePresses();
+    handleTouches();
+    updateSliders();
+}
+
+void UiSystem::sceneUnloading(Engine&) {
+    fingers_.clear();
+    presses_.clear();
+}
+
+}  // namespace qf

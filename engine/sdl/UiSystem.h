@@ -1,0 +1,62 @@
+// The UI's input side: touches press buttons and drag sliders, "press" input lines tap buttons, sliders
+// drive their fill and handle. Runs every frame, headless too; drawing is the render system's.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/sdl/UiLayout.h"
+#include "platform/Handle.h"
+#include "platform/UI.h"
+
+namespace qf {
+
+class UiSystem : public EngineSystem, public UiService {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    // Touches are read here, after the frame's ticks, from engine.input().
+    void render(Engine& e) override;
+    void sceneUnloading(Engine& e) override;
+    bool scriptEvent(Engine& e, const ScriptEvent& ev) override;
+
+    bool pointerOverUi(Vec2 layoutPixel) const override;
+    bool fingerOnUi(int fingerId) const override;
+    bool screenRect(const Object& o, Vec2& min, Vec2& max) const override;
+
+    struct Hit {
+        Object* object = nullptr;  // the topmost element that takes touches
+        Button* button = nullptr;  // the button it belongs to (itself or an ancestor), if any
+        Slider* slider = nullptr;
+        UiNode node;  // its place, when there is one
+    };
+    // The element under a layout pixel (origin bottom-left); world canvases too unless screenOnly.
+    Hit hitTest(Vec2 layoutPixel, bool screenOnly = false) const;
+    // The active button a "press" line names by path, or by name when only one bears it.
+    Button& findButton(const std::string& pathOrName) const;
+
+private:
+    struct Finger {
+        int id = 0;
+        Ref<Button> button;
+        Ref<Slider> slider;
+        bool onUi = false;
+        bool seen = false;
+    };
+    struct Press {
+        Ref<Button> button;
+        bool down = false;
+    };
+    void handlePresses();
+    void handleTouches();
+    void updateSliders();
+    void drag(Slider& s, Vec2 layoutPixel) const;
+    Vec2 toCanvas(const UiCanvasLayout& l, Vec2 layoutPixel) const;
+
+    Engine& engine_;
+    std::vector<Finger> fingers_;
+    std::vector<Press> presses_;
+};
+
+}  // namespace qf

@@ -1,0 +1,352 @@
+#include "game/archery/bowScript.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/archery/arrow.h"
+#include "game/archery/touchCodec.h"
+#include "game/flow/mainMenu.h"
+#include "game/player/health.h"
+#include "game/player/movement.h"
+#include "game/player/playerManeger.h"
+#include "game/progress/colletion.h"
+#include "game/progress/skinGame.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Prefs.h"
+#include "platform/Registry.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+
+namespace game {
+
+QF_REGISTER(bowScript)
+
+void bowScript::reflect(qf::TypeBuilder<bowScript>& t) {
+    t.field("player", &bowScript::player)
+        .field("movement", &bowScript::movement)
+        .field("health", &bowScript::health)
+        .field("handStart", &bowScript::handStart)
+        .field("handEnd", &bowScript::handEnd)
+        .field("rightHand", &bowScript::rightHand)
+        .field("pullover", &bowScript::pullover)
+        .field("bowRotate", &bowScript::bowRotate)
+        .field("head", &bowScript::head)
+        .field("bowString", &bowScript::bowString)
+        .field("arrow", &bowScript::arrow)
+        .field("point", &bowScript::point)
+        .field("numberOfPoints", &bowScript::numberOfPoints)
+        .field("spaceBetweenPoints", &bowScript::spaceBetweenPoints)
+        .field("slider", &bowScript::slider)
+        .field("powerTime", &bowScript::powerTime)
+        .field("timeManeger", &bowScript::timeManeger)
+        .field("menu", &bowScript::menu)
+        .field("playerManeger", &bowScript::playerManeger)
+        .field("cam", &bowScript::cam)
+        .field("index", &bowScript::index)
+        .field("showpoint", &bowScript::showpoint)
+        .field("stringReset", &bowScript::stringReset)
+        .field("type", &bowScript::type)
+        .field("bowStringPosition", &bowScript::bowStringPosition)
+        .field("bowStringLine", &bowScript::bowStringLine)
+        .field("stringPullout", &bowScript::stringPullout)
+        .field("stringPulloutY", &bowScript::stringPulloutY)
+        .field("handPos", &bowScript::handPos)
+        .field("bowY", &bowScript::bowY)
+        .field("firstPlayerPosy", &bowScript::firstPlayerPosy)
+        .field("clickCheck", &bowScript::clickCheck)
+        .field("clickPoint", &bowScript::clickPoint)
+        .field("playerPosition", &bowScript::playerPosition)
+        .field("posX", &bowScript::posX)
+        .field("posY", &bowScript::posY)
+        .field("angle", &bowScript::angle)
+        .field("lengthX", &bowScript::lengthX)
+        .field("lengthY", &bowScript::lengthY)
+        .field("ang", &bowScript::ang)
+        .field("length", &bowScript::length)
+        .field("setArrow", &bowScript::setArrow)
+        .field("arr", &bowScript::arr)
+        .field("check", &bowScript::check)
+        .field("touch", &bowScript::touch)
+        .field("points", &bowScript::points)
+        .op("resetBow", &bowScript::resetBow)
+        .op("drawBowString", &bowScript::drawBowString)
+        .op("changePointShow", &bowScript::changePointShow)
+        .op("Setarrow", &bowScript::Setarrow);
+}
+
+namespace {
+
+// The string's rest points in its own space: top, middle, bottom.
+const qf::Vec3 kStringTop{0.63f, 1.33f, 2}, kStringMiddle{0.63f, 0, 2}, kStringBottom{0.63f, -1.21f, 2};
+constexpr float kFullDraw = 0.7f;  // the string's middle point
+constexpr float kHandDraw = 0.6f;  // the hand moves a little less
+constexpr float kStringWidth = 0.05f;
+
+// Turns an object so that it looks turned by `degrees` on screen, also under a mirrored parent (whose
+// mirroring turns every rotation below it the other way).
+void setScreenRotation(qf::Object& o, float degrees) {
+    bool mirrored = o.parent() && o.parent()->worldMatrix().determinant() < 0;
+    o.setRotation(mirrored ? -degrees : degrees);
+}
+
+}  // namespace
+
+bool bowScript::dead() const { return health && health->dead; }
+bool bowScript::paused() const { return menu && menu->isPause; }
+bool bowScript::faceleft() const { return movement ? movement->faceleft : true; }
+
+void bowScript::start() {
+    points.assign(size_t(std::max(0, numberOfPoints)), {});
+    bowStringPosition = {kStringTop, kStringMiddle, kStringBottom};
+    if (bowString) bowStringLine = bowString->getComponent<qf::LineRenderer>();
+    if (bowStringLine) {
+        bowStringLine->setPositionCount(3);
+        bowStringLine->setWidth(kStringWidth, kStringWidth);
+        bowStringLine->useWorldSpace = false;
+    }
+    setLine(stringReset);
+    if (rightHand && handStart) rightHand->setPosition(handStart->position());
+    stringPullout = stringReset;
+    if (bowRotate) bowY = bowRotate->position().y;
+    if (player) firstPlayerPosy = player->position().y;
+    if (slider) slider->setMaxValue(powerTime);
+}
+
+void bowScript::setLine(qf::Vec3 middle) {
+    if (!bowStringLine || bowStringPosition.size() < 3) return;
+    bowStringLine->setPosition(0, bowStringPosition[0]);
+    bowStringLine->setPosition(1, middle);
+    bowStringLine->setPosition(2, bowStringPosition[2]);
+}
+
+void bowScript::update() {
+    if (timeManeger) qf::setField(*timeManeger, "deed", dead());
+    if (!paused() && !dead()) {
+        if (rightHand && pullover) {
+            qf::Vec3 h = rightHand->position(), p = pullover->position();
+            ang = std::atan2(h.y - p.y, h.x - p.x) * qf::kRad2Deg;
+            length = qf::distance(p, h);
+        }
+        if (player) {
+            bowY += player->position().y - firstPlayerPosy;
+            firstPlayerPosy = player->position().y;
+        }
+        if (engine().hasInput() && engine().input().touchCount() > 0) selectFinger();
+    }
+    if (dead() && arr) engine().destroy(*arr);
+}
+
+void bowScript::selectFinger() {
+    qf::Input& in = engine().input();
+    bool free = true;
+    for (int i = 0, n = in.touchCount(); i < n; ++i) {
+        touch = in.getTouch(i);
+        if (touch.phase == qf::TouchPhase::Began) check = true;
+        // One touch seen while disarmed closes the selection for the rest of the frame.
+        free = free && check;
+        if (!free || !inAimingArea(touch.rawPosition)) continue;
+        switch (touch.phase) {
+            case qf::TouchPhase::Moved:
+            case qf::TouchPhase::Stationary:
+                prepare(touch);
+                drawBowString();
+                createArrow(touch);
+                if (showpoint) placePoints();
+                break;
+            case qf::TouchPhase::Ended:
+            case qf::TouchPhase::Cancelled:
+                release();
+                break;
+            case qf::TouchPhase::Began:
+                break;
+        }
+        free = false;
+    }
+}
+
+void bowScript::placePoints() {
+    // Dots switched on in the middle of a draw appear at once.
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i] && clickCheck && point && pullover)
+            points[i] = &engine().instantiate(*point, pullover->position(), 0);
+        if (!points[i]) continue;
+        qf::Vec2 p = pointPosition(spaceBetweenPoints * float(i));
+        points[i]->setPosition({p.x, p.y, 0});
+    }
+}
+
+void bowScript::clearPoints() {
+    for (auto& p : points)
+        if (p) engine().destroy(*p);
+    points.assign(size_t(std::max(0, numberOfPoints)), {});
+}
+
+void bowScript::prepare(const qf::Touch& aim) {
+    qf::Camera* view = cam ? cam->getComponent<qf::Camera>() : nullptr;
+    if (!view) view = &engine().camera();
+    qf::Vec3 w = view->screenToWorldPoint({aim.position.x, aim.position.y, 0});
+    if (!clickCheck) {
+        // The draw starts at the finger's first movement, from where the finger was then.
+        if (aim.phase == qf::TouchPhase::Moved) {
+            if (player) playerPosition = player->position();
+            clickCheck = true;
+            clickPoint = {w.x, w.y};
+            if (showpoint) {
+                clearPoints();
+                if (point && pullover)
+                    for (auto& p : points) p = &engine().instantiate(*point, pullover->position(), 0);
+            }
+        }
+        if (!clickCheck) return;
+    }
+    posX = w.x;
+    posY = w.y;
+    // The drag is measured against the archer, so walking or jumping does not change the aim.
+    if (player && player->position() != playerPosition) {
+        qf::Vec3 moved = player->position() - playerPosition;
+        clickPoint += {moved.x, moved.y};
+        playerPosition = player->position();
+    }
+    float dx = clickPoint.x - posX, dy = clickPoint.y - posY;
+    float theta = std::atan2(dy, dx) * qf::kRad2Deg;
+    angle = theta;
+    float draw = qf::clamp((dx * dx + dy * dy) / 20, 0, kFullDraw);
+    float rotateX = bowRotate ? bowRotate->position().x : 0, rotateZ = bowRotate ? bowRotate->position().z : 0;
+    if (!faceleft()) {
+        if (theta >= -90 && theta <= 90) {
+            angle = theta / -45;
+            lengthY = qf::clamp(angle, -2, 2);
+        }
+        if (clickPoint.x >= posX) lengthX = draw;
+        stringPulloutY = {rotateX, bowY - lengthY, rotateZ};
+    } else {
+        bool up = theta >= 90 && theta <= 180, down = theta >= -180 && theta <= -90;
+        if (up) angle = (theta - 180) / -45;
+        if (down) angle = (theta + 180) / -45;
+        if (up || down) lengthY = qf::clamp(angle, -2, 2);
+        if (clickPoint.x <= posX) lengthX = draw;
+        stringPulloutY = {rotateX, bowY + lengthY, rotateZ};
+    }
+    if (handStart && handEnd) handPos = qf::normalize(handStart->position() - handEnd->position());
+    stringPullout = {stringReset.x + lengthX, stringReset.y, stringReset.z};
+    if (head) {
+        bool turn = faceleft() ? (ang > -90 && ang < 90) : ((ang >= 90 && ang <= 180) || (ang >= -180 && ang <= -90));
+        if (turn) setScreenRotation(*head, ang - 90);
+    }
+}
+
+void bowScript::drawBowString() {
+    if (!clickCheck) return;
+    if (bowString) bowStringLine = bowString->getComponent<qf::LineRenderer>();
+    setLine(stringPullout);
+    if (rightHand && handStart) rightHand->setPosition(handStart->position() - handPos * qf::clamp(lengthX, 0, kHandDraw));
+    if (bowRotate) bowRotate->setPosition(stringPulloutY);
+}
+
+void bowScript::createArrow(const qf::Touch& aim) {
+    if (!clickCheck || setArrow) return;
+    setArrow = true;
+    if (!arrow || !handStart) return;
+    qf::Object& a = engine().instantiate(*arrow, handStart->position(), ang);
+    arr = &a;
+    if (auto* ar = a.getComponent<game::arrow>()) {
+        ar->aaa = true;
+        ar->startPosition = rightHand;
+        ar->endPosition = pullover;
+        ar->aim = aim;
+    }
+    int equipped = engine().prefs().getInt(type, 0);
+    if (index != equipped) {
+        if (Setarrow()) {
+            // A slot arrow has its type at once and is never charged.
+            if (auto* skin = a.getComponent<skinGame>()) skin->setIndex(index);
+            if (auto* ar = a.getComponent<game::arrow>()) ar->index = index;
+            return;
+        }
+        index = equipped;
+        if (playerManeger) playerManeger->setArrow(equipped, 0);
+    }
+    startRoutine(powerup(a));
+}
+
+bool bowScript::Setarrow() {
+    if (index == 0) return true;
+    std::string key = "arrow00" + std::to_string(index);
+    qf::Prefs& prefs = engine().prefs();
+    if (colletion::getSkill(prefs, key) <= 0) return false;
+    colletion::removeSkill(prefs, key);
+    return true;
+}
+
+void bowScript::showSlider(bool on, float value) {
+    if (!slider) return;
+    slider->object().setActive(on);
+    slider->setValue(value);
+}
+
+qf::Routine bowScript::powerup(qf::Object& newArrow) {
+    // The arrow may be removed while charging (the archer dies): keep a weak reference.
+    qf::Ref<qf::Object> held = newArrow;
+    auto dress = [&](int type) {
+        if (auto* skin = held->getComponent<skinGame>()) skin->setIndex(type);
+        if (auto* ar = held->getComponent<game::arrow>()) ar->index = type;
+    };
+    auto loosed = [&] {
+        auto* ar = held ? held->getComponent<game::arrow>() : nullptr;
+        return !held || (ar && ar->shoot);
+    };
+    float c = 0;
+    dress(0);
+    if (index != 0) showSlider(true, 0);
+    while (c < powerTime) {
+        float step = engine().time().deltaTime;
+        c += step;
+        if (index != 0 && slider) slider->setValue(c);
+        if (loosed()) break;
+        co_await qf::seconds(step);
+    }
+    if (loosed()) co_return;
+    // Held long enough: the arrow becomes the equipped type.
+    if (playerManeger) playerManeger->setArrow(index, 0);
+    dress(index);
+}
+
+qf::Vec2 bowScript::pointPosition(float time) const {
+    float force = game::arrow::kDefaultForce;
+    if (arrow)
+        if (auto* a = arrow->getComponent<game::arrow>()) force = a->force;
+    qf::Vec2 v = game::arrow::launchVelocity(force, length, ang);
+    qf::Vec2 h = rightHand ? rightHand->position().xy() : qf::Vec2{};
+    qf::Vec2 g = engine().hasPhysics() ? engine().physics().gravity() : qf::Vec2{0, -9.81f};
+    return h + v * time + g * (0.5f * game::arrow::kGravityScale) * (time * time);
+}
+
+void bowScript::release() {
+    clickCheck = false;
+    stringPullout = stringReset;
+    setLine(stringReset);
+    setArrow = false;
+    if (showpoint) clearPoints();
+    // Letting go of the held arrow looses it; it flies on its own.
+    if (arr)
+        if (auto* a = arr->getComponent<game::arrow>()) a->aaa = false;
+    check = false;
+    showSlider(false, 0);
+}
+
+void bowScript::resetBow() {
+    stringPullout = stringReset;
+    setLine(stringReset);
+    if (showpoint) clearPoints();
+}
+
+void bowScript::changePointShow() {
+    showpoint = !showpoint;
+    // Dots switched off in the middle of a draw must not stay frozen on the screen.
+    if (!showpoint) clearPoints();
+}
+
+}  // namespace game

@@ -1,0 +1,86 @@
+#include "game/flow/endMenu.h"
+
+#include <string>
+
+#include "game/player/playerManeger.h"
+#include "game/progress/coin.h"
+#include "platform/Engine.h"
+#include "platform/UI.h"
+
+namespace game {
+
+QF_REGISTER(endMenu)
+
+void endMenu::reflect(qf::TypeBuilder<endMenu>& t) {
+    t.field("startcoins", &endMenu::startcoins)
+        .field("stars", &endMenu::stars)
+        .field("coinTxt", &endMenu::coinTxt)
+        .field("starsTxt", &endMenu::starsTxt)
+        .field("playerManeger", &endMenu::playerManeger)
+        .field("panel", &endMenu::panel)
+        .field("x2coin", &endMenu::x2coin)
+        .field("starTxtgame", &endMenu::starTxtgame)
+        .field("issetnew", &endMenu::issetnew)
+        .field("countiueBtn", &endMenu::countiueBtn)
+        .field("isdouble", &endMenu::isdouble)
+        .op("addCoin", &endMenu::addCoin)
+        .op("addStars", &endMenu::addStars)
+        .op("continueGame", &endMenu::continueGame)
+        .op("videoContinue", &endMenu::videoContinue)
+        .op("setNew", &endMenu::setNew)
+        .op("doubleCoin", &endMenu::doubleCoin)
+        .op("endgame", &endMenu::endgame)
+        .op("getStars", &endMenu::getStars);
+}
+
+void endMenu::start() {
+    issetnew = false;
+    startcoins = 0;
+    stars = 0;
+}
+
+void endMenu::addCoin(int i) {
+    startcoins += i;
+    coin::Instance(engine().prefs()).addCoins(i);
+    if (coinTxt) coinTxt->setText(std::to_string(startcoins));
+}
+
+void endMenu::addStars(int i) {
+    stars += i;
+    if (starTxtgame) starTxtgame->setText(std::to_string(stars));
+}
+
+void endMenu::continueGame() {
+    if (issetnew) return;
+    coin& balance = coin::Instance(engine().prefs());
+    if (balance.getcoin() < 1000) return;
+    balance.removeCoin(1000);
+    setNew();
+}
+
+void endMenu::videoContinue() { setNew(); }
+
+void endMenu::setNew() {
+    if (issetnew) return;
+    issetnew = true;
+    if (playerManeger) {
+        playerManeger->numOfPlayers = 3;
+        playerManeger->spond();
+    }
+    if (panel) panel->setActive(false);
+    if (countiueBtn) countiueBtn->setActive(false);
+}
+
+void endMenu::doubleCoin() {
+    if (isdouble) return;
+    isdouble = true;
+    if (x2coin) x2coin->setActive(false);
+    addCoin(startcoins);
+}
+
+void endMenu::endgame() {
+    if (starsTxt) starsTxt->setText(std::to_string(stars));
+    if (coinTxt) coinTxt->setText(std::to_string(startcoins));
+}
+
+}  // namespace game

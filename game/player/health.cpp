@@ -1,0 +1,150 @@
+#include "game/player/health.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "game/audio/audioManage.h"
+#include "game/flow/endMenu.h"
+#include "game/flow/mainMenu.h"
+#include "game/player/checkground.h"
+#include "game/player/heathbar.h"
+#include "game/player/playerManeger.h"
+#include "game/progress/coin.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace game {
+
+QF_REGISTER(health)
+
+namespace {
+
+std::string shortestText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+health::health(const health& o)
+    : Component(o),
+      healthAmount(o.healthAmount),
+      maxHealthAmount(o.maxHealthAmount),
+      dead(o.dead),
+      isPlayer(o.isPlayer),
+      animator(o.animator),
+      checkground(o.checkground),
+      colliderup(o.colliderup),
+      colliderdown(o.colliderdown),
+      playermanage(o.playermanage),
+      addcoin(o.addcoin),
+      endMenu(o.endMenu),
+      heathbar(o.heathbar) {}
+
+void health::reflect(qf::TypeBuilder<health>& t) {
+    t.field("healthAmount", &health::healthAmount)
+        .field("maxHealthAmount", &health::maxHealthAmount)
+        .field("dead", &health::dead)
+        .field("isPlayer", &health::isPlayer)
+        .field("animator", &health::animator)
+        .field("checkground", &health::checkground)
+        .field("colliderup", &health::colliderup)
+        .field("colliderdown", &health::colliderdown)
+        .field("playermanage", &health::playermanage)
+        .field("addcoin", &health::addcoin)
+        .field("endMenu", &health::endMenu)
+        .field("heathbar", &health::heathbar)
+        .field("audioManage", &health::audioManage)
+        .field("mainMenu", &health::mainMenu)
+        .op("reduceHealth", &health::reduceHealth);
+}
+
+void health::start() {
+    mainMenu = engine().findObjectOfType<game::mainMenu>();
+    audioManage = audioManage::Instance();
+    if (!endMenu) endMenu = engine().findObjectOfType<game::endMenu>();
+    if (!isPlayer) {
+        // Enemies grow with the campaign level number.
+        int level = mainMenu ? mainMenu->level : 0;
+        maxHealthAmount += 20.0f * float(level);
+        addcoin += 10 * level;
+    }
+    healthAmount = maxHealthAmount;
+    if (heathbar) heathbar->setMaxHealth(maxHealthAmount);
+}
+
+void health::reduceHealth(float amount) {
+    engine().log().error(shortestText(amount));
+    healthAmount = std::clamp(healthAmount - amount, 0.0f, std::max(0.0f, maxHealthAmount));
+    if (heathbar) heathbar->setHealth(healthAmount);
+    if (healthAmount <= 0 && !dead) die();
+    if (amount > 30 && !dead) playCue("hurt");
+}
+
+void health::die() {
+    if (animator) {
+        animator->setTrigger("dead");
+        animator->setBool("isdead", true);
+    }
+    dead = true;
+    playCue("die");
+    if (!isPlayer) {
+        payReward();
+        engine().destroy(object(), 2);
+    }
+    startRoutine(respawn());
+    startRoutine(settle());
+    switchOffColliders();
+}
+
+void health::payReward() {
+    if (endMenu) {
+        endMenu->addCoin(addcoin);
+    } else if (engine().hasPrefs()) {
+        // A scene without an end screen still pays its kills into the balance.
+        coin::Instance(engine().prefs()).addCoins(addcoin);
+    }
+}
+
+void health::switchOffColliders() {
+    if (colliderup) colliderup->setEnabled(false);
+    if (colliderdown) {
+        colliderdown->setEnabled(false);
+    } else if (auto* capsule = getComponent<qf::CapsuleCollider>()) {
+        capsule->setEnabled(false);
+    }
+}
+
+void health::freeze() {
+    if (auto* body = getComponent<qf::Rigidbody>()) {
+        // Out of the world now, so no physics step of this frame moves it any more.
+        body->setEnabled(false);
+        body->removeBody();
+    }
+}
+
+qf::Routine health::settle() {
+    // The corpse lands on its sensor before it freezes; without one it freezes where it died.
+    while (checkground) {
+        bool grounded = checkground->grounged;
+        co_await qf::nextFrame();
+        if (grounded) break;
+    }
+    freeze();
+}
+
+qf::Routine health::respawn() {
+    co_await qf::seconds(3);
+    if (!isPlayer) co_return;
+    if (playermanage) playermanage->spond();
+    engine().destroy(object());
+}
+
+void health::playCue(const char* cue) {
+    if (audioManage) audioManage->play(cue);
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+// Hit points and death of the archer and of every enemy arrows can hurt; all damage comes in here.
+#pragma once
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Registry.h"
+#include "platform/Routine.h"
+
+namespace qf {
+class Animator;
+class Collider;
+}  // namespace qf
+
+namespace game {
+
+class checkground;
+class heathbar;
+class playerManeger;
+class endMenu;
+class mainMenu;
+class audioManage;
+
+class health : public qf::Component {
+public:
+    health() = default;
+    health(const health& o);
+
+    float healthAmount = 0;
+    float maxHealthAmount = 100;
+    // Set once, at death; a respawned player is a new object.
+    bool dead = false;
+    bool isPlayer = false;
+    qf::Ref<qf::Animator> animator;
+    qf::Ref<game::checkground> checkground;
+    qf::Ref<qf::Collider> colliderup;
+    qf::Ref<qf::Collider> colliderdown;
+    // Set by the player manager when it spawns the archer.
+    qf::Ref<game::playerManeger> playermanage;
+    int addcoin = 50;
+    qf::Ref<game::endMenu> endMenu;
+    // Optional bar that shows these hit points (a practice dummy's); unset, nothing is shown.
+    qf::Ref<game::heathbar> heathbar;
+
+    // Damage; a negative amount heals up to the maximum.
+    void reduceHealth(float amount);
+
+    void start() override;
+
+    static void reflect(qf::TypeBuilder<health>& t);
+
+private:
+    void die();
+    void payReward();
+    void switchOffColliders();
+    void freeze();
+    void playCue(const char* cue);
+    qf::Routine settle();
+    qf::Routine respawn();
+
+    qf::Ref<game::audioManage> audioManage;
+    qf::Ref<game::mainMenu> mainMenu;
+};
+
+}  // namespace game

@@ -1,0 +1,223 @@
+#include "game/player/movement.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "game/audio/audioManage.h"
+#include "game/player/checkground.h"
+#include "game/player/health.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Joystick.h"
+#include "platform/Physics.h"
+
+namespace game {
+
+QF_REGISTER(movement)
+
+namespace {
+
+constexpr float kStickUp = 0.6f;
+constexpr float kStickDown = -0.6f;
+constexpr float kDeadZone = 0.2f;
+constexpr float kRunBand = 0.5f;
+constexpr double kLandingDelay = 0.5;
+
+float sign(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
+
+}  // namespace
+
+movement::movement(const movement& o)
+    : Component(o),
+      joystick(o.joystick),
+      rb(o.rb),
+      animator(o.animator),
+      health(o.health),
+      checkground(o.checkground),
+      colliderup(o.colliderup),
+      speed(o.speed),
+      Smoothing(o.Smoothing),
+      faceleft(o.faceleft),
+      jumpBtn(o.jumpBtn),
+      jumpForce(o.jumpForce),
+      gravityup(o.gravityup),
+      gravitydown(o.gravitydown),
+      refvelocity(o.refvelocity),
+      move(o.move),
+      jump(o.jump),
+      secondJump(o.secondJump),
+      startTime(o.startTime),
+      crouch(o.crouch) {}
+
+void movement::reflect(qf::TypeBuilder<movement>& t) {
+    t.field("joystick", &movement::joystick)
+        .field("rb", &movement::rb)
+        .field("animator", &movement::animator)
+        .field("health", &movement::health)
+        .field("checkground", &movement::checkground)
+        .field("colliderup", &movement::colliderup)
+        .field("speed", &movement::speed)
+        .field("Smoothing", &movement::Smoothing)
+        .field("refvelocity", &movement::refvelocity)
+        .field("move", &movement::move)
+        .field("faceleft", &movement::faceleft)
+        .field("jump", &movement::jump)
+        .field("secondJump", &movement::secondJump)
+        .field("jumpBtn", &movement::jumpBtn)
+        .field("startTime", &movement::startTime)
+        .field("crouch", &movement::crouch)
+        .field("jumpForce", &movement::jumpForce)
+        .field("gravityup", &movement::gravityup)
+        .field("gravitydown", &movement::gravitydown)
+        .field("audioManage", &movement::audioManage)
+        .op("Flip", &movement::Flip)
+        .op("jumpBtnActive", &movement::jumpBtnActive)
+        .op("addJumpForce", &movement::addJumpForce)
+        .op("runSound", &movement::runSound)
+        .op("walkSound", &movement::walkSound)
+        .op("jumpupSound", &movement::jumpupSound)
+        .op("jumpdownSound", &movement::jumpdownSound);
+}
+
+void movement::awake() {
+    audioManage = audioManage::Instance();
+}
+
+void movement::Flip() {
+    faceleft = !faceleft;
+    qf::Vec3 s = object().localScale();
+    s.x = -s.x;
+    object().setLocalScale(s);
+}
+
+void movement::addJumpForce() {
+    if (!rb) return;
+    rb->setVelocity({rb->velocity().x, jumpForce});
+}
+
+void movement::runSound() {
+    playCue("walk");
+}
+void movement::walkSound() {
+    playCue("walk");
+}
+void movement::jumpupSound() {
+    playCue("jump");
+}
+void movement::jumpdownSound() {
+    playCue("land");
+}
+
+void movement::playCue(const char* cue) {
+    if (audioManage) audioManage->play(cue);
+}
+
+bool movement::isDead() const {
+    return health && health->dead;
+}
+
+bool movement::onGround() const {
+    return checkground && checkground->grounged;
+}
+
+void movement::update() {
+    if (isDead()) return;
+    float horizontal = 0, vertical = 0;
+    if (joystick) {
+        horizontal = joystick->Horizontal();
+        vertical = joystick->Vertical();
+    }
+
+    if (rb) {
+        // Light while rising, heavy while falling; a body pushed up off the ground gets plain gravity.
+        float vy = rb->velocity().y;
+        bool grounded = onGround();
+        if (grounded)
+            rb->setGravityScale(vy > 0 ? 1.0f : gravityup);
+        else
+            rb->setGravityScale(vy >= 0 ? gravityup : gravitydown);
+    }
+
+    if (animator) animator->setBool("jump", jump);
+
+    readJumpAndCrouch(vertical);
+
+    if (crouch && vertical >= kStickDown) {
+        if (animator) {
+            animator->setTrigger("crouchup");
+            animator->setBool("crouch", false);
+        }
+        crouch = false;
+        if (colliderup) colliderup->setEnabled(true);
+    }
+
+    double now = engine().time().time;
+    if (onGround() && (jump || secondJump) && double(startTime) + kLandingDelay < now) {
+        if (animator) animator->setTrigger("ground");
+        secondJump = false;
+        jump = false;
+        jumpBtn = false;
+    }
+
+    readHorizontal(horizontal);
+}
+
+void movement::readJumpAndCrouch(float vertical) {
+    if (vertical > kStickUp || jumpBtn) {
+        if (!jump) {
+            jump = true;
+            if (animator) animator->setTrigger("jumping");
+            startTime = float(engine().time().time);
+            jumpBtn = false;
+            return;
+        }
+        if (jumpBtn && !secondJump) {
+            char buf[32];
+            auto res = std::to_chars(buf, buf + sizeof buf, float(engine().time().time));
+            engine().log().error(std::string(buf, res.ptr));
+            secondJump = true;
+            if (animator) animator->setTrigger("jumping");
+            jumpBtn = false;
+            return;
+        }
+    }
+    if (!crouch && vertical < kStickDown) {
+        if (animator) {
+            animator->setTrigger("croching");
+            animator->setBool("crouch", true);
+        }
+        crouch = true;
+        if (colliderup) colliderup->setEnabled(false);
+    }
+}
+
+void movement::readHorizontal(float h) {
+    float a = std::fabs(h);
+    // Exactly 0.5 walks: everything up to the run band's edge is the walk band.
+    if (a > kRunBand) {
+        move = speed * sign(h);
+        if (animator) animator->setBool("sprint", true);
+    } else {
+        move = a > kDeadZone ? speed * 0.5f * sign(h) : 0.0f;
+        if (animator) animator->setBool("sprint", false);
+    }
+    if (animator) animator->setFloat("move", std::fabs(move));
+}
+
+void movement::fixedUpdate() {
+    if (isDead()) return;
+    float factor = crouch ? 5.0f : (jump ? 7.0f : 10.0f);
+    if (rb && !rb->isStatic()) {
+        qf::Vec2 v = rb->velocity();
+        qf::Vec3 target{move * factor, v.y};
+        qf::Vec3 smoothed =
+            qf::smoothDamp(qf::Vec3{v.x, v.y}, target, refvelocity, Smoothing, engine().time().deltaTime);
+        rb->setVelocity({smoothed.x, v.y});
+    }
+    if ((move < 0 && !faceleft) || (move > 0 && faceleft)) Flip();
+}
+
+}  // namespace game

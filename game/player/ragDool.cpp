@@ -1,0 +1,16 @@
+#include "game/player/ragDool.h"
+
+namespace game {
+
+QF_REGISTER(ragDool)
+
+void ragDool::reflect(qf::TypeBuilder<ragDool>& t) {
+    t.field("pareent", &ragDool::pareent).op("ActiveRagdoll", &ragDool::ActiveRagdoll);
+}
+
+void ragDool::ActiveRagdoll(float /*right*/, float /*left*/) {
+    if (!pareent) return;
+    object().setPosition(pareent->position());
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#include "game/progress/skinGame.h"
+
+#include "game/progress/skintype.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+QF_REGISTER(skinGame)
+
+void skinGame::reflect(qf::TypeBuilder<skinGame>& t) {
+    t.field("skintypes", &skinGame::skintypes)
+        .field("type", &skinGame::type)
+        .field("index", &skinGame::index)
+        .field("isarrow", &skinGame::isarrow)
+        .op("changeSkin", &skinGame::changeSkin)
+        .op("setIndex", &skinGame::setIndex);
+}
+
+void skinGame::start() {
+    // An arrow is dressed by the bow that looses it.
+    if (isarrow || !engine().hasPrefs()) return;
+    index = engine().prefs().getInt(type, 0);
+    changeSkin(index);
+}
+
+void skinGame::changeSkin(int i) {
+    for (auto& part : skintypes)
+        if (part) part->changeSkin(i);
+}
+
+void skinGame::setIndex(int i) {
+    index = i;
+    changeSkin(i);
+}
+
+}  // namespace game

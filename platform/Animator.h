@@ -1,0 +1,61 @@
+// The animator: a state machine of key-framed clips from content/animations/<controller>.json, driven by
+// bool, float and trigger parameters. It ticks in the late tick with the game-time step, so a time scale
+// of 0 freezes it, and switching it off (setEnabled(false)) holds the pose where it is.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Component.h"
+
+namespace qf {
+
+struct AnimatorController;
+struct AnimatorRuntime;
+template <class T>
+class TypeBuilder;
+
+class Animator : public Component {
+public:
+    std::string controller;  // animation file under content/animations/, without ".json"; may be changed
+    float speed = 1;         // multiplies every state's speed
+    // The current state's name: content may set it to start elsewhere than the file's default state.
+    std::string state;
+
+    Animator();
+    Animator(const Animator& o);
+    ~Animator() override;
+
+    // Parameters by name. An unknown name, or one of another type, does nothing and warns once.
+    void setBool(std::string name, bool value);
+    void setFloat(std::string name, float value);
+    void setTrigger(std::string name);
+    void resetTrigger(std::string name);
+    bool getBool(const std::string& name) const;
+    float getFloat(const std::string& name) const;
+
+    // Jumps to a state at its start, dropping any cross-fade.
+    void Play(std::string stateName);
+
+    // Seconds into the current state (its speed applied) and the same as a fraction of one pass.
+    float stateTime() const;
+    float normalizedTime() const;
+    bool inTransition() const;
+    // False when the animation file is missing or broken (the error is in the log).
+    bool hasController() const;
+
+    // One evaluation of `dt` game seconds; the late tick calls it with the frame's game-time step.
+    void advance(float dt);
+
+    void awake() override;
+    void lateUpdate() override;
+    static void reflect(TypeBuilder<Animator>& t);
+
+private:
+    bool ensureLoaded(bool quietIfUnset = false) const;
+    int paramIndex(const std::string& name, int wantType) const;
+    void warnOnce(const std::string& key, const std::string& text) const;
+
+    mutable std::unique_ptr<AnimatorRuntime> rt_;
+};
+
+}  // namespace qf

@@ -1,0 +1,220 @@
+// The UI toolkit: canvases laid out in pixels, images, text labels, buttons and sliders.
+//
+// A screen canvas covers the 1920 x 1080 layout (origin bottom-left, y up) and is letterboxed into the window;
+// a world canvas lives on a scene object, one canvas pixel being one unit of that object's local space (give
+// it a scale such as 0.01). Under a canvas, an object with a RectTransform is placed by its anchor in the
+// parent's rectangle; its local position is the offset in pixels from that anchor. Children are drawn in
+// sibling order, later ones on top.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Registry.h"
+#include "platform/Render.h"
+
+namespace qf {
+
+enum class CanvasMode { Screen, World };
+template <>
+struct EnumNames<CanvasMode> {
+    static const std::vector<std::pair<CanvasMode, const char*>>& list() {
+        static const std::vector<std::pair<CanvasMode, const char*>> l{{CanvasMode::Screen, "screen"},
+                                                                       {CanvasMode::World, "world"}};
+        return l;
+    }
+};
+template <>
+struct Codec<CanvasMode> : NamedEnumCodec<CanvasMode> {};
+
+// The root of a UI tree. Screen canvases draw over the world, in increasing sorting order; world canvases
+// draw over the world's sprites.
+class Canvas : public Component {
+public:
+    CanvasMode mode = CanvasMode::Screen;
+    int sortingOrder = 0;
+    Ref<Camera> worldCamera;  // the camera that draws it; may be left unset (the main camera draws it)
+
+    static void reflect(TypeBuilder<Canvas>& t);
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};  // point of the parent's rectangle, 0..1 from its bottom-left corner
+    Vec2 pivot{0.5f, 0.5f};   // point of this rectangle that sits at the anchor plus the local position
+    Vec2 size{100, 100};      // pixels
+
+    static void reflect(TypeBuilder<RectTransform>& t);
+};
+
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+template <>
+struct EnumNames<TextAlignment> {
+    static const std::vector<std::pair<TextAlignment, const char*>>& list() {
+        using A = TextAlignment;
+        static const std::vector<std::pair<A, const char*>> l{
+            {A::UpperLeft, "UpperLeft"},       {A::UpperCenter, "UpperCenter"}, {A::UpperRight, "UpperRight"},
+            {A::MiddleLeft, "MiddleLeft"},     {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
+            {A::LowerLeft, "LowerLeft"},       {A::LowerCenter, "LowerCenter"}, {A::LowerRight, "LowerRight"}};
+        return l;
+    }
+};
+template <>
+struct Codec<TextAlignment> : NamedEnumCodec<TextAlignment> {};
+
+// A text label in DejaVu Sans; lines break at "\n". Colour channels above 1 saturate.
+class Text : public Component {
+public:
+    std::string text;
+    Color color;
+    int fontSize = 32;  // canvas pixels
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool bold = false;
+    bool raycastTarget = false;  // blocks touches to what lies below
+
+    void setText(std::string t) { text = std::move(t); }
+    static void reflect(TypeBuilder<Text>& t);
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+template <>
+struct EnumNames<FillMethod> {
+    static const std::vector<std::pair<FillMethod, const char*>>& list() {
+        static const std::vector<std::pair<FillMethod, const char*>> l{{FillMethod::None, "none"},
+                                                                       {FillMethod::Horizontal, "horizontal"},
+                                                                       {FillMethod::Vertical, "vertical"},
+                                                                       {FillMethod::Radial360, "radial360"}};
+        return l;
+    }
+};
+template <>
+struct Codec<FillMethod> : NamedEnumCodec<FillMethod> {};
+
+// A sprite (or a plain colour when it has none) stretched over the rectangle, optionally only partly filled.
+class Image : public Component {
+public:
+    std::string sprite;
+    Color color;
+    FillMethod fillMethod = FillMethod::None;
+    // Where the fill starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
+    // Radial: 0 bottom, 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    float fillAmount = 1;  // 0..1; above 1 shows full
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+    bool raycastTarget = true;  // takes touches: buttons under it get none
+
+    void setSprite(std::string s) { sprite = std::move(s); }
+    void setFillAmount(float f) { fillAmount = f; }
+    void setAlpha(float a) { color.a = a; }
+    static void reflect(TypeBuilder<Image>& t);
+};
+
+// What a button or slider does when used: run a registered operation on a component of the target
+// ({"target": "Level/Manager", "call": "mainMenu.PlayGame", "args": [1]}), or show, hide or toggle the target
+// ({"target": "Canvas/Settings", "action": "show"}). A slider passes its value when the binding gives no args.
+struct UiBinding {
+    enum class Action { Call, Show, Hide, Toggle };
+    Ref<Object> target;
+    Action action = Action::Call;
+    std::string component;  // type name, for Call
+    std::string operation;
+    std::vector<Json> args;
+    bool hasArgs = false;
+
+    // Runs it. `value` is the slider's value (nullptr for buttons). Problems are logged with `who`.
+    void invoke(Engine& engine, const std::string& who, const Json* value) const;
+    // What is wrong with it now (gone target, missing component...), or "".
+    std::string problem(bool passesValue) const;
+};
+
+template <>
+struct Codec<UiBinding> {
+    static Json save(const UiBinding& b, DumpContext& ctx);
+    static void load(UiBinding& b, const Json& j, LoadContext& ctx);
+    static void remap(UiBinding& b, const Remap& map) { Codec<Ref<Object>>::remap(b.target, map); }
+    static bool gone(const UiBinding& b) { return b.target.isGone(); }
+};
+
+// Pressed when a finger goes down on it and comes up on it. Its look is the Image on the same object,
+// tinted (and given another sprite, when set) while pressed or not interactable.
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::string pressedSprite, disabledSprite;  // empty: the image keeps its own sprite
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+    Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    std::vector<UiBinding> onClick;
+
+    Button() = default;
+    Button(const Button& o);
+
+    // Runs the bindings, as a tap would (nothing when not interactable or not active).
+    void press();
+    void setInteractable(bool on) { interactable = on; }
+    // A finger is down on it right now.
+    bool isHeld() const { return held_; }
+    void setHeld(bool held) { held_ = held; }  // by the UI system
+    // Problems of the bindings, for content checks.
+    std::vector<std::string> bindingProblems() const;
+
+    static void reflect(TypeBuilder<Button>& t);
+
+private:
+    bool held_ = false;
+};
+
+// A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the
+// normalised value) and `handleRect` (a RectTransform whose anchor x follows the value).
+class Slider : public Component {
+public:
+    float minValue = 0, maxValue = 1, value = 0;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Ref<Object> fillRect, handleRect;
+    std::vector<UiBinding> onValueChanged;
+
+    // Clamped (and rounded, with wholeNumbers); the bindings run when the value changes.
+    void setValue(float v);
+    void setValueWithoutNotify(float v);
+    void setMaxValue(float v) { maxValue = v; }
+    void setMinValue(float v) { minValue = v; }
+    float normalizedValue() const;
+    void setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * t); }
+    std::vector<std::string> bindingProblems() const;
+
+    static void reflect(TypeBuilder<Slider>& t);
+
+private:
+    float clampValue(float v) const;
+};
+
+// What game code may ask of the UI as a whole.
+class UiService {
+public:
+    virtual ~UiService() = default;
+    // A UI element that takes touches (an image, a button, a slider) lies under this layout pixel
+    // (origin bottom-left) on a screen canvas.
+    virtual bool pointerOverUi(Vec2 layoutPixel) const = 0;
+    // The finger went down on such an element and is still down.
+    virtual bool fingerOnUi(int fingerId) const = 0;
+    // The rectangle of a UI object in layout pixels (its bounding box when turned), when it is on an
+    // active screen canvas.
+    virtual bool screenRect(const Object& o, Vec2& min, Vec2& max) const = 0;
+};
+
+}  // namespace qf

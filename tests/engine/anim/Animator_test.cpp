@@ -1,0 +1,372 @@
+#include "platform/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/AnimatorController.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "support/TestUtil.h"
+
+using namespace qf;
+
+namespace {
+
+// Counts the operations animation events call on it.
+struct Receiver : Component {
+    int ticks = 0;
+    std::vector<std::string> played;
+    void tick() { ++ticks; }
+    void Play(std::string s) { played.push_back(s); }
+    static void reflect(TypeBuilder<Receiver>& t) { t.op("tick", &Receiver::tick).op("Play", &Receiver::Play); }
+};
+QF_REGISTER(Receiver)
+
+// A second kind with one of the same operations: events go to both, like a message.
+struct Echo : Component {
+    int ticks = 0;
+    void tick() { ++ticks; }
+    static void reflect(TypeBuilder<Echo>& t) { t.op("tick", &Echo::tick); }
+};
+QF_REGISTER(Echo)
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// An engine whose content folder holds the given animation files.
+struct Rig {
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+    Object* obj = nullptr;
+    Animator* anim = nullptr;
+
+    Rig(const std::string& test, const std::string& json, const std::string& name = "a") {
+        dir = qftest::freshDir("anim_" + test);
+        qftest::writeFile(dir / "animations" / (name + ".json"), json);
+        engine = std::make_unique<Engine>(EngineConfig{dir.string(), 0, true});
+        obj = &engine->createObject("Hero");
+        anim = &obj->addComponent<Animator>();
+        anim->controller = name;
+    }
+    void run(int frames, double step = kFrame) {
+        for (int i = 0; i < frames; ++i) engine->frame(step);
+    }
+    int warnings(const std::string& fragment) const {
+        int n = 0;
+        for (auto& e : engine->log().entries())
+            if (e.level != LogLevel::Info && e.text.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+const char* kMachine = R"({
+  "parameters": [
+    {"name": "crouch", "type": "bool"},
+    {"name": "move", "type": "float"},
+    {"name": "jumping", "type": "trigger"},
+    {"name": "dead", "type": "trigger"}
+  ],
+  "states": [
+    {"name": "idle", "tracks": [{"property": "rotation", "keys": [[0, 0]]}]},
+    {"name": "run", "tracks": [{"property": "rotation", "keys": [[0, 10]]}]},
+    {"name": "jump", "loop": false, "length": 0.5, "tracks": [{"property": "rotation", "keys": [[0, 20]]}]},
+    {"name": "crouch", "tracks": [{"property": "rotation", "keys": [[0, 30]]}]},
+    {"name": "dead", "loop": false, "tracks": [{"property": "rotation", "keys": [[0, 90]]}]}
+  ],
+  "transitions": [
+    {"from": "idle", "to": "run", "conditions": [{"param": "move", "op": ">", "value": 0.5}]},
+    {"from": "run", "to": "idle", "conditions": [{"param": "move", "op": "<", "value": 0.5}]},
+    {"from": "any", "to": "jump", "conditions": [{"param": "jumping"}]},
+    {"from": "jump", "to": "idle", "exitTime": 1},
+    {"from": "idle", "to": "crouch", "conditions": [{"param": "crouch", "op": "==", "value": true}]},
+    {"from": "crouch", "to": "idle", "conditions": [{"param": "crouch", "value": false}]},
+    {"from": "any", "to": "dead", "conditions": [{"param": "dead"}]}
+  ]})";
+
+}  // namespace
+
+TEST(Animator, TriggersBoolsAndFloatsDriveTheStateMachineAndThePose) {
+    Rig r("machine", kMachine);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+
+    r.anim->setFloat("move", 0.8f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "run");
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 10);
+    r.anim->setFloat("move", 0.1f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+
+    // A trigger fires its transition once and is used up; the jump returns to idle at its end.
+    r.anim->setTrigger("jumping");
+    EXPECT_TRUE(r.anim->getBool("jumping"));
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "jump");
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 20);
+    EXPECT_FALSE(r.anim->getBool("jumping"));
+    r.run(28);
+    EXPECT_EQ(r.anim->state, "jump");
+    r.run(3);
+    EXPECT_EQ(r.anim->state, "idle");
+
+    // A reset trigger fires nothing.
+    r.anim->setTrigger("jumping");
+    r.anim->resetTrigger("jumping");
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+
+    r.anim->setBool("crouch", true);
+    EXPECT_TRUE(r.anim->getBool("crouch"));
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "crouch");
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 30);
+    r.run(5);
+    EXPECT_EQ(r.anim->state, "crouch");  // a held bool does not restart anything
+    r.anim->setBool("crouch", false);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+
+    // Any-state transitions do not restart the state they lead to; Play jumps directly.
+    r.anim->setTrigger("dead");
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "dead");
+    r.run(30);
+    EXPECT_EQ(r.anim->state, "dead");
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 90);
+    r.anim->setFloat("move", 0.8f);
+    r.anim->Play("run");
+    EXPECT_EQ(r.anim->state, "run");
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "run");
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 10);
+    EXPECT_EQ(r.warnings(""), 0);
+}
+
+TEST(Animator, UnknownNamesDoNothingAndWarnOnce) {
+    Rig r("unknown", kMachine);
+    r.run(1);
+    r.anim->setBool("jmp", true);
+    r.anim->setBool("jmp", true);
+    r.anim->setTrigger("jmp");
+    EXPECT_FALSE(r.anim->getBool("jmp"));
+    r.anim->setBool("move", true);  // a float, not a bool
+    r.anim->setBool("move", true);
+    r.anim->Play("nowhere");
+    r.anim->Play("nowhere");
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+    EXPECT_EQ(r.warnings("\"jmp\""), 1);
+    EXPECT_EQ(r.warnings("\"move\""), 1);
+    EXPECT_EQ(r.warnings("\"nowhere\""), 1);
+    EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0);
+}
+
+// Every pass through an event's time calls it once: frame by frame, across loops, and when one big
+// step crosses it several times.
+TEST(Animator, EventsFireOncePerPass) {
+    struct Case {
+        const char* name;
+        float length;
+        float eventTime;
+        bool loop;
+        std::vector<double> steps;
+        int expected;
+    };
+    std::vector<Case> cases = {
+        {"small steps, four loops", 0.25f, 0.1f, true, std::vector<double>(60, kFrame), 4},
+        {"event at the start of each loop", 0.25f, 0.0f, true, std::vector<double>(59, kFrame), 4},
+        {"one big step over six loops", 0.05f, 0.02f, true, {0.3}, 6},
+        {"big steps", 0.2f, 0.15f, true, {0.3, 0.3, 0.3}, 4},
+        {"no loop: once, however long it runs", 0.25f, 0.1f, false, std::vector<double>(120, kFrame), 1},
+        {"no loop, one step far past it", 0.25f, 0.2f, false, {0.3, 0.3}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string json = R"({"states": [{"name": "s", "loop": )" + std::string(c.loop ? "true" : "false") +
+                           R"(, "length": )" + std::to_string(c.length) + R"(, "events": [{"time": )" +
+                           std::to_string(c.eventTime) + R"(, "op": "tick"}]}]})";
+        Rig r("events", json);
+        auto& rec = r.obj->addComponent<Receiver>();
+        auto& echo = r.obj->addComponent<Echo>();
+        for (double s : c.steps) r.engine->frame(s);
+        EXPECT_EQ(rec.ticks, c.expected);
+        EXPECT_EQ(echo.ticks, c.expected);
+        EXPECT_EQ(r.warnings(""), 0);
+    }
+}
+
+TEST(Animator, EventsPassArgumentsAndSkipTheAnimatorItself) {
+    Rig r("args", R"({"states": [
+        {"name": "walk", "loop": false, "events": [{"time": 0, "op": "Play", "args": ["walk"]},
+                                                   {"time": 0.1, "op": "Play", "args": ["land"]},
+                                                   {"time": 0.2, "op": "nobody"},
+                                                   {"time": 0.3, "op": "Play", "args": [3]}]}]})");
+    auto& rec = r.obj->addComponent<Receiver>();
+    r.run(30);
+    // The cue names reach the receiver; the animator's own Play does not take them as states.
+    EXPECT_EQ(rec.played, (std::vector<std::string>{"walk", "land"}));
+    EXPECT_EQ(r.anim->state, "walk");
+    EXPECT_EQ(r.warnings("has no state"), 0);
+    EXPECT_EQ(r.warnings("\"nobody\""), 1);
+    EXPECT_EQ(r.warnings("argument 1"), 1);  // Play(3) has the wrong argument
+}
+
+TEST(Animator, DisabledOrPausedHoldsThePose) {
+    Rig r("hold", R"({"states": [{"name": "spin", "tracks": [
+        {"property": "rotation", "keys": [[0, 0], [1, 360]]}]}]})");
+    r.run(15);
+    float at = r.obj->localRotation();
+    EXPECT_NEAR(at, 90, 1);
+    r.anim->setEnabled(false);
+    r.run(30);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), at);
+    r.anim->setEnabled(true);
+    r.run(15);
+    EXPECT_NEAR(r.obj->localRotation(), 180, 1);
+
+    r.engine->setTimeScale(0);
+    float paused = r.obj->localRotation();
+    r.run(30);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), paused);
+    // Code that moves an animated property is overridden on the next evaluation, even while paused.
+    r.obj->setLocalRotation(5);
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), paused);
+}
+
+TEST(Animator, CrossFadeBlendsTheTwoClips) {
+    Rig r("fade", R"({
+      "parameters": [{"name": "go", "type": "trigger"}],
+      "states": [
+        {"name": "a", "tracks": [{"property": "position", "keys": [[0, [0, 0]]]},
+                                 {"property": "rotation", "keys": [[0, 0]]}]},
+        {"name": "b", "tracks": [{"property": "position", "keys": [[0, [10, 20]]]},
+                                 {"path": "Arm", "property": "rotation", "keys": [[0, 40]]}]}],
+      "transitions": [{"from": "a", "to": "b", "duration": 0.2, "conditions": [{"param": "go"}]}]})");
+    Object& arm = r.engine->createObject("Arm", r.obj);
+    r.obj->setLocalPosition({0, 0, 7});
+    r.run(1);
+    r.anim->setTrigger("go");
+    r.run(1);
+    EXPECT_TRUE(r.anim->inTransition());
+    r.run(6);  // 0.1 s into the 0.2 s fade
+    EXPECT_NEAR(r.obj->localPosition().x, 5, 0.6);
+    EXPECT_NEAR(r.obj->localPosition().y, 10, 1.2);
+    EXPECT_FLOAT_EQ(r.obj->localPosition().z, 7);  // [x, y] keys keep z
+    EXPECT_NEAR(arm.localRotation(), 20, 2.5);     // only "b" animates it: from where it stood
+    r.run(10);
+    EXPECT_FALSE(r.anim->inTransition());
+    EXPECT_EQ(r.obj->localPosition(), Vec3(10, 20, 7));
+    EXPECT_FLOAT_EQ(arm.localRotation(), 40);
+}
+
+TEST(Animator, TracksReachChildrenActiveFlagsAndComponentFields) {
+    Rig r("tracks", R"({"states": [{"name": "s", "loop": false, "tracks": [
+        {"path": "Body/Arm", "property": "scale", "keys": [[0, [1, 1]], [0.5, [2, 3]]]},
+        {"path": "Flag", "property": "active", "keys": [[0, true], [0.25, false]]},
+        {"path": "Body", "property": "sprite", "keys": [[0, "archer/torso"], [0.25, "archer/head"]]},
+        {"path": "Body", "property": "color", "keys": [[0, [1, 1, 1, 1]], [0.5, "#00000000"]]}]}]})");
+    Object& body = r.engine->createObject("Body", r.obj);
+    Object& arm = r.engine->createObject("Arm", &body);
+    Object& flag = r.engine->createObject("Flag", r.obj);
+    Component& sprite = body.addComponent("SpriteRenderer");
+    auto field = [&](const char* name) {
+        struct : DumpContext {
+            std::string pathOf(const Object&) override { return {}; }
+        } ctx;
+        return sprite.typeInfo().field(name)->save(sprite, ctx);
+    };
+    r.run(6);  // 0.1 s
+    EXPECT_TRUE(flag.activeSelf());
+    EXPECT_EQ(field("sprite"), "archer/torso");
+    r.run(12);  // 0.3 s
+    EXPECT_FALSE(flag.activeSelf());
+    EXPECT_EQ(field("sprite"), "archer/head");
+    EXPECT_NEAR(arm.localScale().y, 1 + 2 * 0.6f, 0.05);
+    r.run(30);
+    EXPECT_EQ(arm.localScale(), Vec3(2, 3, 1));
+    EXPECT_EQ(field("color"), Json::array({0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(r.warnings(""), 0);
+}
+
+TEST(Animator, ACopyAnimatesItsOwnParts) {
+    Rig r("copy", R"({"states": [{"name": "s", "tracks": [
+        {"path": "Arm", "property": "rotation", "keys": [[0, 0], [1, 100]]}]}]})");
+    Object& arm = r.engine->createObject("Arm", r.obj);
+    r.run(30);
+    Object& copy = r.engine->instantiate(*r.obj, Vec3{5, 0, 0}, 0);
+    r.run(15);
+    Object* copyArm = copy.find("Arm");
+    ASSERT_NE(copyArm, nullptr);
+    EXPECT_NEAR(arm.localRotation(), 75, 1);
+    EXPECT_NEAR(copyArm->localRotation(), 75, 1);  // the copy carries on from the state it was copied in
+    r.anim->setEnabled(false);
+    r.run(10);
+    EXPECT_NEAR(arm.localRotation(), 75, 1);
+    EXPECT_NEAR(copyArm->localRotation(), 91.7, 1);
+}
+
+TEST(Animator, ContentSetsTheStartingStateAndMissingFilesAreReported) {
+    Rig r("start", kMachine);
+    r.anim->state = "dead";
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "dead");
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 90);
+
+    Object& other = r.engine->createObject("Lost");
+    auto& lost = other.addComponent<Animator>();
+    lost.controller = "missing";
+    r.run(1);
+    EXPECT_FALSE(lost.hasController());
+    lost.setBool("crouch", true);  // harmless
+    bool reported = false;
+    for (auto& e : r.engine->log().entries())
+        reported = reported || (e.level == LogLevel::Error && e.text.find("animations/missing.json") != std::string::npos);
+    EXPECT_TRUE(reported);
+}
+
+TEST(AnimatorContent, BrokenFilesNameWhatIsWrong) {
+    struct Case {
+        const char* json;
+        const char* fragment;
+    };
+    std::vector<Case> cases = {
+        {R"({"states": []})", "at least one state"},
+        {R"({"states": [{"name": "a", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})", "unknown property \"wobble\""},
+        {R"({"states": [{"name": "a", "tracks": [{"property": "rotation", "keys": [[0, [1, 2]]]}]}]})",
+         "state \"a\": track 1: key 1: expected a number"},
+        {R"({"states": [{"name": "a", "tracks": [{"property": "position", "keys": [[0.5, [0, 0]], [0.1, [1, 1]]]}]}]})",
+         "time order"},
+        {R"({"states": [{"name": "a"}], "transitions": [{"from": "a", "to": "b", "exitTime": 1}]})",
+         "no state named \"b\""},
+        {R"({"states": [{"name": "a"}, {"name": "b"}], "transitions": [{"from": "a", "to": "b"}]})",
+         "needs conditions or an \"exitTime\""},
+        {R"({"parameters": [{"name": "m", "type": "float"}], "states": [{"name": "a"}, {"name": "b"}],
+            "transitions": [{"from": "a", "to": "b", "conditions": [{"param": "m", "op": "==", "value": 1}]}]})",
+         "\"m\" is a float"},
+        {R"({"states": [{"name": "a"}, {"name": "b"}],
+            "transitions": [{"from": "a", "to": "b", "conditions": [{"param": "x"}]}]})",
+         "no parameter named \"x\""},
+        {R"({"parameters": [{"name": "j", "type": "int"}], "states": [{"name": "a"}]})", "\"type\""},
+        {R"({"states": [{"name": "a", "events": [{"time": 0.1}]}]})", "event 1: missing \"op\""},
+        {R"({"states": [{"name": "a", "spped": 2}]})", "unknown key \"spped\""},
+        {R"({"states": [{"name": "a", "length": 0.1, "events": [{"time": 0.5, "op": "x"}]}]})", "shorter"},
+    };
+    for (const Case& c : cases) {
+        AnimatorController ctrl;
+        std::string err = parseAnimatorController(Json::parse(c.json), "animations/t.json", ctrl);
+        EXPECT_NE(err.find("animations/t.json: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.fragment), std::string::npos) << c.json << "\n -> " << err;
+    }
+}
+
+TEST(AnimatorContent, EveryShippedAnimationLoads) {
+    std::filesystem::path dir = std::filesystem::path(QF_CONTENT_DIR) / "animations";
+    for (auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        std::shared_ptr<const AnimatorController> c;
+        EXPECT_EQ(loadAnimatorController(QF_CONTENT_DIR, entry.path().stem().string(), c), "");
+    }
+}

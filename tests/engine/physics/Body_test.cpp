@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsRig.h"
+
+using namespace qf;
+using namespace physicstest;
+
+namespace physicstest {
+QF_REGISTER(ContactLog)
+}
+
+TEST(Body, FallsTwiceAsFarUnderGravityScaleTwo) {
+    World w;
+    auto& one = w.e.createObject("One");
+    one.setPosition({0, 10, 0});
+    one.addComponent<Rigidbody>();
+    auto& two = w.e.createObject("Two");
+    two.setPosition({5, 10, 0});
+    two.addComponent<Rigidbody>().setGravityScale(2);
+    w.run(60);
+    float d1 = 10 - one.position().y, d2 = 10 - two.position().y;
+    EXPECT_NEAR(d1, 0.5f * 9.81f, 0.25f);  // about g t^2 / 2 after one second
+    EXPECT_NEAR(d2 / d1, 2.0f, 1e-3f);
+    EXPECT_NEAR(two.getComponent<Rigidbody>()->velocity().y, -2 * 9.81f, 0.05f);
+    EXPECT_FLOAT_EQ(one.position().x, 0);
+}
+
+TEST(Body, StaticBodyDoesNotMoveAndIgnoresVelocity) {
+    World w;
+    auto& o = w.box("Rock", {1, 2}, {1, 1}, true);
+    auto* rb = o.getComponent<Rigidbody>();
+    rb->setBodyType(BodyType::Static);
+    rb->setVelocity({3, 3});
+    w.run(30);
+    EXPECT_EQ(o.position(), Vec3(1, 2, 0));
+    EXPECT_EQ(rb->velocity(), Vec2());
+    // Made dynamic at run time, it falls.
+    rb->setBodyType(BodyType::Dynamic);
+    w.run(30);
+    EXPECT_LT(o.position().y, 1.5f);
+}
+
+TEST(Body, RemovingTheBodyFreezesTheObjectWhereItIs) {
+    World w;
+    auto& o = w.box("Corpse", {0, 5}, {1, 1}, true);
+    w.run(20);
+    Vec3 at = o.position();
+    ASSERT_LT(at.y, 5);
+    w.e.destroy(*o.getComponent<Rigidbody>());
+    w.e.frame(kFrame);  // removed at the end of this frame; the step in it still moves the body
+    at = o.position();
+    w.run(30);
+    EXPECT_EQ(o.getComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(o.position(), at);
+    // Its collider stays, as a still one: a box dropped on it comes to rest on top.
+    auto& top = w.box("Top", {at.x, at.y + 2}, {1, 1}, true);
+    w.run(90);
+    EXPECT_NEAR(top.position().y, at.y + 1, 0.05f);
+}
+
+TEST(Body, MovingTheObjectFromCodeMovesItsBody) {
+    World w;
+    auto& o = w.box("Ball", {0, 0}, {1, 1}, true);
+    o.getComponent<Rigidbody>()->setGravityScale(0);
+    o.getComponent<Rigidbody>()->setVelocity({1, 0});
+    w.run(30);
+    o.setPosition({10, 4, 0});
+    w.run(30);
+    EXPECT_NEAR(o.position().x, 10.5f, 1e-3f);  // kept its velocity after the jump
+    EXPECT_NEAR(o.position().y, 4, 1e-4f);
+}
+
+TEST(Body, MassIsWhatTheBodySaysWhateverTheColliderSize) {
+    World w;
+    auto& o = w.box("Crate", {0, 0}, {3, 2}, true);
+    auto* rb = o.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    rb->setMass(2);
+    w.e.frame(kFrame);
+    rb->addImpulse({1, 0});
+    EXPECT_NEAR(rb->velocity().x, 0.5f, 1e-5f);
+}
+
+TEST(Body, CopiesGetBodiesOfTheirOwn) {
+    World w;
+    auto& o = w.box("Arrow", {0, 0}, {0.5f, 0.1f}, true);
+    o.getComponent<Rigidbody>()->setGravityScale(0);
+    o.getComponent<Rigidbody>()->setVelocity({2, 0});
+    w.run(10);
+    auto& copy = w.e.instantiate(o, {0, 5, 0}, 0);
+    auto* rb = copy.getComponent<Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_NEAR(rb->velocity().x, 2, 1e-4f);  // the copy starts with the original's state
+    rb->setVelocity({0, 1});
+    w.run(30);
+    EXPECT_NEAR(copy.position().y, 5.5f, 1e-3f);
+    EXPECT_NEAR(o.getComponent<Rigidbody>()->velocity().x, 2, 1e-4f);
+    EXPECT_NEAR(o.position().y, 0, 1e-5f);
+}
+
+TEST(Body, InactiveObjectsLeaveTheWorldAndComeBack) {
+    World w;
+    w.box("Floor", {0, 0}, {20, 1}, false);
+    auto& o = w.box("Crate", {0, 3}, {1, 1}, true);
+    w.run(60);
+    ASSERT_NEAR(o.position().y, 1, 0.05f);
+    auto* floor = w.e.find("Floor");
+    floor->setActive(false);
+    w.run(30);
+    EXPECT_LT(o.position().y, 0);  // the floor is gone: the crate falls through
+    o.setPosition({0, 3, 0});
+    o.getComponent<Rigidbody>()->setVelocity({});
+    floor->setActive(true);
+    w.run(90);
+    EXPECT_NEAR(o.position().y, 1, 0.05f);
+}
+
+TEST(Body, FastBodiesStopAtThinWalls) {
+    struct Case {
+        const char* name;
+        bool wallMoves;  // a dynamic wall needs continuous collision on the bullet
+    };
+    for (Case c : {Case{"still wall", false}, Case{"dynamic wall", true}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto& wall = w.box("Wall", {5, 0}, {0.2f, 3}, c.wallMoves);
+        if (c.wallMoves) {
+            auto* rb = wall.getComponent<Rigidbody>();
+            rb->setGravityScale(0);
+            rb->setMass(1000);
+        }
+        auto& bullet = w.e.createObject("Bullet");
+        auto& shape = bullet.addComponent<CircleCollider>();
+        shape.radius = 0.05f;
+        auto& rb = bullet.addComponent<Rigidbody>();
+        rb.setGravityScale(0);
+        rb.setMass(0.01f);
+        rb.setContinuous(true);
+        rb.setVelocity({60, 0});
+        w.run(60);
+        EXPECT_LT(bullet.position().x, wall.position().x);
+    }
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsRig.h"
+
+using namespace qf;
+using namespace physicstest;
+
+namespace {
+
+// A box at 5 m/s along x crosses a still trigger: one begin, a persist for every step inside, one end.
+TEST(Contact, TriggerBeginPersistEndOncePerStep) {
+    for (float step : {0.02f, 0.005f}) {
+        SCOPED_TRACE(step);
+        World w;
+        w.e.setPhysicsStep(step);
+        std::vector<Heard> heard, zoneHeard;
+        int64_t steps = 0;
+        auto& zone = w.box("Zone", {0, 0}, {1, 1}, false, true);
+        auto& zl = zone.addComponent<ContactLog>();
+        zl.heard = &zoneHeard;
+        auto& mover = w.box("Mover", {-3, 0}, {0.5f, 0.5f}, true);
+        auto* rb = mover.getComponent<Rigidbody>();
+        rb->setGravityScale(0);
+        rb->setVelocity({5, 0});
+        auto& log = mover.addComponent<ContactLog>();
+        log.heard = &heard;
+        log.steps = &steps;
+        w.run(90);
+        ASSERT_EQ(count(heard, "triggerEnter"), 1);
+        ASSERT_EQ(count(heard, "triggerExit"), 1);
+        EXPECT_EQ(count(heard, "collisionEnter"), 0);
+        // Every step from the begin up to the end brings exactly one persist.
+        int64_t enter = -1, exit = -1;
+        std::vector<int64_t> stays;
+        for (auto& h : heard) {
+            if (h.what == "triggerEnter") enter = h.step;
+            if (h.what == "triggerExit") exit = h.step;
+            if (h.what == "triggerStay") stays.push_back(h.step);
+        }
+        ASSERT_GT(exit, enter + 2);
+        ASSERT_EQ(int64_t(stays.size()), exit - enter - 1);
+        for (size_t i = 0; i < stays.size(); ++i) EXPECT_EQ(stays[i], enter + 1 + int64_t(i));
+        // About 1.5 m of overlap at 5 m/s.
+        EXPECT_NEAR(double(exit - enter) * step, 0.3, 0.05);
+        // The other side hears the same, about the mover.
+        EXPECT_EQ(count(zoneHeard, "triggerEnter", "Mover"), 1);
+        EXPECT_EQ(count(zoneHeard, "triggerStay", "Mover"), int(stays.size()));
+        EXPECT_EQ(count(zoneHeard, "triggerExit", "Mover"), 1);
+        EXPECT_EQ(heard.front().tag, "Untagged");
+    }
+}
+
+TEST(Contact, HandlerRemovingBothObjectsStopsTheReports) {
+    World w;
+    w.e.setPhysicsStep(0.005f);  // several steps per frame: the removal is only at the frame's end
+    std::vector<Heard> heard, groundHeard;
+    auto& ground = w.box("Ground", {0, 0}, {10, 1}, false);
+    ground.setTag("Ground");
+    auto& gl = ground.addComponent<ContactLog>();
+    gl.heard = &groundHeard;
+    auto& a = w.box("A", {0, 1.6f}, {1, 1}, true);
+    auto& b = w.box("B", {0, 3.0f}, {1, 1}, true);
+    auto& la = a.addComponent<ContactLog>();
+    la.heard = &heard;
+    auto& lb = b.addComponent<ContactLog>();
+    lb.heard = &heard;
+    Engine* e = &w.e;
+    la.onHit = [e, &a, &b](const Contact&) {
+        e->destroy(a);
+        e->destroy(b);
+        // A handler may also add bodies and objects.
+        e->createObject("Debris").addComponent<Rigidbody>();
+    };
+    w.run(120);
+    EXPECT_EQ(w.e.find("A"), nullptr);
+    EXPECT_EQ(w.e.find("B"), nullptr);
+    EXPECT_EQ(heard.size(), 1u);  // A's first begin; nothing after, to A or B
+    EXPECT_EQ(count(groundHeard, "collisionStay", "A"), 0);
+    EXPECT_LE(count(groundHeard, "collisionEnter", "A"), 1);
+    // The ground is told the contact ended (A may be gone by then, so only its tag is left).
+    EXPECT_EQ(count(groundHeard, "collisionEnter"), count(groundHeard, "collisionExit"));
+    EXPECT_NE(w.e.find("Debris"), nullptr);
+}
+
+TEST(Contact, LayersKeepAnArrowOffItsArcher) {
+    World w;
+    auto& settings = w.e.createObject("Physics").addComponent<PhysicsSettings>();
+    settings.layers = {"Player", "PlayerArrow"};
+    settings.ignore = {{"PlayerArrow", "Player"}};
+    w.physics->applySettings(settings);
+    std::vector<Heard> heard;
+    auto& archer = w.box("Archer", {0, 0}, {1, 2}, true);
+    archer.getComponent<BoxCollider>()->layer = "Player";
+    archer.getComponent<Rigidbody>()->setBodyType(BodyType::Static);
+    auto& target = w.box("Target", {6, 0}, {1, 2}, false);
+    target.setTag("enemy");
+    auto& arrow = w.box("Arrow", {0, 0}, {0.6f, 0.1f}, true);  // loosed from inside the archer
+    arrow.getComponent<BoxCollider>()->layer = "PlayerArrow";
+    auto* rb = arrow.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    rb->setContinuous(true);
+    rb->setVelocity({20, 0});
+    arrow.addComponent<ContactLog>().heard = &heard;
+    w.run(60);
+    EXPECT_EQ(count(heard, "collisionEnter", "Archer"), 0);
+    EXPECT_EQ(count(heard, "collisionEnter", "Target"), 1);
+    EXPECT_FALSE(w.physics->layersCollide("PlayerArrow", "Player"));
+    EXPECT_TRUE(w.physics->layersCollide("PlayerArrow", "Default"));
+}
+
+TEST(Contact, ContinuousTriggerCountsWhatItCrossesInOneStep) {
+    World w;
+    std::vector<Heard> heard;
+    w.box("Thin", {5, 0}, {0.2f, 2}, false).setTag("enemy");
+    auto& arrow = w.box("Piercing", {0, 0}, {0.3f, 0.05f}, true, true);
+    auto* rb = arrow.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    rb->setContinuous(true);
+    rb->setVelocity({60, 0});  // 1.2 m a step: never overlapping the 0.2 m body at a step's end
+    arrow.addComponent<ContactLog>().heard = &heard;
+    w.run(30);
+    EXPECT_EQ(count(heard, "triggerEnter", "Thin"), 1);
+    EXPECT_EQ(count(heard, "triggerExit", "Thin"), 1);
+    EXPECT_GT(arrow.position().x, 10);  // a trigger stops nothing
+}
+
+TEST(Contact, DisablingAColliderEndsItsContacts) {
+    World w;
+    std::vector<Heard> heard;
+    auto& zone = w.box("Zone", {0, 0}, {2, 2}, false, true);
+    auto& player = w.box("Player", {0, 0}, {1, 1}, true);
+    player.getComponent<Rigidbody>()->setGravityScale(0);
+    player.setTag("Player");
+    zone.addComponent<ContactLog>().heard = &heard;
+    w.run(5);
+    ASSERT_EQ(count(heard, "triggerEnter", "Player"), 1);
+    player.getComponent<BoxCollider>()->setEnabled(false);
+    w.run(5);
+    EXPECT_EQ(count(heard, "triggerExit", "Player"), 1);
+    int stays = count(heard, "triggerStay");
+    w.run(5);
+    EXPECT_EQ(count(heard, "triggerStay"), stays);
+    player.getComponent<BoxCollider>()->setEnabled(true);
+    w.run(2);
+    EXPECT_EQ(count(heard, "triggerEnter", "Player"), 2);
+    EXPECT_EQ(heard.back().tag, "Player");
+}
+
+// A child trigger ahead of an enemy faces the other way once the enemy's x scale is negated.
+TEST(Contact, MirroredObjectsMirrorTheirColliders) {
+    World w;
+    std::vector<Heard> heard;
+    auto& enemy = w.box("Enemy", {0, 0}, {1, 2}, true);
+    enemy.getComponent<Rigidbody>()->setBodyType(BodyType::Kinematic);
+    auto& zone = w.e.createObject("Detect", &enemy);
+    auto& sensor = zone.addComponent<BoxCollider>();
+    sensor.isTrigger = true;
+    sensor.offset = {2.5f, 0};
+    sensor.size = {2, 1};
+    zone.addComponent<ContactLog>().heard = &heard;
+    for (float x : {3.0f, -3.0f}) {
+        auto& dummy = w.box(x > 0 ? "Right" : "Left", {x, 0}, {0.5f, 0.5f}, true);
+        dummy.getComponent<Rigidbody>()->setGravityScale(0);
+    }
+    w.run(3);
+    EXPECT_GT(count(heard, "triggerStay", "Right"), 0);
+    EXPECT_EQ(count(heard, "triggerEnter", "Left"), 0);
+    Vec3 s = enemy.localScale();
+    enemy.setLocalScale({-s.x, s.y, s.z});
+    w.run(3);
+    EXPECT_EQ(count(heard, "triggerExit", "Right"), 1);
+    EXPECT_EQ(count(heard, "triggerEnter", "Left"), 1);
+}
+
+TEST(Contact, CollisionsNameTheBodysObjectTriggersTheCollidersOwn) {
+    World w;
+    std::vector<Heard> heard;
+    auto& player = w.e.createObject("Player");
+    player.setTag("Player");
+    player.setPosition({0, 2, 0});
+    player.addComponent<Rigidbody>();
+    auto& feet = w.e.createObject("Feet", &player);
+    feet.setTag("Feet");
+    auto& legs = feet.addComponent<BoxCollider>();
+    legs.size = {1, 1};
+    feet.addComponent<ContactLog>().heard = &heard;
+    auto& floor = w.box("Floor", {0, 0}, {10, 1}, false);
+    auto& fl = floor.addComponent<ContactLog>();
+    std::vector<Heard> floorHeard;
+    fl.heard = &floorHeard;
+    w.run(60);
+    ASSERT_GE(count(floorHeard, "collisionEnter"), 1);
+    EXPECT_EQ(floorHeard.front().other, "Player");  // the body's object
+    EXPECT_EQ(floorHeard.front().tag, "Player");
+    EXPECT_EQ(count(heard, "collisionEnter", "Floor"), 1);  // the child collider's own object hears it
+    EXPECT_NEAR(player.position().y, 1, 0.05f);
+}
+
+}  // namespace

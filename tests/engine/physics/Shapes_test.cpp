@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Shapes.h"
+
+using namespace qf;
+
+namespace {
+
+float area(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return a / 2;
+}
+
+TEST(Shapes, ConcaveOutlinesBecomeConvexPiecesOfTheSameArea) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+        float area;
+    };
+    std::vector<Case> cases{
+        {"square, clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
+        {"L shape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3},
+        {"ten-sided circle", {}, 0},
+        {"degenerate line", {{0, 0}, {1, 0}, {2, 0}}, 0},
+    };
+    for (int i = 0; i < 10; ++i) {
+        float a = float(i) / 10 * 6.2831853f;
+        cases[2].points.push_back({std::cos(a), std::sin(a)});
+    }
+    cases[2].area = std::fabs(area(cases[2].points));
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float total = 0;
+        for (auto& piece : convexPieces(c.points)) {
+            EXPECT_LE(piece.size(), size_t(b2_maxPolygonVertices));
+            EXPECT_GT(area(piece), 0);  // counter-clockwise
+            total += area(piece);
+        }
+        EXPECT_NEAR(total, c.area, 1e-4f);
+    }
+}
+
+TEST(Shapes, MirroredAndScaledBoxesAndCapsules) {
+    ShapePart box;
+    box.points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Affine mirror = Affine::trs({}, 0, {-2, 1, 1});
+    BuiltShapes s = makeShapes({box}, mirror);
+    ASSERT_EQ(s.polygons.size(), 1u);
+    b2AABB bb;
+    s.polygons[0].ComputeAABB(&bb, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+    EXPECT_NEAR(bb.lowerBound.x, -2 - b2_polygonRadius, 1e-5f);
+    EXPECT_NEAR(bb.upperBound.x, 0 + b2_polygonRadius, 1e-5f);
+
+    ShapePart capsule;
+    capsule.kind = ShapePart::Kind::Capsule;
+    capsule.size = {0.5f, 2};
+    s = makeShapes({capsule}, Affine::trs({}, 0, {2, 1, 1}));  // twice as wide: radius 0.5, straight part 1
+    ASSERT_EQ(s.circles.size(), 2u);
+    EXPECT_NEAR(s.circles[0].m_radius, 0.5f, 1e-6f);
+    EXPECT_NEAR(std::fabs(s.circles[0].m_p.y), 0.5f, 1e-6f);
+    EXPECT_EQ(s.polygons.size(), 1u);
+}
+
+}  // namespace

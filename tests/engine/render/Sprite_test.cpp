@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderFixture.h"
+#include "engine/sdl/SpriteTextures.h"
+#include "platform/Render.h"
+
+using namespace qf;
+using qftest::RenderScene;
+
+namespace {
+
+void expectNear(Vec3 a, Vec2 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+}
+
+}  // namespace
+
+TEST(SpriteRenderer, TextureSizeAndPixelsPerUnitComeFromTheManifest) {
+    RenderScene s;
+    auto& o = s.engine.createObject("Box");
+    auto& r = o.addComponent<SpriteRenderer>();
+    r.sprite = "halves";
+    EXPECT_EQ(r.spriteTextureSize(), (Vec2{40, 20}));
+    EXPECT_FLOAT_EQ(r.pixelsPerUnit(), 10);
+    // The 40 x 20 image at 10 pixels per unit is 4 x 2 units, its pivot a quarter in from the left.
+    o.setPosition({1, 2, 0});
+    Bounds b = r.bounds();
+    expectNear(b.min(), {0, 1}, "min");
+    expectNear(b.max(), {4, 3}, "max");
+    EXPECT_NEAR(b.size().x, 4, 1e-4);
+}
+
+TEST(SpriteRenderer, UnknownSpriteIsLoggedAndHasNoSize) {
+    RenderScene s;
+    auto& r = s.engine.createObject("X").addComponent<SpriteRenderer>();
+    r.sprite = "no/such";
+    EXPECT_EQ(r.spriteTextureSize(), (Vec2{0, 0}));
+    EXPECT_TRUE(s.engine.log().contains(LogLevel::Error, "unknown sprite \"no/such\""));
+}
+
+TEST(SpriteRenderer, WorksWithoutAnInstalledLibrary) {
+    Engine e(EngineConfig{qftest::renderDataDir(), 0, true});
+    auto& r = e.createObject("Box").addComponent<SpriteRenderer>();
+    r.sprite = "halves";
+    EXPECT_EQ(r.spriteTextureSize(), (Vec2{40, 20}));
+}
+
+TEST(SpriteRenderer, BoundsFollowScaleFlipsRotationAndParents) {
+    struct Case {
+        const char* what;
+        Vec3 scale;
+        float rotation;
+        bool flipX;
+        bool mirroredParent;
+        Vec2 min, max;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, 0, false, false, {-1, -1}, {3, 1}},
+        {"negative x scale", {-1, 1, 1}, 0, false, false, {-3, -1}, {1, 1}},
+        {"flipX", {1, 1, 1}, 0, true, false, {-3, -1}, {1, 1}},
+        {"flipX and negative scale", {-1, 1, 1}, 0, true, false, {-1, -1}, {3, 1}},
+        {"stretched and upside down", {1, -2, 1}, 0, false, false, {-1, -2}, {3, 2}},
+        {"turned 90 degrees", {1, 1, 1}, 90, false, false, {-1, -1}, {1, 3}},
+        {"under a mirrored parent at x 5", {1, 1, 1}, 0, false, true, {1, -1}, {5, 1}},
+    };
+    for (const Case& c : cases) {
+        RenderScene s;
+        Object* parent = nullptr;
+        if (c.mirroredParent) {
+            parent = &s.engine.createObject("Parent");
+            parent->setLocalPosition({5, 0, 0});
+            parent->setLocalScale({-1, 1, 1});
+        }
+        auto& o = s.engine.createObject("Box", parent);
+        if (parent) o.setLocalPosition({1, 0, 0});
+        o.setLocalScale(c.scale);
+        o.setLocalRotation(c.rotation);
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = "halves";
+        r.flipX = c.flipX;
+        Bounds b = r.bounds();
+        expectNear(b.min(), c.min, c.what);
+        expectNear(b.max(), c.max, c.what);
+    }
+}
+
+TEST(SpriteRenderer, TiledSpriteCoversItsSize) {
+    RenderScene s;
+    auto& o = s.engine.createObject("Strip");
+    auto& r = o.addComponent<SpriteRenderer>();
+    r.sprite = "white";
+    r.drawMode = SpriteDrawMode::Tiled;
+    r.size = {3.5f, 1};
+    expectNear(r.bounds().min(), {-1.75f, -0.5f}, "min");
+    expectNear(r.bounds().max(), {1.75f, 0.5f}, "max");
+    // The texture size stays the image's: parallax layers wrap by one image.
+    EXPECT_EQ(r.spriteTextureSize(), (Vec2{16, 16}));
+    SDL_Surface* img = s.draw();
+    // 108 pixels per unit around the centre (960, 540): covered out to 1.75 units, not beyond.
+    EXPECT_TRUE(qftest::isWhite(qftest::pixelAt(img, 960 - 180, 540)));
+    EXPECT_TRUE(qftest::isWhite(qftest::pixelAt(img, 960 + 180, 540)));
+    EXPECT_FALSE(qftest::isWhite(qftest::pixelAt(img, 960 + 200, 540)));
+}
+
+TEST(SpriteRenderer, DrawsMirroredByNegativeScale) {
+    // The image is red on its left half and blue on its right; mirrored, the blue half lies left.
+    struct Case {
+        float scaleX;
+        bool flipX;
+        float worldX;
+        bool red, blue;
+    };
+    const Case cases[] = {
+        {1, false, 0, true, false},  {1, false, 2, false, true},  {1, false, -2, false, false},
+        {-1, false, 0, true, false}, {-1, false, -2, false, true}, {-1, false, 2, false, false},
+        {1, true, -2, false, true},
+    };
+    for (const Case& c : cases) {
+        RenderScene s;
+        auto& o = s.engine.createObject("Box");
+        o.setLocalScale({c.scaleX, 1, 1});
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = "halves";
+        r.flipX = c.flipX;
+        SDL_Surface* img = s.draw();
+        SDL_Color px = qftest::pixelAt(img, int(960 + c.worldX * 108), 540);
+        EXPECT_EQ(qftest::isRed(px), c.red) << "scale " << c.scaleX << " flip " << c.flipX << " at " << c.worldX;
+        EXPECT_EQ(qftest::isBlue(px), c.blue) << "scale " << c.scaleX << " flip " << c.flipX << " at " << c.worldX;
+    }
+}
+
+TEST(SpriteRenderer, SortingLayerThenOrderThenSceneOrder) {
+    struct Case {
+        int layerA, orderA, layerB, orderB;
+        bool aOnTop;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, false},  // same keys: the later object draws on top
+        {0, 1, 0, 0, true},
+        {SortingLayer::kForeground, -5, 0, 10, true},
+        {SortingLayer::kBackground, 10, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        RenderScene s;
+        auto& a = s.engine.createObject("A").addComponent<SpriteRenderer>();
+        a.sprite = "white";
+        a.color = {1, 0, 0, 1};
+        a.sortingLayer = c.layerA;
+        a.sortingOrder = c.orderA;
+        auto& b = s.engine.createObject("B").addComponent<SpriteRenderer>();
+        b.sprite = "white";
+        b.color = {0, 0, 1, 1};
+        b.sortingLayer = c.layerB;
+        b.sortingOrder = c.orderB;
+        SDL_Color px = qftest::pixelAt(s.draw(), 960, 540);
+        EXPECT_EQ(qftest::isRed(px), c.aOnTop) << c.layerA << "/" << c.orderA << " vs " << c.layerB << "/" << c.orderB;
+    }
+}
+
+TEST(SpriteRenderer, HiddenWhenDisabledInactiveOrTransparent) {
+    for (int which = 0; which < 3; ++which) {
+        RenderScene s;
+        auto& o = s.engine.createObject("Box");
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = "white";
+        if (which == 0) r.setEnabled(false);
+        if (which == 1) o.setActive(false);
+        if (which == 2) r.color.a = 0;
+        EXPECT_FALSE(qftest::isWhite(qftest::pixelAt(s.draw(), 960, 540))) << which;
+    }
+}
+
+TEST(SpriteTextures, ASpriteFileIsReadOnce) {
+    RenderScene s;
+    for (float scale : {0.1f, 0.1f, 0.3f}) {  // drawn at about 1, 1 and 3 times its pixel size
+        auto& o = s.engine.createObject("Box");
+        o.setLocalScale({scale, scale, 1});
+        o.addComponent<SpriteRenderer>().sprite = "halves";
+    }
+    s.draw();
+    s.draw();
+    EXPECT_EQ(s.render->textures()->fileReads(), 1);
+    // Drawn three times larger, it is rasterised again at that size: two textures of one file.
+    EXPECT_EQ(s.render->textures()->textureCount(), 2u);
+}
+
+TEST(SpriteTextures, SizeStepsAreHalfOctaves) {
+    EXPECT_EQ(SpriteTextures::sizeStep(1.0f), 0);
+    EXPECT_EQ(SpriteTextures::sizeStep(1.1f), 0);
+    EXPECT_EQ(SpriteTextures::sizeStep(1.41f), 1);
+    EXPECT_EQ(SpriteTextures::sizeStep(2.0f), 2);
+    EXPECT_EQ(SpriteTextures::sizeStep(0.5f), -2);
+    EXPECT_EQ(SpriteTextures::sizeStep(100.0f), 4);
+}

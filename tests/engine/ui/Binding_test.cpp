@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ContentLoader.h"
+#include "engine/render/RenderFixture.h"
+#include "platform/UI.h"
+#include "support/TestUtil.h"
+
+using namespace qf;
+
+namespace {
+
+class Volume : public Component {
+public:
+    float got = -1;
+    void set(float v) { got = v; }
+    void pair(int, int) {}
+    static void reflect(TypeBuilder<Volume>& t) { t.op("set", &Volume::set).op("pair", &Volume::pair); }
+};
+QF_REGISTER(Volume)
+
+// Loads a scene whose slider or button carries `binding`; returns the loader's error.
+std::string loadWith(const std::string& binding, LoadedScene& out, Engine& e, const std::string& dir) {
+    qftest::writeFile(std::filesystem::path(dir) / "scenes/b.json", R"({"objects": [
+        {"name": "Audio", "components": [{"type": "Volume"}]},
+        {"name": "Menu", "active": false},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Knob", "components": [{"type": "RectTransform", "size": [400, 40]},
+                                            {"type": "Slider", "maxValue": 2, "onValueChanged": [)" +
+                                                binding + R"(]}]}]}]})");
+    return loadSceneFile(e, dir, "scenes/b.json", out);
+}
+
+}  // namespace
+
+TEST(UiBinding, ContentBindingsLoadAndRun) {
+    std::string dir = qftest::freshDir("ui-binding").string();
+    qftest::RenderScene s(dir);
+    LoadedScene scene;
+    ASSERT_EQ(loadWith(R"({"target": "Audio", "call": "Volume.set"})", scene, s.engine, dir), "");
+    s.engine.replaceScene(std::move(scene.roots), std::move(scene.templates), 0);
+    auto* slider = s.engine.find("Canvas/Knob")->getComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->bindingProblems().empty());
+    slider->setValue(1.5f);
+    EXPECT_FLOAT_EQ(s.engine.find("Audio")->getComponent<Volume>()->got, 1.5f);
+    slider->setValue(5);  // clamped to the maximum
+    EXPECT_FLOAT_EQ(s.engine.find("Audio")->getComponent<Volume>()->got, 2);
+}
+
+TEST(UiBinding, BrokenBindingsNameWhatIsWrong) {
+    struct Case {
+        const char* binding;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"target": "Nowhere", "call": "Volume.set"})", "resolves to nothing"},
+        {R"({"target": "Audio", "call": "Volume.louder"})", "has no operation \"louder\""},
+        {R"({"target": "Audio", "call": "Nothing.set"})", "unknown component type \"Nothing\""},
+        {R"({"target": "Menu", "call": "Volume.set"})", "has no Volume"},
+        {R"({"target": "Audio", "call": "Volume.pair", "args": [1]})", "takes 2 argument(s)"},
+        {R"({"target": "Menu", "action": "open"})", "expected \"show\", \"hide\" or \"toggle\""},
+        {R"({"target": "Menu", "show": true})", "unknown key \"show\""},
+    };
+    for (const Case& c : cases) {
+        std::string dir = qftest::freshDir("ui-binding-bad").string();
+        qftest::RenderScene s(dir);
+        LoadedScene scene;
+        std::string err = loadWith(c.binding, scene, s.engine, dir);
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.binding << " -> " << err;
+        EXPECT_NE(err.find("field onValueChanged"), std::string::npos) << err;
+    }
+}
+
+TEST(UiBinding, SliderDragSetsTheValue) {
+    qftest::RenderScene s;
+    Object& canvas = s.engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    Object& o = s.engine.createObject("Slider", &canvas);
+    o.addComponent<RectTransform>().size = {400, 40};  // x 760..1160
+    auto& slider = o.addComponent<Slider>();
+    slider.maxValue = 10;
+    Object& fill = s.engine.createObject("Fill", &o);
+    fill.addComponent<RectTransform>().size = {400, 40};
+    auto& fillImage = fill.addComponent<Image>();
+    fillImage.fillMethod = FillMethod::Horizontal;
+    slider.fillRect = &fill;
+    s.input.set(1, TouchPhase::Began, {860, 540});
+    s.frame();
+    EXPECT_NEAR(slider.value, 2.5f, 0.01f);
+    s.input.set(1, TouchPhase::Moved, {1060, 500});
+    s.frame();
+    EXPECT_NEAR(slider.value, 7.5f, 0.01f);
+    EXPECT_NEAR(fillImage.fillAmount, 0.75f, 0.01f);
+    s.input.set(1, TouchPhase::Moved, {2000, 500});
+    s.frame();
+    EXPECT_FLOAT_EQ(slider.value, 10);
+    slider.wholeNumbers = true;
+    slider.setValue(3.4f);
+    EXPECT_FLOAT_EQ(slider.value, 3);
+}

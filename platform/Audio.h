@@ -15,11 +15,11 @@ class TypeBuilder;
 // extension) for the state dump.
 class AudioSource : public Component {
 public:
-    std::string clip;              // a file under content/audio/, e.g. "shoot.wav"
-    float volume = 1;              // 0..1
-    float pitch = 1;               // playback speed (the clip is resampled when it is loaded)
+    std::string clip;  // a file under content/audio/, e.g. "shoot.wav"
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback speed (the clip is resampled when it is loaded)
     bool loop = false;
-    bool playOnAwake = false;      // plays each time it becomes active and enabled
+    bool playOnAwake = false;  // plays each time it becomes active and enabled
     bool mute = false;
     std::string outputMixerGroup;  // a group of the audio mixer; empty plays unrouted, at its own volume
 

@@ -31,7 +31,7 @@ public:
     // Keyboard and gamepad state for this frame, by SDL key name in lower case ("space", "left", "a",
     // "escape") or by "gamepad " and SDL's button name ("gamepad a", "gamepad start").
     virtual bool keyHeld(const std::string& name) const = 0;
-    virtual bool keyPressed(const std::string& name) const = 0;  // went down this frame
+    virtual bool keyPressed(const std::string& name) const = 0;                    // went down this frame
     virtual bool keyReleased(const std::string& /*name*/) const { return false; }  // went up this frame
     // The gamepad's left stick, or the joystick an input file holds: each axis in -1..1, up positive.
     virtual Vec2 stick() const { return {}; }

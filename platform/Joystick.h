@@ -13,9 +13,9 @@ public:
     // Layout pixels, origin bottom-left. When the joystick's object sits on a screen canvas and is moved
     // (the controls swap sides), these move with it.
     Vec2 center{260, 260};
-    float radius = 120;  // pixels the knob may travel from the centre
+    float radius = 120;                     // pixels the knob may travel from the centre
     Vec2 areaMin{0, 0}, areaMax{520, 520};  // where a finger may take the joystick
-    Ref<Object> knob;                        // a child placed at the knob's offset in pixels
+    Ref<Object> knob;                       // a child placed at the knob's offset in pixels
 
     static void reflect(TypeBuilder<Joystick>& t);
 

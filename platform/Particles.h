@@ -20,23 +20,23 @@ public:
 
     bool playOnAwake = true;  // plays whenever the object becomes active
     bool looping = true;
-    float duration = 1;   // seconds of emission per cycle
-    float rate = 10;      // particles per second while emitting
-    int burst = 0;        // particles at the start of each cycle
-    float lifetime = 1;   // seconds
+    float duration = 1;              // seconds of emission per cycle
+    float rate = 10;                 // particles per second while emitting
+    int burst = 0;                   // particles at the start of each cycle
+    float lifetime = 1;              // seconds
     float lifetimeVariation = 0.2f;  // each lifetime is shortened by up to this share
-    float speed = 2;      // world units per second
-    float speedVariation = 0.3f;  // each speed is lowered by up to this share
-    float direction = 90;  // degrees, in the object's space (mirrored and turned with it)
-    bool worldDirection = false;  // `direction` ignores the object's rotation and mirroring
-    float spread = 30;    // degrees off `direction`, either way
-    float shapeRadius = 0;  // particles start anywhere within this distance of the object
-    float gravity = 0;    // multiples of 9.81 downwards; negative rises
+    float speed = 2;                 // world units per second
+    float speedVariation = 0.3f;     // each speed is lowered by up to this share
+    float direction = 90;            // degrees, in the object's space (mirrored and turned with it)
+    bool worldDirection = false;     // `direction` ignores the object's rotation and mirroring
+    float spread = 30;               // degrees off `direction`, either way
+    float shapeRadius = 0;           // particles start anywhere within this distance of the object
+    float gravity = 0;               // multiples of 9.81 downwards; negative rises
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     float startSize = 0.2f, endSize = 0.2f;  // world units
-    std::string sprite;  // from the sprite manifest; empty draws a soft dot
-    bool worldSpace = true;  // particles stay where they were emitted when the object moves
+    std::string sprite;                      // from the sprite manifest; empty draws a soft dot
+    bool worldSpace = true;                  // particles stay where they were emitted when the object moves
     int maxParticles = 500;
     SortingLayer sortingLayer;
     int sortingOrder = 0;

@@ -124,7 +124,7 @@ private:
     bool continuous_ = false;
     float linearDrag_ = 0;
     float angularDrag_ = 0.05f;
-    Vec2 velocity_;               // kept in step with the body, so copies and the state dump carry it
+    Vec2 velocity_;              // kept in step with the body, so copies and the state dump carry it
     float angularVelocity_ = 0;  // degrees per second
     Vec2 pendingForce_;
     BodyState* state_ = nullptr;

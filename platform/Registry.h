@@ -259,8 +259,9 @@ bool setField(Component& c, const std::string& field, const Json& value);
 // The first component of the registered type `type` on `o`, or nullptr.
 Component* findComponent(const Object& o, const std::string& type);
 
+// The argument by value: a `const std::string&` parameter binds to it for the length of the call.
 template <class A>
-A argFrom(const Json& j, size_t k) {
+std::decay_t<A> argFrom(const Json& j, size_t k) {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, bool>) {
         if (!j.is_boolean()) throw ValueError("argument " + std::to_string(k + 1) + ": expected true or false");

@@ -36,7 +36,8 @@ struct NamedEnumCodec {
                     return;
                 }
         }
-        for (auto& [value, name] : EnumNames<E>::list()) names += std::string(names.empty() ? "" : ", ") + name;
+        for (auto& [value, name] : EnumNames<E>::list())
+            names += std::string(names.empty() ? "" : ", ") + name;
         throw ValueError("expected one of " + names + ", got " + j.dump());
     }
 };
@@ -71,7 +72,7 @@ struct Bounds {
 // A sprite's entry in content/sprites/sprites.json.
 struct SpriteInfo {
     std::string name;
-    std::string file;  // relative to content/sprites
+    std::string file;           // relative to content/sprites
     int width = 0, height = 0;  // pixels it rasterises at
     float pixelsPerUnit = 100;
     Vec2 pivot{0.5f, 0.5f};  // 0..1, origin bottom-left

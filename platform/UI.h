@@ -1,10 +1,10 @@
 // The UI toolkit: canvases laid out in pixels, images, text labels, buttons and sliders.
 //
-// A screen canvas covers the 1920 x 1080 layout (origin bottom-left, y up) and is letterboxed into the window;
-// a world canvas lives on a scene object, one canvas pixel being one unit of that object's local space (give
-// it a scale such as 0.01). Under a canvas, an object with a RectTransform is placed by its anchor in the
-// parent's rectangle; its local position is the offset in pixels from that anchor. Children are drawn in
-// sibling order, later ones on top.
+// A screen canvas covers the 1920 x 1080 layout (origin bottom-left, y up) and is letterboxed into the
+// window; a world canvas lives on a scene object, one canvas pixel being one unit of that object's local
+// space (give it a scale such as 0.01). Under a canvas, an object with a RectTransform is placed by its
+// anchor in the parent's rectangle; its local position is the offset in pixels from that anchor. Children are
+// drawn in sibling order, later ones on top.
 #pragma once
 #include <string>
 #include <vector>
@@ -66,9 +66,9 @@ struct EnumNames<TextAlignment> {
     static const std::vector<std::pair<TextAlignment, const char*>>& list() {
         using A = TextAlignment;
         static const std::vector<std::pair<A, const char*>> l{
-            {A::UpperLeft, "UpperLeft"},       {A::UpperCenter, "UpperCenter"}, {A::UpperRight, "UpperRight"},
-            {A::MiddleLeft, "MiddleLeft"},     {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-            {A::LowerLeft, "LowerLeft"},       {A::LowerCenter, "LowerCenter"}, {A::LowerRight, "LowerRight"}};
+            {A::UpperLeft, "UpperLeft"},   {A::UpperCenter, "UpperCenter"},   {A::UpperRight, "UpperRight"},
+            {A::MiddleLeft, "MiddleLeft"}, {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
+            {A::LowerLeft, "LowerLeft"},   {A::LowerCenter, "LowerCenter"},   {A::LowerRight, "LowerRight"}};
         return l;
     }
 };
@@ -125,7 +125,8 @@ public:
 
 // What a button or slider does when used: run a registered operation on a component of the target
 // ({"target": "Level/Manager", "call": "mainMenu.PlayGame", "args": [1]}), or show, hide or toggle the target
-// ({"target": "Canvas/Settings", "action": "show"}). A slider passes its value when the binding gives no args.
+// ({"target": "Canvas/Settings", "action": "show"}). A slider passes its value when the binding gives no
+// args.
 struct UiBinding {
     enum class Action { Call, Show, Hide, Toggle };
     Ref<Object> target;

@@ -39,9 +39,12 @@ std::string loadPlacements(const std::string& contentDir, std::vector<std::strin
 
 const char* toString(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
     }
     return "failed";
 }
@@ -55,7 +58,8 @@ AdvertSystem::AdvertSystem(Engine& engine, Options options) : engine_(engine), o
     }
     names_ = options_.placements;
     if (names_.empty())
-        if (std::string err = loadPlacements(engine.contentDir(), names_); !err.empty()) engine.log().error(err);
+        if (std::string err = loadPlacements(engine.contentDir(), names_); !err.empty())
+            engine.log().error(err);
     for (const std::string& n : names_) placements_.push_back({n});
     engine.setAdverts(this);
 }
@@ -65,7 +69,9 @@ AdvertSystem::~AdvertSystem() {
     engine_.setAdverts(nullptr);
 }
 
-double AdvertSystem::now() const { return engine_.time().realtime; }
+double AdvertSystem::now() const {
+    return engine_.time().realtime;
+}
 
 int AdvertSystem::find(const std::string& placement) const {
     for (size_t i = 0; i < placements_.size(); ++i)
@@ -87,8 +93,10 @@ void AdvertSystem::addListener(AdvertListener& listener) {
     for (const Listener& l : listeners_)
         if ((c && l.component.get() == c) || (!c && l.plain == &listener)) return;
     Listener l;
-    if (c) l.component = c;
-    else l.plain = &listener;
+    if (c)
+        l.component = c;
+    else
+        l.plain = &listener;
     listeners_.push_back(l);
 }
 
@@ -117,7 +125,8 @@ void AdvertSystem::show(const std::string& placement) {
     if (showing_ >= 0) return fail(placement, "an advert is already showing");
     if (i < 0) return fail(placement, "no advert placement named \"" + placement + "\"");
     if (!isReady(placement)) return fail(placement, "advert placement \"" + placement + "\" is not ready");
-    if (options_.result == "failed") return fail(placement, "the test advert for \"" + placement + "\" failed to play");
+    if (options_.result == "failed")
+        return fail(placement, "the test advert for \"" + placement + "\" failed to play");
     showing_ = i;
     skipped_ = false;
     queue_.push_back({Callback::Start, placement, {}});
@@ -131,7 +140,9 @@ const std::string& AdvertSystem::showingPlacement() const {
     return showing_ >= 0 ? placements_[size_t(showing_)].name : none_;
 }
 
-double AdvertSystem::secondsLeft() const { return showing_ >= 0 ? std::max(0.0, showEnd_ - now()) : 0.0; }
+double AdvertSystem::secondsLeft() const {
+    return showing_ >= 0 ? std::max(0.0, showEnd_ - now()) : 0.0;
+}
 
 void AdvertSystem::skip() {
     if (showing_ >= 0) skipped_ = true;
@@ -149,12 +160,15 @@ void AdvertSystem::endShow(ShowResult result) {
 void AdvertSystem::beginFrame(Engine&) {
     double t = now();
     if (showing_ >= 0) {
-        if (skipped_) endShow(ShowResult::Skipped);
+        if (skipped_)
+            endShow(ShowResult::Skipped);
         else if (t + kEpsilon >= showEnd_)
-            endShow(options_.interactive || options_.result == "finished" ? ShowResult::Finished : ShowResult::Skipped);
+            endShow(options_.interactive || options_.result == "finished" ? ShowResult::Finished
+                                                                          : ShowResult::Skipped);
     }
     for (Placement& p : placements_)
-        if (int(&p - placements_.data()) != showing_ && p.readyAt >= 0 && !p.announced && t + kEpsilon >= p.readyAt) {
+        if (int(&p - placements_.data()) != showing_ && p.readyAt >= 0 && !p.announced &&
+            t + kEpsilon >= p.readyAt) {
             p.announced = true;
             queue_.push_back({Callback::Ready, p.name, {}});
         }
@@ -167,10 +181,18 @@ void AdvertSystem::beginFrame(Engine&) {
 void AdvertSystem::deliver(const Callback& cb) {
     auto call = [&cb](AdvertListener& l) {
         switch (cb.kind) {
-            case Callback::Ready: l.onAdvertReady(cb.placement); break;
-            case Callback::Start: l.onAdvertStart(cb.placement); break;
-            case Callback::Error: l.onAdvertError(cb.message); break;
-            case Callback::Finish: l.onAdvertFinish(cb.placement, cb.result); break;
+            case Callback::Ready:
+                l.onAdvertReady(cb.placement);
+                break;
+            case Callback::Start:
+                l.onAdvertStart(cb.placement);
+                break;
+            case Callback::Error:
+                l.onAdvertError(cb.message);
+                break;
+            case Callback::Finish:
+                l.onAdvertFinish(cb.placement, cb.result);
+                break;
         }
     };
     // A callback may add or remove listeners; this one goes to those there when it was sent.

@@ -1,8 +1,8 @@
 // The local test-mode advert service. Placements become ready one second of real time after
 // initialising (and again one second after each show); a shown video lasts a set time of real time and
 // ends as the run's advert outcome says: "finished", "skipped", "failed" (an error and Failed instead of
-// the video) or "unavailable" (never ready). In a window the viewer decides: the skip button gives
-// Skipped, watching to the end Finished.
+// the video) or "unavailable" (never ready). In a window the viewer decides between the other two: the
+// skip button gives Skipped, watching to the end Finished.
 #pragma once
 #include <string>
 #include <vector>

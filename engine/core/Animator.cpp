@@ -94,8 +94,10 @@ void blendInto(AnimValue& a, const AnimValue& b, float w, AnimValueKind kind) {
 
 bool sameValue(const AnimValue& a, const AnimValue& b, AnimValueKind kind) {
     switch (kind) {
-        case AnimValueKind::Flag: return a.flag == b.flag;
-        case AnimValueKind::Text: return a.text == b.text;
+        case AnimValueKind::Flag:
+            return a.flag == b.flag;
+        case AnimValueKind::Text:
+            return a.text == b.text;
         default:
             for (int c = 0; c < 4; ++c)
                 if (a.v[c] != b.v[c]) return false;
@@ -105,11 +107,16 @@ bool sameValue(const AnimValue& a, const AnimValue& b, AnimValueKind kind) {
 
 Json toJson(const AnimValue& v, AnimValueKind kind) {
     switch (kind) {
-        case AnimValueKind::Number: return v.v[0];
-        case AnimValueKind::Flag: return v.flag;
-        case AnimValueKind::Text: return v.text;
-        case AnimValueKind::Colour: return Json::array({v.v[0], v.v[1], v.v[2], v.v[3]});
-        case AnimValueKind::Vector: return Json::array({v.v[0], v.v[1], v.v[2]});
+        case AnimValueKind::Number:
+            return v.v[0];
+        case AnimValueKind::Flag:
+            return v.flag;
+        case AnimValueKind::Text:
+            return v.text;
+        case AnimValueKind::Colour:
+            return Json::array({v.v[0], v.v[1], v.v[2], v.v[3]});
+        case AnimValueKind::Vector:
+            return Json::array({v.v[0], v.v[1], v.v[2]});
     }
     return nullptr;
 }
@@ -214,7 +221,8 @@ bool Animator::ensureLoaded(bool quietIfUnset) const {
     int start = c->defaultState;
     if (!state.empty()) {
         int s = c->findState(state);
-        if (s >= 0) start = s;
+        if (s >= 0)
+            start = s;
         else if (first)
             warnOnce("state:" + state, c->file + " has no state \"" + state + "\"; starting in \"" +
                                            c->states[size_t(start)].name + "\"");
@@ -226,7 +234,9 @@ bool Animator::ensureLoaded(bool quietIfUnset) const {
     return true;
 }
 
-bool Animator::hasController() const { return ensureLoaded(); }
+bool Animator::hasController() const {
+    return ensureLoaded();
+}
 
 int Animator::paramIndex(const std::string& name, int wantType) const {
     if (!ensureLoaded()) return -1;
@@ -247,7 +257,8 @@ int Animator::paramIndex(const std::string& name, int wantType) const {
 }
 
 void Animator::setBool(std::string name, bool value) {
-    if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0) rt_->params[size_t(i)] = value ? 1.f : 0.f;
+    if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0)
+        rt_->params[size_t(i)] = value ? 1.f : 0.f;
 }
 void Animator::setFloat(std::string name, float value) {
     if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->params[size_t(i)] = value;
@@ -282,7 +293,9 @@ void Animator::Play(std::string stateName) {
     state = r.ctrl->states[size_t(s)].name;
 }
 
-float Animator::stateTime() const { return ensureLoaded() ? float(rt_->time) : 0.f; }
+float Animator::stateTime() const {
+    return ensureLoaded() ? float(rt_->time) : 0.f;
+}
 
 float Animator::normalizedTime() const {
     if (!ensureLoaded()) return 0;
@@ -290,11 +303,17 @@ float Animator::normalizedTime() const {
     return len > 0 ? float(rt_->time / len) : 1.f;
 }
 
-bool Animator::inTransition() const { return ensureLoaded() && rt_->fading; }
+bool Animator::inTransition() const {
+    return ensureLoaded() && rt_->fading;
+}
 
-void Animator::awake() { ensureLoaded(true); }
+void Animator::awake() {
+    ensureLoaded(true);
+}
 
-void Animator::lateUpdate() { advance(engine().time().deltaTime); }
+void Animator::lateUpdate() {
+    advance(engine().time().deltaTime);
+}
 
 namespace {
 
@@ -315,7 +334,9 @@ void collectEvents(const AnimState& st, int stateIndex, double from, double to, 
             if (inside(k * len + st.events[e].time)) out.push_back({stateIndex, int(e)}), --budget;
 }
 
-double normalized(const AnimState& st, double time) { return st.length > 0 ? time / st.length : 1.0; }
+double normalized(const AnimState& st, double time) {
+    return st.length > 0 ? time / st.length : 1.0;
+}
 
 }  // namespace
 
@@ -362,11 +383,21 @@ void Animator::advance(float dt) {
         for (const AnimCondition& k : t.conditions) {
             float p = r.params[size_t(k.param)];
             switch (k.op) {
-                case AnimConditionOp::Trigger: met = p > 0.5f; break;
-                case AnimConditionOp::Equals: met = (p > 0.5f) == (k.value > 0.5f); break;
-                case AnimConditionOp::NotEquals: met = (p > 0.5f) != (k.value > 0.5f); break;
-                case AnimConditionOp::Greater: met = p > k.value; break;
-                case AnimConditionOp::Less: met = p < k.value; break;
+                case AnimConditionOp::Trigger:
+                    met = p > 0.5f;
+                    break;
+                case AnimConditionOp::Equals:
+                    met = (p > 0.5f) == (k.value > 0.5f);
+                    break;
+                case AnimConditionOp::NotEquals:
+                    met = (p > 0.5f) != (k.value > 0.5f);
+                    break;
+                case AnimConditionOp::Greater:
+                    met = p > k.value;
+                    break;
+                case AnimConditionOp::Less:
+                    met = p < k.value;
+                    break;
             }
             if (!met) break;
         }
@@ -394,8 +425,12 @@ void Animator::advance(float dt) {
                         v.v[0] = s.x, v.v[1] = s.y, v.v[2] = s.z, v.n = 3;
                         break;
                     }
-                    case AnimProperty::Rotation: v.v[0] = target->localRotation(), v.n = 1; break;
-                    case AnimProperty::Active: v.flag = target->activeSelf(); break;
+                    case AnimProperty::Rotation:
+                        v.v[0] = target->localRotation(), v.n = 1;
+                        break;
+                    case AnimProperty::Active:
+                        v.flag = target->activeSelf();
+                        break;
                     case AnimProperty::Field: {
                         Component* comp = findComponent(*target, bind.component);
                         const FieldInfo* f = comp ? comp->typeInfo().field(bind.field) : nullptr;
@@ -446,14 +481,19 @@ void Animator::advance(float dt) {
             sampleTrack(cur->tracks[size_t(td)], curAt, value);
         } else {
             bool haveFrom = true;
-            if (ts >= 0) sampleTrack(src->tracks[size_t(ts)], srcAt, value);
-            else if (r.snapshotValid[b]) value = r.snapshot[b];
-            else haveFrom = false;
+            if (ts >= 0)
+                sampleTrack(src->tracks[size_t(ts)], srcAt, value);
+            else if (r.snapshotValid[b])
+                value = r.snapshot[b];
+            else
+                haveFrom = false;
             if (td >= 0) {
                 AnimValue& to = r.scratchB[b];
                 sampleTrack(cur->tracks[size_t(td)], curAt, to);
-                if (haveFrom) blendInto(value, to, w, bind.kind);
-                else value = to;
+                if (haveFrom)
+                    blendInto(value, to, w, bind.kind);
+                else
+                    value = to;
             }
         }
         // Write it.
@@ -491,13 +531,13 @@ void Animator::advance(float dt) {
                     slot.field = comp ? comp->typeInfo().field(bind.field) : nullptr;
                     slot.written = false;
                     if (!comp) {
-                        warnOnce("comp:" + bind.label(), c.file + ": " + bind.label() + ": no " + bind.component +
-                                                             " on " + target->name());
+                        warnOnce("comp:" + bind.label(), c.file + ": " + bind.label() + ": no " +
+                                                             bind.component + " on " + target->name());
                         continue;
                     }
                     if (!slot.field) {
-                        warnOnce("field:" + bind.label(), c.file + ": " + bind.component + " has no field \"" +
-                                                              bind.field + "\"");
+                        warnOnce("field:" + bind.label(),
+                                 c.file + ": " + bind.component + " has no field \"" + bind.field + "\"");
                         continue;
                     }
                 }
@@ -522,10 +562,12 @@ void Animator::advance(float dt) {
         const AnimEvent& ev = st.events[size_t(p.event)];
         std::vector<Ref<Component>> receivers;
         for (auto& comp : object().components())
-            if (!dynamic_cast<Animator*>(comp.get()) && comp->typeInfo().op(ev.op)) receivers.emplace_back(comp.get());
+            if (!dynamic_cast<Animator*>(comp.get()) && comp->typeInfo().op(ev.op))
+                receivers.emplace_back(comp.get());
         if (receivers.empty()) {
-            warnOnce("event:" + ev.op, c.file + ": state \"" + st.name + "\": no component on it has an operation \"" +
-                                           ev.op + "\" for its event");
+            warnOnce("event:" + ev.op, c.file + ": state \"" + st.name +
+                                           "\": no component on it has an operation \"" + ev.op +
+                                           "\" for its event");
             continue;
         }
         for (Ref<Component>& ref : receivers) {
@@ -536,9 +578,9 @@ void Animator::advance(float dt) {
                 try {
                     op->call(*target, ev.args);
                 } catch (const ValueError& e) {
-                    warnOnce("args:" + st.name + ":" + ev.op,
-                             c.file + ": state \"" + st.name + "\": event " + ev.op + " on " + target->typeName() +
-                                 ": " + e.what());
+                    warnOnce("args:" + st.name + ":" + ev.op, c.file + ": state \"" + st.name + "\": event " +
+                                                                  ev.op + " on " + target->typeName() + ": " +
+                                                                  e.what());
                 }
             });
         }

@@ -18,7 +18,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw FormatError(what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw FormatError(what);
+}
 
 void checkKeys(const Json& j, std::initializer_list<const char*> known, const std::string& where) {
     for (auto& [key, value] : j.items()) {
@@ -106,18 +108,24 @@ bool parseValue(const Json& v, AnimValueKind kind, AnimValue& out) {
             if (!v.is_string()) return false;
             out.text = v.get<std::string>();
             return true;
-        case AnimValueKind::Colour: return parseColour(v, out);
+        case AnimValueKind::Colour:
+            return parseColour(v, out);
     }
     return false;
 }
 
 const char* expected(AnimValueKind kind) {
     switch (kind) {
-        case AnimValueKind::Number: return "a number";
-        case AnimValueKind::Vector: return "[x, y] or [x, y, z]";
-        case AnimValueKind::Flag: return "true or false";
-        case AnimValueKind::Text: return "a string";
-        case AnimValueKind::Colour: return "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"";
+        case AnimValueKind::Number:
+            return "a number";
+        case AnimValueKind::Vector:
+            return "[x, y] or [x, y, z]";
+        case AnimValueKind::Flag:
+            return "true or false";
+        case AnimValueKind::Text:
+            return "a string";
+        case AnimValueKind::Colour:
+            return "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"";
     }
     return "";
 }
@@ -125,7 +133,8 @@ const char* expected(AnimValueKind kind) {
 // A field track's kind follows its first key's value.
 AnimValueKind kindOfValue(const Json& v) {
     if (v.is_boolean()) return AnimValueKind::Flag;
-    if (v.is_string()) return v.get<std::string>().rfind('#', 0) == 0 ? AnimValueKind::Colour : AnimValueKind::Text;
+    if (v.is_string())
+        return v.get<std::string>().rfind('#', 0) == 0 ? AnimValueKind::Colour : AnimValueKind::Text;
     if (v.is_array()) return AnimValueKind::Colour;
     return AnimValueKind::Number;
 }
@@ -133,7 +142,8 @@ AnimValueKind kindOfValue(const Json& v) {
 int bindingFor(AnimatorController& c, AnimBinding b, const std::string& where) {
     for (size_t i = 0; i < c.bindings.size(); ++i) {
         const AnimBinding& o = c.bindings[i];
-        if (o.path == b.path && o.property == b.property && o.component == b.component && o.field == b.field) {
+        if (o.path == b.path && o.property == b.property && o.component == b.component &&
+            o.field == b.field) {
             if (o.kind != b.kind)
                 fail(where + b.label() + " is animated with " + expected(b.kind) + " here but with " +
                      expected(o.kind) + " in another state");
@@ -157,8 +167,9 @@ AnimTrack parseTrack(AnimatorController& c, const Json& j, const std::string& wh
     if (!prop.empty() && (!comp.empty() || !field.empty()))
         fail(where + "give either \"property\" or \"component\" and \"field\", not both");
     if (prop.empty() && (comp.empty() || field.empty()))
-        fail(where + "missing \"property\" (position, rotation, scale, active, sprite, color) or "
-                     "\"component\" and \"field\"");
+        fail(where +
+             "missing \"property\" (position, rotation, scale, active, sprite, color) or "
+             "\"component\" and \"field\"");
     if (prop == "position" || prop == "scale") {
         b.property = prop == "position" ? AnimProperty::Position : AnimProperty::Scale;
         b.kind = AnimValueKind::Vector;
@@ -200,10 +211,12 @@ AnimTrack parseTrack(AnimatorController& c, const Json& j, const std::string& wh
             fail(at + "expected [time, " + expected(kind) + "], got " + k.dump());
         AnimKey key;
         key.time = k[0].get<float>();
-        if (!std::isfinite(key.time) || key.time < 0) fail(at + "the time must be 0 or more, got " + k[0].dump());
+        if (!std::isfinite(key.time) || key.time < 0)
+            fail(at + "the time must be 0 or more, got " + k[0].dump());
         if (key.time < last) fail(at + "keys must be in time order");
         last = key.time;
-        if (!parseValue(k[1], kind, key.value)) fail(at + "expected " + std::string(expected(kind)) + ", got " + k[1].dump());
+        if (!parseValue(k[1], kind, key.value))
+            fail(at + "expected " + std::string(expected(kind)) + ", got " + k[1].dump());
         t.keys.push_back(std::move(key));
     }
     return t;
@@ -248,7 +261,8 @@ AnimState parseState(AnimatorController& c, const Json& j, const std::string& wh
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
     s.length = numberAt(j, "length", end, where);
     if (s.length < 0) fail(where + "\"length\": must be 0 or more");
-    if (s.length < end) fail(where + "\"length\": " + std::to_string(s.length) + " is shorter than its last key or event");
+    if (s.length < end)
+        fail(where + "\"length\": " + std::to_string(s.length) + " is shorter than its last key or event");
     return s;
 }
 
@@ -263,21 +277,28 @@ AnimCondition parseCondition(const AnimatorController& c, const Json& j, const s
     const AnimParam& p = c.params[size_t(cond.param)];
     switch (p.type) {
         case AnimParamType::Trigger:
-            if (!op.empty() || j.contains("value")) fail(where + "\"" + name + "\" is a trigger: it takes no op or value");
+            if (!op.empty() || j.contains("value"))
+                fail(where + "\"" + name + "\" is a trigger: it takes no op or value");
             cond.op = AnimConditionOp::Trigger;
             break;
         case AnimParamType::Bool:
-            if (op.empty() || op == "==") cond.op = AnimConditionOp::Equals;
-            else if (op == "!=") cond.op = AnimConditionOp::NotEquals;
-            else fail(where + "\"" + name + "\" is a bool: op is \"==\" or \"!=\", got \"" + op + "\"");
+            if (op.empty() || op == "==")
+                cond.op = AnimConditionOp::Equals;
+            else if (op == "!=")
+                cond.op = AnimConditionOp::NotEquals;
+            else
+                fail(where + "\"" + name + "\" is a bool: op is \"==\" or \"!=\", got \"" + op + "\"");
             if (!j.contains("value") || !j["value"].is_boolean())
                 fail(where + "\"" + name + "\" is a bool: \"value\" must be true or false");
             cond.value = j["value"].get<bool>() ? 1.f : 0.f;
             break;
         case AnimParamType::Float:
-            if (op == ">") cond.op = AnimConditionOp::Greater;
-            else if (op == "<") cond.op = AnimConditionOp::Less;
-            else fail(where + "\"" + name + "\" is a float: op is \">\" or \"<\", got \"" + op + "\"");
+            if (op == ">")
+                cond.op = AnimConditionOp::Greater;
+            else if (op == "<")
+                cond.op = AnimConditionOp::Less;
+            else
+                fail(where + "\"" + name + "\" is a float: op is \">\" or \"<\", got \"" + op + "\"");
             if (!j.contains("value")) fail(where + "missing \"value\"");
             cond.value = numberAt(j, "value", 0, where);
             break;
@@ -355,7 +376,8 @@ void parseAll(const Json& j, AnimatorController& c) {
                 c.states[size_t(tr.to)].name + "): ";
         const Json& conds = arrayAt(t, "conditions", where);
         for (size_t k = 0; k < conds.size(); ++k)
-            tr.conditions.push_back(parseCondition(c, conds[k], where + "condition " + std::to_string(k + 1) + ": "));
+            tr.conditions.push_back(
+                parseCondition(c, conds[k], where + "condition " + std::to_string(k + 1) + ": "));
         tr.duration = numberAt(t, "duration", 0, where);
         if (tr.duration < 0) fail(where + "\"duration\": must be 0 or more");
         if (t.contains("exitTime")) {
@@ -378,11 +400,16 @@ void parseAll(const Json& j, AnimatorController& c) {
 std::string AnimBinding::label() const {
     std::string where = path.empty() ? "the animator's object" : "\"" + path + "\"";
     switch (property) {
-        case AnimProperty::Position: return where + " position";
-        case AnimProperty::Rotation: return where + " rotation";
-        case AnimProperty::Scale: return where + " scale";
-        case AnimProperty::Active: return where + " active";
-        case AnimProperty::Field: return where + " " + component + "." + field;
+        case AnimProperty::Position:
+            return where + " position";
+        case AnimProperty::Rotation:
+            return where + " rotation";
+        case AnimProperty::Scale:
+            return where + " scale";
+        case AnimProperty::Active:
+            return where + " active";
+        case AnimProperty::Field:
+            return where + " " + component + "." + field;
     }
     return where;
 }

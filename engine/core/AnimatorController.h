@@ -80,11 +80,11 @@ struct AnimTransition {
     int from = kAnyState;
     int to = 0;
     std::vector<AnimCondition> conditions;
-    float duration = 0;              // seconds of cross-fade; 0 switches at once
-    std::optional<float> exitTime;   // normalised time of the source state it waits for
-    float offset = 0;                // normalised start time in the destination
-    bool toSelf = false;             // an any-state transition may restart the state it is in
-                                     // (one from a state to itself always may)
+    float duration = 0;             // seconds of cross-fade; 0 switches at once
+    std::optional<float> exitTime;  // normalised time of the source state it waits for
+    float offset = 0;               // normalised start time in the destination
+    bool toSelf = false;            // an any-state transition may restart the state it is in
+                                    // (one from a state to itself always may)
 };
 
 struct AnimatorController {
@@ -100,7 +100,8 @@ struct AnimatorController {
 };
 
 // Parses a controller; returns an error naming the file and the state, track, key or transition, or "".
-std::string parseAnimatorController(const nlohmann::json& j, const std::string& file, AnimatorController& out);
+std::string parseAnimatorController(const nlohmann::json& j, const std::string& file,
+                                    AnimatorController& out);
 // Reads content/animations/<name>.json (name with or without ".json").
 std::string loadAnimatorController(const std::string& contentDir, const std::string& name,
                                    std::shared_ptr<const AnimatorController>& out);

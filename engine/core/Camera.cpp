@@ -18,7 +18,9 @@ float pixelsPerUnit(const Camera& c) {
 }
 }  // namespace
 
-Vec3 Camera::cameraPosition() const { return object().position(); }
+Vec3 Camera::cameraPosition() const {
+    return object().position();
+}
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const {
     Vec3 p = cameraPosition();
@@ -32,11 +34,17 @@ Vec3 Camera::worldToScreenPoint(Vec3 w) const {
     return {(w.x - p.x) * k + kLayoutWidth * 0.5f, (w.y - p.y) * k + kLayoutHeight * 0.5f, w.z - p.z};
 }
 
-Vec3 Camera::viewportToScreenPoint(Vec3 v) const { return {v.x * kLayoutWidth, v.y * kLayoutHeight, v.z}; }
+Vec3 Camera::viewportToScreenPoint(Vec3 v) const {
+    return {v.x * kLayoutWidth, v.y * kLayoutHeight, v.z};
+}
 
-Vec3 Camera::viewportToWorldPoint(Vec3 v) const { return screenToWorldPoint(viewportToScreenPoint(v)); }
+Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
+    return screenToWorldPoint(viewportToScreenPoint(v));
+}
 
-void Camera::onEnable() { engine().setCamera(this); }
+void Camera::onEnable() {
+    engine().setCamera(this);
+}
 
 void Camera::onDisable() {
     Engine& e = engine();

@@ -170,8 +170,17 @@ public:
         } else {
             c = &o.addComponent(type);
         }
-        for (auto& [key, value] : cj.items()) {
-            if (key == "type" || key == "override" || key == "comment") continue;
+        // Fields may also stand in a "fields" object: the way to set a field that is itself called "type".
+        Json entries = Json::object();
+        for (auto& [key, value] : cj.items())
+            if (key != "type" && key != "override" && key != "comment" && key != "fields") entries[key] = value;
+        if (cj.contains("fields")) {
+            if (!cj["fields"].is_object())
+                throw ContentError(file + ": object " + path + ": component " + type +
+                                   ": \"fields\" must be an object of field values");
+            for (auto& [key, value] : cj["fields"].items()) entries[key] = value;
+        }
+        for (auto& [key, value] : entries.items()) {
             if (key == "enabled") {
                 if (!value.is_boolean())
                     throw ContentError(file + ": object " + path + ": component " + type +

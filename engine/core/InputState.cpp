@@ -23,7 +23,8 @@ int TouchTracker::live(int64_t source) const {
     for (size_t i = fingers_.size(); i-- > 0;) {
         const Finger& f = fingers_[i];
         if (f.source != source) continue;
-        if (f.lifting || f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Cancelled) return -1;
+        if (f.lifting || f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Cancelled)
+            return -1;
         return int(i);
     }
     return -1;
@@ -85,13 +86,15 @@ void TouchTracker::cancelAll() {
 std::vector<int64_t> TouchTracker::liveSources() const {
     std::vector<int64_t> out;
     for (const Finger& f : fingers_)
-        if (live(f.source) >= 0 && std::find(out.begin(), out.end(), f.source) == out.end()) out.push_back(f.source);
+        if (live(f.source) >= 0 && std::find(out.begin(), out.end(), f.source) == out.end())
+            out.push_back(f.source);
     return out;
 }
 
 int TouchTracker::freeFingerId(int from) const {
     for (int id = from;; ++id) {
-        bool used = std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.touch.fingerId == id; });
+        bool used = std::any_of(fingers_.begin(), fingers_.end(),
+                                [id](const Finger& f) { return f.touch.fingerId == id; });
         if (!used) return id;
     }
 }
@@ -122,8 +125,10 @@ void KeyState::set(const std::string& name, bool down) {
     if (!held_.count(name)) return;
     released_.insert(name);
     // A key tapped within one frame still reads as held in it, so that nobody misses it.
-    if (pressed_.count(name)) tapped_.insert(name);
-    else held_.erase(name);
+    if (pressed_.count(name))
+        tapped_.insert(name);
+    else
+        held_.erase(name);
 }
 
 void KeyState::releaseAll() {

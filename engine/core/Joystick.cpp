@@ -29,7 +29,9 @@ bool screenRectOf(Engine& e, const Object& o, Vec2& center) {
 }
 }  // namespace
 
-void Joystick::start() { haveRect_ = screenRectOf(engine(), object(), rectCenter_); }
+void Joystick::start() {
+    haveRect_ = screenRectOf(engine(), object(), rectCenter_);
+}
 
 // How far the joystick's object has moved on the screen since it started.
 Vec2 Joystick::shift() const {
@@ -64,8 +66,10 @@ void Joystick::refresh() const {
             Touch t = in.getTouch(i);
             if (t.fingerId != finger_) continue;
             found = true;
-            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) finger_ = -1;
-            else value_ = offsetOf(t.position);
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled)
+                finger_ = -1;
+            else
+                value_ = offsetOf(t.position);
         }
         if (!found) finger_ = -1;
         if (finger_ >= 0) return;
@@ -73,7 +77,8 @@ void Joystick::refresh() const {
     for (int i = 0; i < n; ++i) {
         Touch t = in.getTouch(i);
         if (t.phase != TouchPhase::Began) continue;
-        if (t.position.x < lo.x || t.position.x > hi.x || t.position.y < lo.y || t.position.y > hi.y) continue;
+        if (t.position.x < lo.x || t.position.x > hi.x || t.position.y < lo.y || t.position.y > hi.y)
+            continue;
         finger_ = t.fingerId;
         value_ = offsetOf(t.position);
         return;
@@ -84,7 +89,8 @@ void Joystick::refresh() const {
         return;
     }
     auto held = [&in](const char* a, const char* b) { return in.keyHeld(a) || in.keyHeld(b); };
-    value_ = {float(held("right", "d")) - float(held("left", "a")), float(held("up", "w")) - float(held("down", "s"))};
+    value_ = {float(held("right", "d")) - float(held("left", "a")),
+              float(held("up", "w")) - float(held("down", "s"))};
 }
 
 Vec2 Joystick::value() const {

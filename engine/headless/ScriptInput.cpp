@@ -7,7 +7,9 @@
 
 namespace qf {
 
-ScriptInput::ScriptInput(Engine& engine) : engine_(engine) { engine_.setInput(this); }
+ScriptInput::ScriptInput(Engine& engine) : engine_(engine) {
+    engine_.setInput(this);
+}
 
 ScriptInput::~ScriptInput() {
     if (engine_.hasInput() && &engine_.input() == this) engine_.setInput(nullptr);
@@ -34,7 +36,9 @@ void ScriptInput::focusLost() const {
     keys_.releaseAll();
 }
 
-void ScriptInput::beginFrame(Engine&) { sync(); }
+void ScriptInput::beginFrame(Engine&) {
+    sync();
+}
 
 bool ScriptInput::scriptEvent(Engine&, const ScriptEvent& ev) {
     if (ev.kind != "touch" && ev.kind != "key" && ev.kind != "joystick") return false;
@@ -58,7 +62,8 @@ bool ScriptInput::scriptEvent(Engine&, const ScriptEvent& ev) {
         if (!touches_.move(id, p, phase == "moved"))
             throw std::runtime_error(who + phase + " but it is not down (no \"began\" line before)");
     } else if (phase == "ended") {
-        if (!touches_.up(id, p)) throw std::runtime_error(who + "ended but it is not down (no \"began\" line before)");
+        if (!touches_.up(id, p))
+            throw std::runtime_error(who + "ended but it is not down (no \"began\" line before)");
     } else {
         touches_.move(id, p);
         if (!touches_.cancel(id))
@@ -75,8 +80,8 @@ int ScriptInput::touchCount() const {
 Touch ScriptInput::getTouch(int index) const {
     sync();
     if (index < 0 || index >= touches_.count())
-        throw EngineError("touch " + std::to_string(index) + " asked for, but " + std::to_string(touches_.count()) +
-                          " touches are down");
+        throw EngineError("touch " + std::to_string(index) + " asked for, but " +
+                          std::to_string(touches_.count()) + " touches are down");
     return touches_.at(index);
 }
 

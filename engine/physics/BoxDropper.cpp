@@ -1,5 +1,7 @@
-// For the physics developer scene: every finger (or click) that goes down drops a copy of `box` there.
+// For the physics developer scene: every finger (or click) that goes down drops a copy of the next of
+// `shapes` there (inactive scene objects used as templates).
 #include <deque>
+#include <vector>
 
 #include "engine/physics/DebugDraw.h"
 #include "platform/Camera.h"
@@ -11,12 +13,14 @@ namespace qf {
 
 class BoxDropper : public Component {
 public:
-    Ref<Object> box;  // the template to copy
+    std::vector<Ref<Object>> shapes;
     int limit = 150;  // the oldest copies go beyond this
     bool outlines = true;
 
     static void reflect(TypeBuilder<BoxDropper>& t) {
-        t.field("box", &BoxDropper::box).field("limit", &BoxDropper::limit).field("outlines", &BoxDropper::outlines);
+        t.field("shapes", &BoxDropper::shapes)
+            .field("limit", &BoxDropper::limit)
+            .field("outlines", &BoxDropper::outlines);
     }
 
     void start() override {
@@ -24,13 +28,16 @@ public:
     }
 
     void update() override {
-        if (!box || !engine().hasInput()) return;
+        if (shapes.empty() || !engine().hasInput()) return;
         Input& in = engine().input();
         for (int i = 0; i < in.touchCount(); ++i) {
             Touch t = in.getTouch(i);
             if (t.phase != TouchPhase::Began) continue;
+            Object* shape = shapes[next_++ % shapes.size()].get();
+            if (!shape) continue;
             Vec3 w = engine().camera().screenToWorldPoint({t.position.x, t.position.y, 0});
-            Object& copy = engine().instantiate(*box, {w.x, w.y, 0}, engine().random().range(-30.0f, 30.0f));
+            Object& copy =
+                engine().instantiate(*shape, {w.x, w.y, 0}, engine().random().range(-30.0f, 30.0f));
             copy.setActive(true);
             dropped_.push_back(Ref<Object>(copy));
         }
@@ -42,6 +49,7 @@ public:
 
 private:
     std::deque<Ref<Object>> dropped_;
+    size_t next_ = 0;
 };
 
 QF_REGISTER(BoxDropper)

@@ -50,7 +50,8 @@ std::vector<ShapePart> BoxCollider::localShape() const {
     ShapePart p;
     p.kind = ShapePart::Kind::Polygon;
     Vec2 h = size * 0.5f;
-    p.points = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}};
+    p.points = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
+                offset + Vec2{-h.x, h.y}};
     return {p};
 }
 

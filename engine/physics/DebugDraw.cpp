@@ -18,7 +18,8 @@ DebugDraw::DebugDraw(Engine& engine) : engine_(engine) {
         });
     if (auto* pump = engine.system<EventPump>())
         pump->addListener([this](Engine&, const SDL_Event& ev) {
-            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F3 && !ev.key.repeat) visible_ = !visible_;
+            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F3 && !ev.key.repeat)
+                visible_ = !visible_;
         });
 }
 
@@ -35,16 +36,21 @@ void DebugDraw::draw(SDL_Renderer* r) {
     std::vector<SDL_FPoint> line;
     for (const b2Body* b = physics->world().GetBodyList(); b; b = b->GetNext()) {
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            if (f->IsSensor()) SDL_SetRenderDrawColor(r, 250, 220, 40, 255);
-            else if (b->GetType() == b2_dynamicBody) SDL_SetRenderDrawColor(r, 60, 230, 90, 255);
-            else if (b->GetType() == b2_kinematicBody) SDL_SetRenderDrawColor(r, 80, 150, 255, 255);
-            else SDL_SetRenderDrawColor(r, 200, 200, 200, 255);
+            if (f->IsSensor())
+                SDL_SetRenderDrawColor(r, 250, 220, 40, 255);
+            else if (b->GetType() == b2_dynamicBody)
+                SDL_SetRenderDrawColor(r, 60, 230, 90, 255);
+            else if (b->GetType() == b2_kinematicBody)
+                SDL_SetRenderDrawColor(r, 80, 150, 255, 255);
+            else
+                SDL_SetRenderDrawColor(r, 200, 200, 200, 255);
             line.clear();
             const b2Shape* s = f->GetShape();
             switch (s->GetType()) {
                 case b2Shape::e_polygon: {
                     auto* p = static_cast<const b2PolygonShape*>(s);
-                    for (int i = 0; i <= p->m_count; ++i) line.push_back(at(b, p->m_vertices[i % p->m_count]));
+                    for (int i = 0; i <= p->m_count; ++i)
+                        line.push_back(at(b, p->m_vertices[i % p->m_count]));
                     break;
                 }
                 case b2Shape::e_circle: {
@@ -62,9 +68,14 @@ void DebugDraw::draw(SDL_Renderer* r) {
                     line.push_back(at(b, e->m_vertex2));
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
-            if (line.size() > 1) SDL_RenderDrawLinesF(r, line.data(), int(line.size()));
+            if (line.size() < 2) continue;
+            // Two pixels wide, so that the outline shows over the sprites.
+            SDL_RenderDrawLinesF(r, line.data(), int(line.size()));
+            for (SDL_FPoint& p : line) p.y += 1;
+            SDL_RenderDrawLinesF(r, line.data(), int(line.size()));
         }
     }
 }

@@ -16,12 +16,22 @@ constexpr Vec2 kDefaultGravity{0, -9.81f};
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
-uint64_t packed(const Handle& h) { return (uint64_t(h.index) << 32) | h.generation; }
-ColliderState* stateOf(b2Fixture* f) { return reinterpret_cast<ColliderState*>(f->GetUserData().pointer); }
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 fromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+uint64_t packed(const Handle& h) {
+    return (uint64_t(h.index) << 32) | h.generation;
+}
+ColliderState* stateOf(b2Fixture* f) {
+    return reinterpret_cast<ColliderState*>(f->GetUserData().pointer);
+}
 
-bool near(float p, float q) { return std::fabs(p - q) <= 1e-5f * std::max(1.0f, std::max(std::fabs(p), std::fabs(q))); }
+bool near(float p, float q) {
+    return std::fabs(p - q) <= 1e-5f * std::max(1.0f, std::max(std::fabs(p), std::fabs(q)));
+}
 bool near(const Affine& x, const Affine& y) {
     return near(x.a, y.a) && near(x.b, y.b) && near(x.c, y.c) && near(x.d, y.d) && near(x.tx, y.tx) &&
            near(x.ty, y.ty);
@@ -56,9 +66,12 @@ PhysicsSystem::PhysicsSystem(Engine& engine)
     // Components that were enabled before the world existed join now.
     for (Component* c : engine_.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* rb = dynamic_cast<Rigidbody*>(c)) addBody(*rb);
-        else if (auto* col = dynamic_cast<Collider*>(c)) addCollider(*col);
-        else if (auto* s = dynamic_cast<PhysicsSettings*>(c)) applySettings(*s);
+        if (auto* rb = dynamic_cast<Rigidbody*>(c))
+            addBody(*rb);
+        else if (auto* col = dynamic_cast<Collider*>(c))
+            addCollider(*col);
+        else if (auto* s = dynamic_cast<PhysicsSettings*>(c))
+            applySettings(*s);
     }
 }
 
@@ -78,8 +91,12 @@ PhysicsSystem::~PhysicsSystem() {
 
 // --- Settings ---
 
-Vec2 PhysicsSystem::gravity() const { return fromB2(world_->GetGravity()); }
-void PhysicsSystem::setGravity(Vec2 g) { world_->SetGravity(toB2(g)); }
+Vec2 PhysicsSystem::gravity() const {
+    return fromB2(world_->GetGravity());
+}
+void PhysicsSystem::setGravity(Vec2 g) {
+    world_->SetGravity(toB2(g));
+}
 
 int PhysicsSystem::layerIndex(const std::string& name) const {
     for (size_t i = 0; i < layers_.size(); ++i)
@@ -148,7 +165,9 @@ void PhysicsSystem::setFilters() {
     }
 }
 
-void PhysicsSystem::sceneUnloading(Engine&) { resetSettings(); }
+void PhysicsSystem::sceneUnloading(Engine&) {
+    resetSettings();
+}
 
 void PhysicsSystem::sceneLoaded(Engine&) {
     // Ends told by the old scene's colliders have nobody left to hear them.
@@ -378,8 +397,8 @@ void PhysicsSystem::destroyFixtures(ColliderState& cs) {
     releaseHost(host);
 }
 
-void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
-                          int layer) {
+void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& relative,
+                          std::vector<ShapePart> parts, int layer) {
     Collider& c = *cs.collider;
     cs.host = &host;
     ++host.fixtures;
@@ -441,7 +460,8 @@ void PhysicsSystem::syncBefore(float dt) {
         }
         BodyState* host = hostFor(c);
         follow(*host, dt);
-        Affine frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        Affine frame =
+            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         Affine relative = frame.inverse() * c.object().worldMatrix();
         std::vector<ShapePart> parts = c.localShape();
         int layer = layerIndex(c.layer);
@@ -450,13 +470,15 @@ void PhysicsSystem::syncBefore(float dt) {
                 cs.warnedLayer = c.layer;
                 std::string known;
                 for (auto& l : layers_) known += (known.empty() ? "" : ", ") + l;
-                engine_.log().error(c.typeName() + " on " + engine_.pathOf(c.object()) + ": unknown layer \"" +
-                                    c.layer + "\" (this scene has " + known + "); it uses \"Default\"");
+                engine_.log().error(c.typeName() + " on " + engine_.pathOf(c.object()) +
+                                    ": unknown layer \"" + c.layer + "\" (this scene has " + known +
+                                    "); it uses \"Default\"");
             }
             layer = 0;
         }
-        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts && c.isTrigger == cs.trigger &&
-            layer == cs.layer && c.friction == cs.friction && c.bounciness == cs.bounciness)
+        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts &&
+            c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
+            c.bounciness == cs.bounciness)
             continue;
         destroyFixtures(cs);
         build(cs, *host, relative, std::move(parts), layer);
@@ -535,7 +557,9 @@ void PhysicsSystem::endContactsOf(const Collider& c) {
     }
 }
 
-bool PhysicsSystem::touching(const Collider& a, const Collider& b) const { return pairs_.count(keyOf(a, b)) > 0; }
+bool PhysicsSystem::touching(const Collider& a, const Collider& b) const {
+    return pairs_.count(keyOf(a, b)) > 0;
+}
 
 void PhysicsSystem::collectContacts(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
     for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
@@ -602,7 +626,8 @@ void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<Pa
             Query q;
             world_->QueryAABB(&q, box);
             for (b2Fixture* g : q.found) {
-                if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
+                if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g))
+                    continue;
                 ColliderState* gs = stateOf(g);
                 if (!gs || gs == fs) continue;
                 PairKey key = keyOf(*fs->collider, *gs->collider);
@@ -625,19 +650,62 @@ void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<Pa
                 b2TOIOutput out;
                 b2TimeOfImpact(&out, &in);
                 if (out.state != b2TOIOutput::e_touching && out.state != b2TOIOutput::e_overlapped) continue;
-                bool mineFirst = packed(fs->collider->handle()) == key.a;
-                Pair p;
-                p.a = sideOf(*(mineFirst ? fs : gs)->collider);
-                p.b = sideOf(*(mineFirst ? gs : fs)->collider);
-                p.trigger = true;
                 b2Transform at;
                 in.sweepA.GetTransform(&at, out.t);
-                p.point = fromB2(at.p);
-                Vec2 mine = fromB2(s.body->GetLinearVelocity()), theirs = fromB2(g->GetBody()->GetLinearVelocity());
-                p.a.velocity = mineFirst ? mine : theirs;
-                p.b.velocity = mineFirst ? theirs : mine;
-                now.emplace(key, std::move(p));
-                order.push_back(key);
+                addTriggerPair(now, order, f, g, fromB2(at.p));
+            }
+        }
+    }
+}
+
+void PhysicsSystem::addTriggerPair(std::map<PairKey, Pair>& now, std::vector<PairKey>& order, b2Fixture* f,
+                                   b2Fixture* g, Vec2 point) {
+    ColliderState* fs = stateOf(f);
+    ColliderState* gs = stateOf(g);
+    PairKey key = keyOf(*fs->collider, *gs->collider);
+    if (now.count(key)) return;
+    if (packed(fs->collider->handle()) != key.a) {
+        std::swap(f, g);
+        std::swap(fs, gs);
+    }
+    Pair p;
+    p.a = sideOf(*fs->collider);
+    p.b = sideOf(*gs->collider);
+    p.trigger = true;
+    p.point = point;
+    p.a.velocity = fromB2(f->GetBody()->GetLinearVelocity());
+    p.b.velocity = fromB2(g->GetBody()->GetLinearVelocity());
+    now.emplace(key, std::move(p));
+    order.push_back(key);
+}
+
+// Box2D only pairs a body with a dynamic one. A kinematic body's triggers still meet still and kinematic
+// colliders (a moving gate's zone, a platform's sensor): overlap tests for those.
+void PhysicsSystem::kinematicTriggers(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
+    struct Query : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            found.push_back(f);
+            return true;
+        }
+    };
+    for (Rigidbody* rb : bodies_) {
+        b2Body* body = rb->state_->body;
+        if (!body || body->GetType() != b2_kinematicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (!stateOf(f)) continue;
+            Query q;
+            world_->QueryAABB(&q, f->GetAABB(0));
+            for (b2Fixture* g : q.found) {
+                b2Body* other = g->GetBody();
+                if (other == body || other->GetType() == b2_dynamicBody || !stateOf(g)) continue;
+                if ((!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
+                if (stateOf(f) == stateOf(g)) continue;
+                if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
+                                   other->GetTransform()))
+                    continue;
+                b2Vec2 c = 0.5f * (f->GetAABB(0).GetCenter() + g->GetAABB(0).GetCenter());
+                addTriggerPair(now, order, f, g, fromB2(c));
             }
         }
     }
@@ -648,6 +716,7 @@ void PhysicsSystem::report() {
     std::vector<PairKey> order;
     collectContacts(now, order);
     sweepContinuous(now, order);
+    kinematicTriggers(now, order);
 
     std::vector<Report> reports = std::move(pendingEnds_);
     pendingEnds_.clear();
@@ -690,8 +759,10 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     ct.self = self.collider;
     bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
     ct.other = viaBody ? other.bodyObject : other.colliderObject;
-    if (Object* o = ct.other.get()) ct.otherTag = o->tag();
-    else ct.otherTag = viaBody ? other.bodyTag : other.colliderTag;
+    if (Object* o = ct.other.get())
+        ct.otherTag = o->tag();
+    else
+        ct.otherTag = viaBody ? other.bodyTag : other.colliderTag;
     ct.point = r.pair.point;
     ct.normal = sideA ? -r.pair.normal : r.pair.normal;
     ct.relativeVelocity = other.velocity - self.velocity;
@@ -708,13 +779,19 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
             if (!c->isActiveAndEnabled()) continue;
             engine_.guarded(*c, [&] {
                 if (r.pair.trigger) {
-                    if (r.phase == Phase::Enter) c->onTriggerEnter(ct);
-                    else if (r.phase == Phase::Stay) c->onTriggerStay(ct);
-                    else c->onTriggerExit(ct);
+                    if (r.phase == Phase::Enter)
+                        c->onTriggerEnter(ct);
+                    else if (r.phase == Phase::Stay)
+                        c->onTriggerStay(ct);
+                    else
+                        c->onTriggerExit(ct);
                 } else {
-                    if (r.phase == Phase::Enter) c->onCollisionEnter(ct);
-                    else if (r.phase == Phase::Stay) c->onCollisionStay(ct);
-                    else c->onCollisionExit(ct);
+                    if (r.phase == Phase::Enter)
+                        c->onCollisionEnter(ct);
+                    else if (r.phase == Phase::Stay)
+                        c->onCollisionStay(ct);
+                    else
+                        c->onCollisionExit(ct);
                 }
             });
         }

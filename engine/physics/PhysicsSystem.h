@@ -99,7 +99,7 @@ private:
     struct Side {
         Ref<Collider> collider;
         Ref<Object> colliderObject;
-        Ref<Object> bodyObject;  // the object of its Rigidbody, when that is another one
+        Ref<Object> bodyObject;            // the object of its Rigidbody, when that is another one
         std::string colliderTag, bodyTag;  // as they were, for ends told after an object is gone
         Vec2 velocity;
     };
@@ -119,6 +119,9 @@ private:
     void syncAfter(float dt);
     void collectContacts(std::map<PairKey, Pair>& now, std::vector<PairKey>& order);
     void sweepContinuous(std::map<PairKey, Pair>& now, std::vector<PairKey>& order);
+    void kinematicTriggers(std::map<PairKey, Pair>& now, std::vector<PairKey>& order);
+    void addTriggerPair(std::map<PairKey, Pair>& now, std::vector<PairKey>& order, b2Fixture* f, b2Fixture* g,
+                        Vec2 point);
     void report();
     void deliver(const Report& r, bool sideA);
 
@@ -127,7 +130,8 @@ private:
     BodyState* hostFor(Collider& c);
     BodyState* stillBody(Object& o);
     void releaseHost(BodyState* host);
-    void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts, int layer);
+    void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
+               int layer);
     void destroyFixtures(ColliderState& cs);
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);

@@ -10,9 +10,12 @@ QF_REGISTER(Rigidbody)
 
 const char* toString(BodyType type) {
     switch (type) {
-        case BodyType::Dynamic: return "dynamic";
-        case BodyType::Static: return "static";
-        case BodyType::Kinematic: return "kinematic";
+        case BodyType::Dynamic:
+            return "dynamic";
+        case BodyType::Static:
+            return "static";
+        case BodyType::Kinematic:
+            return "kinematic";
     }
     return "dynamic";
 }
@@ -66,7 +69,9 @@ void Rigidbody::onDisable() {
 }
 
 namespace {
-b2Body* bodyOf(const BodyState* s) { return s ? s->body : nullptr; }
+b2Body* bodyOf(const BodyState* s) {
+    return s ? s->body : nullptr;
+}
 }  // namespace
 
 void Rigidbody::setMass(float kg) {
@@ -110,7 +115,8 @@ void Rigidbody::setAngularDrag(float d) {
 
 Vec2 Rigidbody::velocity() const {
     if (b2Body* b = bodyOf(state_)) {
-        if (state_->restoreVelocity) return velocity_;  // moving to where code put it; its own velocity is kept
+        if (state_->restoreVelocity)
+            return velocity_;  // moving to where code put it; its own velocity is kept
         b2Vec2 v = b->GetLinearVelocity();
         return {v.x, v.y};
     }
@@ -131,13 +137,16 @@ float Rigidbody::angularVelocity() const {
 void Rigidbody::setAngularVelocity(float degreesPerSecond) {
     if (bodyType_ == BodyType::Static) return;
     angularVelocity_ = degreesPerSecond;
-    if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity) b->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+    if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity)
+        b->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
 }
 
 void Rigidbody::addForce(Vec2 force) {
     if (bodyType_ != BodyType::Dynamic) return;
-    if (b2Body* b = bodyOf(state_)) b->ApplyForceToCenter({force.x, force.y}, true);
-    else pendingForce_ += force;
+    if (b2Body* b = bodyOf(state_))
+        b->ApplyForceToCenter({force.x, force.y}, true);
+    else
+        pendingForce_ += force;
 }
 
 void Rigidbody::addImpulse(Vec2 impulse) {
@@ -155,8 +164,12 @@ Vec2 Rigidbody::bodyPosition() const {
     return {p.x, p.y};
 }
 
-void Rigidbody::removeBody() { engine().destroy(*this); }
+void Rigidbody::removeBody() {
+    engine().destroy(*this);
+}
 
-bool Rigidbody::inWorld() const { return bodyOf(state_) != nullptr; }
+bool Rigidbody::inWorld() const {
+    return bodyOf(state_) != nullptr;
+}
 
 }  // namespace qf

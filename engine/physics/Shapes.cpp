@@ -7,7 +7,9 @@ namespace qf {
 
 namespace {
 
-float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float signedArea(const std::vector<Vec2>& p) {
     float a = 0;
@@ -31,8 +33,10 @@ std::vector<Vec2> welded(const std::vector<Vec2>& in) {
     // Drop corners that lie on the line through their neighbours.
     for (size_t i = 0; out.size() > 3 && i < out.size();) {
         Vec2 a = out[(i + out.size() - 1) % out.size()], b = out[i], c = out[(i + 1) % out.size()];
-        if (std::fabs(cross(a, b, c)) <= 1e-7f) out.erase(out.begin() + long(i));
-        else ++i;
+        if (std::fabs(cross(a, b, c)) <= 1e-7f)
+            out.erase(out.begin() + long(i));
+        else
+            ++i;
     }
     return out;
 }
@@ -107,8 +111,10 @@ std::vector<std::vector<Vec2>> convexPieces(std::vector<Vec2> points) {
     if (points.size() < 3 || std::fabs(signedArea(points)) < kMinArea) return {};
     if (signedArea(points) < 0) std::reverse(points.begin(), points.end());
     std::vector<std::vector<Vec2>> pieces;
-    if (convex(points) && points.size() <= size_t(b2_maxPolygonVertices)) pieces.push_back(points);
-    else pieces = merged(triangles(points));
+    if (convex(points) && points.size() <= size_t(b2_maxPolygonVertices))
+        pieces.push_back(points);
+    else
+        pieces = merged(triangles(points));
     std::vector<std::vector<Vec2>> out;
     for (auto& p : pieces) {
         p = welded(p);
@@ -171,8 +177,8 @@ BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& m) {
                 }
                 addCircle(c + along * half, r);
                 addCircle(c - along * half, r);
-                addPolygon({c - across * r - along * half, c + across * r - along * half, c + across * r + along * half,
-                            c - across * r + along * half});
+                addPolygon({c - across * r - along * half, c + across * r - along * half,
+                            c + across * r + along * half, c - across * r + along * half});
                 break;
             }
             case ShapePart::Kind::Edges:

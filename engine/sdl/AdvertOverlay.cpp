@@ -11,7 +11,8 @@
 namespace qf {
 
 AdvertOverlay::AdvertOverlay(Engine& engine, AdvertSystem& adverts) : engine_(engine), adverts_(adverts) {
-    if (auto* pump = engine.system<EventPump>()) pump->addListener([this](Engine&, const SDL_Event& ev) { handle(ev); });
+    if (auto* pump = engine.system<EventPump>())
+        pump->addListener([this](Engine&, const SDL_Event& ev) { handle(ev); });
     if (auto* render = engine.system<RenderSystem>()) {
         render->addOverlay([this](SDL_Renderer* r) { draw(r); });
         wired_ = true;
@@ -41,7 +42,8 @@ void AdvertOverlay::handle(const SDL_Event& ev) {
     };
     int w = 0, h = 0;
     if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT) {
-        if (windowSize(ev.button.windowID, w, h) && hit(windowToLayout({float(ev.button.x), float(ev.button.y)}, w, h)))
+        if (windowSize(ev.button.windowID, w, h) &&
+            hit(windowToLayout({float(ev.button.x), float(ev.button.y)}, w, h)))
             adverts_.skip();
     } else if (ev.type == SDL_FINGERDOWN) {
         if (windowSize(ev.tfinger.windowID, w, h) &&
@@ -53,7 +55,8 @@ void AdvertOverlay::handle(const SDL_Event& ev) {
     }
 }
 
-void AdvertOverlay::text(SDL_Renderer* r, const std::string& s, int size, int centreX, int centreY, SDL_Color c) {
+void AdvertOverlay::text(SDL_Renderer* r, const std::string& s, int size, int centreX, int centreY,
+                         SDL_Color c) {
     if (!font_ || s.empty()) return;
     TTF_SetFontSize(font_, size);
     SDL_Surface* surf = TTF_RenderUTF8_Blended(font_, s.c_str(), c);

@@ -8,7 +8,9 @@ namespace qf {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 }  // namespace
 
@@ -49,7 +51,9 @@ bool readWavLength(const std::string& path, double& seconds, std::string& error)
     return false;
 }
 
-float quantisePitch(float pitch) { return std::round(pitch * 1000.f) / 1000.f; }
+float quantisePitch(float pitch) {
+    return std::round(pitch * 1000.f) / 1000.f;
+}
 
 Mix_Chunk* ChunkCache::get(const std::string& path, float pitch, std::string& error) {
     pitch = quantisePitch(pitch);

@@ -77,7 +77,9 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
     }
     std::vector<Group> groups;
     std::vector<Param> params;
-    auto err = [&](const std::string& where, const std::string& what) { return file + ": " + where + ": " + what; };
+    auto err = [&](const std::string& where, const std::string& what) {
+        return file + ": " + where + ": " + what;
+    };
     if (!j.is_object()) return file + ": expected {\"groups\": [...], \"parameters\": [...]}";
     for (auto& [key, v] : j.items())
         if (key != "groups" && key != "parameters" && key != "comment")
@@ -100,7 +102,8 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
         for (auto& o : groups)
             if (o.name == gr.name) return err("group \"" + gr.name + "\"", "declared twice");
         if (g.contains("volume")) {
-            if (!g["volume"].is_number()) return err("group \"" + gr.name + "\"", "\"volume\": expected decibels");
+            if (!g["volume"].is_number())
+                return err("group \"" + gr.name + "\"", "\"volume\": expected decibels");
             gr.gain = decibelsToGain(g["volume"].get<float>());
         }
         groups.push_back(gr);
@@ -113,7 +116,8 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
         if (!g["parent"].is_string()) return groups_.clear(), err(where, "\"parent\": expected a group name");
         int p = findGroup(g["parent"].get<std::string>());
         if (p < 0 || p == int(i))
-            return groups_.clear(), err(where, "\"parent\": no other group named \"" + g["parent"].get<std::string>() + "\"");
+            return groups_.clear(),
+                   err(where, "\"parent\": no other group named \"" + g["parent"].get<std::string>() + "\"");
         groups_[i].parent = p;
     }
     // A parent chain that comes back on itself would never end.
@@ -127,26 +131,32 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
         const Json& p = paramsJ[i];
         std::string where = "parameter " + std::to_string(i + 1);
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
-            return groups_.clear(), err(where, "expected {\"name\": ..., \"group\": ..., \"unit\": ..., \"default\": ...}");
+            return groups_.clear(),
+                   err(where, "expected {\"name\": ..., \"group\": ..., \"unit\": ..., \"default\": ...}");
         Param pr;
         pr.name = p["name"].get<std::string>();
         where = "parameter \"" + pr.name + "\"";
         for (auto& [key, v] : p.items())
             if (key != "name" && key != "group" && key != "unit" && key != "default" && key != "comment")
-                return groups_.clear(), err(where, "unknown key \"" + key + "\" (expected name, group, unit, default)");
+                return groups_.clear(),
+                       err(where, "unknown key \"" + key + "\" (expected name, group, unit, default)");
         for (auto& o : params)
             if (o.name == pr.name) return groups_.clear(), err(where, "declared twice");
-        if (!p.contains("group") || !p["group"].is_string()) return groups_.clear(), err(where, "missing \"group\"");
+        if (!p.contains("group") || !p["group"].is_string())
+            return groups_.clear(), err(where, "missing \"group\"");
         pr.group = findGroup(p["group"].get<std::string>());
-        if (pr.group < 0) return groups_.clear(), err(where, "no group named \"" + p["group"].get<std::string>() + "\"");
+        if (pr.group < 0)
+            return groups_.clear(), err(where, "no group named \"" + p["group"].get<std::string>() + "\"");
         if (p.contains("unit") && !p["unit"].is_string())
             return groups_.clear(), err(where, "\"unit\": expected \"dB\" or \"linear\"");
         std::string unit = p.value("unit", std::string("dB"));
-        if (unit != "dB" && unit != "linear") return groups_.clear(), err(where, "\"unit\": expected \"dB\" or \"linear\"");
+        if (unit != "dB" && unit != "linear")
+            return groups_.clear(), err(where, "\"unit\": expected \"dB\" or \"linear\"");
         pr.decibels = unit == "dB";
         pr.value = pr.decibels ? 0.f : 1.f;
         if (p.contains("default")) {
-            if (!p["default"].is_number()) return groups_.clear(), err(where, "\"default\": expected a number");
+            if (!p["default"].is_number())
+                return groups_.clear(), err(where, "\"default\": expected a number");
             pr.value = p["default"].get<float>();
         }
         params.push_back(pr);

@@ -33,13 +33,17 @@ void AudioSource::stop() {
     if (engine().hasAudio()) engine().audio().stop(*this);
 }
 
-bool AudioSource::isPlaying() const { return engine().hasAudio() && engine().audio().isPlaying(*this); }
+bool AudioSource::isPlaying() const {
+    return engine().hasAudio() && engine().audio().isPlaying(*this);
+}
 
 void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::onDestroy() {
     if (engine().hasAudio()) engine().audio().release(*this);

@@ -78,7 +78,8 @@ int AudioSystem::takeChannel() {
 
 bool AudioSystem::clipPath(const AudioSource& s, std::string& path) {
     const std::string& c = s.clip;
-    if (c.empty() || c.find("..") != std::string::npos || c.front() == '/' || c.find('\\') != std::string::npos) {
+    if (c.empty() || c.find("..") != std::string::npos || c.front() == '/' ||
+        c.find('\\') != std::string::npos) {
         warnOnce("path:" + c, "audio source on " + engine_.pathOf(s.object()) + ": clip \"" + c +
                                   "\" is not a file name under audio/");
         return false;
@@ -101,7 +102,8 @@ int AudioSystem::volumeOf(const AudioSource& s) {
     if (s.mute) return 0;
     float v = clamp(std::isfinite(s.volume) ? s.volume : 0.f, 0.f, 1.f);
     if (!s.outputMixerGroup.empty()) {
-        if (mixer_.hasGroup(s.outputMixerGroup)) v *= mixer_.gain(s.outputMixerGroup);
+        if (mixer_.hasGroup(s.outputMixerGroup))
+            v *= mixer_.gain(s.outputMixerGroup);
         else
             warnOnce("group:" + s.outputMixerGroup, "audio source on " + engine_.pathOf(s.object()) +
                                                         ": no mixer group \"" + s.outputMixerGroup +
@@ -128,7 +130,8 @@ void AudioSystem::play(AudioSource& s) {
         std::string err;
         Mix_Chunk* chunk = chunks_.get(path, pitch, err);
         if (!err.empty())
-            warnOnce("clip:" + s.clip + std::to_string(pitch), "audio/" + s.clip + ": cannot load (" + err + ")");
+            warnOnce("clip:" + s.clip + std::to_string(pitch),
+                     "audio/" + s.clip + ": cannot load (" + err + ")");
         if (!chunk) {
             v.playing = false;
             return;
@@ -141,7 +144,8 @@ void AudioSystem::play(AudioSource& s) {
         v.appliedVolume = volume;
         Mix_Volume(v.channel, v.appliedVolume);
         if (Mix_PlayChannel(v.channel, chunk, s.loop ? -1 : 0) < 0) {
-            warnOnce("play:" + s.clip, "audio/" + s.clip + ": cannot play (" + std::string(Mix_GetError()) + ")");
+            warnOnce("play:" + s.clip,
+                     "audio/" + s.clip + ": cannot play (" + std::string(Mix_GetError()) + ")");
             v.playing = false;
             return;
         }
@@ -155,8 +159,10 @@ void AudioSystem::play(AudioSource& s) {
         double seconds = -1;
         std::string err;
         bool wav = path.size() > 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
-        if (!wav) err = "only WAV clips have a length without an audio device";
-        else if (!readWavLength(path, seconds, err)) seconds = -1;
+        if (!wav)
+            err = "only WAV clips have a length without an audio device";
+        else if (!readWavLength(path, seconds, err))
+            seconds = -1;
         if (!err.empty()) warnOnce("clip:" + s.clip, "audio/" + s.clip + ": " + err);
         len = lengths_.emplace(s.clip, seconds).first;
     }
@@ -193,8 +199,10 @@ void AudioSystem::updatePause() {
     if (want == paused_) return;
     paused_ = want;
     if (device_) {
-        if (paused_) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (paused_)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
     }
 }
 
@@ -210,8 +218,10 @@ void AudioSystem::beginFrame(Engine& e) {
         if (!v.playing) continue;
         v.remaining -= step;
         if (v.remaining > 1e-9) continue;
-        if (v.loop && v.length > 0) v.remaining = std::fmod(v.remaining, v.length) + v.length;
-        else v.playing = false;
+        if (v.loop && v.length > 0)
+            v.remaining = std::fmod(v.remaining, v.length) + v.length;
+        else
+            v.playing = false;
     }
 }
 

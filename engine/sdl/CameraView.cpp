@@ -20,7 +20,9 @@ CameraView CameraView::of(Engine& engine) {
     return v;
 }
 
-float CameraView::pixelsPerUnit() const { return kLayoutHeight * 0.5f / halfHeight; }
+float CameraView::pixelsPerUnit() const {
+    return kLayoutHeight * 0.5f / halfHeight;
+}
 
 Affine CameraView::worldToTarget() const {
     float k = pixelsPerUnit();

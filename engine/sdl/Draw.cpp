@@ -32,8 +32,8 @@ void GeometryBatch::quad(const Affine& m, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1
     indices_.insert(indices_.end(), {a, b, d, a, d, e});
 }
 
-void GeometryBatch::polygon(const Affine& m, const std::vector<Vec2>& pts, Vec2 rmin, Vec2 rmax, Vec2 uv0, Vec2 uv1,
-                            SDL_Color c) {
+void GeometryBatch::polygon(const Affine& m, const std::vector<Vec2>& pts, Vec2 rmin, Vec2 rmax, Vec2 uv0,
+                            Vec2 uv1, SDL_Color c) {
     if (pts.size() < 3) return;
     float w = rmax.x - rmin.x, h = rmax.y - rmin.y;
     int first = int(vertices_.size());
@@ -43,7 +43,8 @@ void GeometryBatch::polygon(const Affine& m, const std::vector<Vec2>& pts, Vec2 
         Vec3 q = m.apply({p.x, p.y, 0});
         vertex({q.x, q.y}, {uv0.x + (uv1.x - uv0.x) * tx, uv0.y + (uv1.y - uv0.y) * ty}, c);
     }
-    for (int i = 1; i + 1 < int(pts.size()); ++i) indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+    for (int i = 1; i + 1 < int(pts.size()); ++i)
+        indices_.insert(indices_.end(), {first, first + i, first + i + 1});
 }
 
 void GeometryBatch::polyline(const std::vector<Vec2>& pts, const std::vector<float>& widths, SDL_Color c) {
@@ -77,7 +78,8 @@ void GeometryBatch::polyline(const std::vector<Vec2>& pts, const std::vector<flo
 
 void GeometryBatch::flush(SDL_Renderer* r) {
     if (!indices_.empty())
-        SDL_RenderGeometry(r, texture_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
+        SDL_RenderGeometry(r, texture_, vertices_.data(), int(vertices_.size()), indices_.data(),
+                           int(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }

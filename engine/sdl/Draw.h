@@ -10,7 +10,9 @@
 namespace qf {
 
 SDL_Color toSdlColor(Color c);
-inline Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 class GeometryBatch {
 public:

@@ -8,8 +8,8 @@
 namespace qf {
 
 struct Letterbox {
-    float scale = 1;            // window pixels per layout pixel
-    float offsetX = 0, offsetY = 0;  // top-left corner of the layout in the window
+    float scale = 1;                                     // window pixels per layout pixel
+    float offsetX = 0, offsetY = 0;                      // top-left corner of the layout in the window
     float width = kLayoutWidth, height = kLayoutHeight;  // size of the layout in the window
 
     // Window size in any unit (points or drawable pixels); the result is in the same unit.

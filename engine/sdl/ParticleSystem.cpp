@@ -98,7 +98,9 @@ void ParticleSystem::stop() {
     if (particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::emit(int count) {
     for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) spawn();
@@ -157,6 +159,8 @@ void ParticleSystem::advance(float dt) {
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::update() { advance(engine().time().deltaTime); }
+void ParticleSystem::update() {
+    advance(engine().time().deltaTime);
+}
 
 }  // namespace qf

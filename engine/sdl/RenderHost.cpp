@@ -44,7 +44,8 @@ public:
         // Vsync paces us when the display runs at the asked rate; otherwise cap with a sleep.
         bool vsyncPaces = w && w->vsync() && std::abs(w->refreshRate() - fps) <= 1;
         if (fps > 0 && !vsyncPaces) {
-            auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto period =
+                std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
             next_ += period;
             if (next_ > now) {
                 std::this_thread::sleep_until(next_);
@@ -68,7 +69,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const PlatformOptions& options, std::string& error) {
+std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const PlatformOptions& options,
+                                                  std::string& error) {
     if (options.headless) {
         engine.addSystem(std::make_unique<SpriteLibrary>(engine));
         engine.addSystem(std::make_unique<UiSystem>(engine));
@@ -83,7 +85,8 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
     pump.addListener([w](Engine&, const SDL_Event& ev) { w->handleEvent(ev); });
     engine.addSystem(std::make_unique<SpriteLibrary>(engine));
     engine.addSystem(std::make_unique<UiSystem>(engine));
-    auto& r = static_cast<RenderSystem&>(engine.addSystem(std::make_unique<RenderSystem>(engine, std::move(window))));
+    auto& r = static_cast<RenderSystem&>(
+        engine.addSystem(std::make_unique<RenderSystem>(engine, std::move(window))));
     return std::make_unique<WindowHost>(engine, r);
 }
 

@@ -23,7 +23,9 @@ namespace qf {
 
 namespace {
 
-float columnLength(float x, float y) { return std::sqrt(x * x + y * y); }
+float columnLength(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 Color lerpColor(Color a, Color b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
@@ -71,7 +73,9 @@ RenderSystem::~RenderSystem() {
     window_.reset();
 }
 
-void RenderSystem::addOverlay(std::function<void(SDL_Renderer*)> overlay) { overlays_.push_back(std::move(overlay)); }
+void RenderSystem::addOverlay(std::function<void(SDL_Renderer*)> overlay) {
+    overlays_.push_back(std::move(overlay));
+}
 
 const SpriteInfo* RenderSystem::sprite(const std::string& name) {
     const SpriteInfo* info = nullptr;
@@ -99,7 +103,8 @@ void RenderSystem::ensureCaches(SDL_Renderer* r) {
 
 bool RenderSystem::ensureOffscreen() {
     if (offscreen_) return true;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(kLayoutWidth), int(kLayoutHeight), 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(kLayoutWidth), int(kLayoutHeight), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) return false;
     offscreen_ = SDL_CreateSoftwareRenderer(surface_);
     return offscreen_ != nullptr;
@@ -142,6 +147,8 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(r);
+    // Plain-colour geometry blends by the draw mode; textures carry their own.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawWorld(r);
 
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
@@ -229,7 +236,8 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
                 Vec3 wp = p->worldSpace ? q.position : m.apply(q.position);
                 Affine pm = toTarget * Affine::trs(wp, 0, {1, 1, 1});
                 Vec2 half{size * 0.5f, size * aspect * 0.5f};
-                batch_.quad(pm, -half, half, {0, 0}, {1, 1}, toSdlColor(lerpColor(p->startColor, p->endColor, t)));
+                batch_.quad(pm, -half, half, {0, 0}, {1, 1},
+                            toSdlColor(lerpColor(p->startColor, p->endColor, t)));
             }
             batch_.flush(r);
         }

@@ -50,7 +50,9 @@ void SdlInput::handleEvent(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: finger(ev.tfinger, ev.type); break;
+        case SDL_FINGERUP:
+            finger(ev.tfinger, ev.type);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (ev.key.repeat || isWindowShortcut(ev)) break;
@@ -70,14 +72,18 @@ void SdlInput::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (const char* b = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button)))
+            if (const char* b =
+                    SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button)))
                 key(std::string("gamepad ") + b, ev.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        case SDL_CONTROLLERAXISMOTION: axis(ev.caxis.axis, ev.caxis.value); break;
+        case SDL_CONTROLLERAXISMOTION:
+            axis(ev.caxis.axis, ev.caxis.value);
+            break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sync();  // the pump has told the engine
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -120,9 +126,12 @@ void SdlInput::key(const std::string& name, bool down) {
 
 void SdlInput::axis(int which, Sint16 value) {
     float v = std::max(-1.0f, float(value) / 32767.0f);
-    if (which == SDL_CONTROLLER_AXIS_LEFTX) axisX_ = v;
-    else if (which == SDL_CONTROLLER_AXIS_LEFTY) axisY_ = -v;  // SDL's y points down
-    else return;
+    if (which == SDL_CONTROLLER_AXIS_LEFTX)
+        axisX_ = v;
+    else if (which == SDL_CONTROLLER_AXIS_LEFTY)
+        axisY_ = -v;  // SDL's y points down
+    else
+        return;
     Vec2 s{axisX_, axisY_};
     if (s.length() < kStickDeadZone) s = {};
     // Hundredths, so that a replay of the recorded lines reads exactly the same values.

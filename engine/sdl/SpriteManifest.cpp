@@ -44,7 +44,8 @@ std::string entry(const std::string& dir, const std::string& name, const Json& e
         return "field size: missing (only a PNG file may leave it out)";
     }
     if (e.contains("ppu")) {
-        if (!e["ppu"].is_number() || e["ppu"].get<float>() <= 0) return "field ppu: expected a number above 0";
+        if (!e["ppu"].is_number() || e["ppu"].get<float>() <= 0)
+            return "field ppu: expected a number above 0";
         info.pixelsPerUnit = e["ppu"].get<float>();
     }
     if (e.contains("pivot")) {
@@ -74,8 +75,10 @@ std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& ou
     for (auto& [name, e] : j.items()) {
         SpriteInfo info;
         std::string err = entry(contentDir, name, e, info);
-        if (err.empty()) out[name] = std::move(info);
-        else if (firstError.empty()) firstError = std::string(kManifest) + ": sprite \"" + name + "\": " + err;
+        if (err.empty())
+            out[name] = std::move(info);
+        else if (firstError.empty())
+            firstError = std::string(kManifest) + ": sprite \"" + name + "\": " + err;
     }
     return firstError;
 }

@@ -25,10 +25,14 @@ void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
 
 Json Codec<SortingLayer>::save(const SortingLayer& v, DumpContext&) {
     switch (v.id) {
-        case SortingLayer::kBackground: return "Background";
-        case SortingLayer::kDefault: return "Default";
-        case SortingLayer::kForeground: return "Foreground";
-        default: return v.id;
+        case SortingLayer::kBackground:
+            return "Background";
+        case SortingLayer::kDefault:
+            return "Default";
+        case SortingLayer::kForeground:
+            return "Foreground";
+        default:
+            return v.id;
     }
 }
 
@@ -43,8 +47,10 @@ void Codec<SortingLayer>::load(SortingLayer& v, const Json& j, LoadContext&) {
         if (s == "Default") return void(v.id = SortingLayer::kDefault);
         if (s == "Foreground") return void(v.id = SortingLayer::kForeground);
     }
-    throw ValueError("expected a sorting layer: an integer or \"Background\" (-100), \"Default\" (0), "
-                     "\"Foreground\" (100), got " + j.dump());
+    throw ValueError(
+        "expected a sorting layer: an integer or \"Background\" (-100), \"Default\" (0), "
+        "\"Foreground\" (100), got " +
+        j.dump());
 }
 
 const SpriteInfo* SpriteRenderer::info() const {
@@ -54,8 +60,8 @@ const SpriteInfo* SpriteRenderer::info() const {
         resolvedName_ = sprite;
         resolvedOk_ = SpriteLibrary::lookup(engine(), sprite, resolved_);
         if (!resolvedOk_)
-            engine().log().error("SpriteRenderer on " + engine().pathOf(object()) + ": unknown sprite \"" + sprite +
-                                 "\" (not in sprites/sprites.json)");
+            engine().log().error("SpriteRenderer on " + engine().pathOf(object()) + ": unknown sprite \"" +
+                                 sprite + "\" (not in sprites/sprites.json)");
     }
     return resolvedOk_ ? &resolved_ : nullptr;
 }

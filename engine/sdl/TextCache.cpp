@@ -8,13 +8,15 @@ namespace {
 constexpr int64_t kKeepFrames = 120;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log) : renderer_(renderer), log_(log) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
+    : renderer_(renderer), log_(log) {
     if (TTF_Init() != 0) {
         log_.error(std::string("cannot start the font renderer: ") + TTF_GetError());
         return;
     }
     font_ = TTF_OpenFont(fontFile.c_str(), 32);
-    if (!font_) log_.error("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
+    if (!font_)
+        log_.error("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
 }
 
 TextCache::~TextCache() {
@@ -33,10 +35,11 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, b
         Entry e;
         TTF_SetFontSize(font_, pixelSize);
         TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontWrappedAlign(font_, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+        TTF_SetFontWrappedAlign(font_, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                        : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                     : TTF_WRAPPED_ALIGN_RIGHT);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        SDL_Surface* s =
+            TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (s) {
             e.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;

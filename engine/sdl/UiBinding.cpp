@@ -21,9 +21,15 @@ Component* componentNamed(Object& o, const std::string& type) {
 Json Codec<UiBinding>::save(const UiBinding& b, DumpContext& ctx) {
     Json j = {{"target", Codec<Ref<Object>>::save(b.target, ctx)}};
     switch (b.action) {
-        case UiBinding::Action::Show: j["action"] = "show"; break;
-        case UiBinding::Action::Hide: j["action"] = "hide"; break;
-        case UiBinding::Action::Toggle: j["action"] = "toggle"; break;
+        case UiBinding::Action::Show:
+            j["action"] = "show";
+            break;
+        case UiBinding::Action::Hide:
+            j["action"] = "hide";
+            break;
+        case UiBinding::Action::Toggle:
+            j["action"] = "toggle";
+            break;
         case UiBinding::Action::Call:
             j["call"] = b.component + "." + b.operation;
             if (b.hasArgs) j["args"] = b.args;
@@ -41,12 +47,17 @@ void Codec<UiBinding>::load(UiBinding& b, const Json& j, LoadContext& ctx) {
     Object* target = resolveObject(j["target"], ctx);
     b.target = target;
     if (j.contains("action")) {
-        if (j.contains("call") || j.contains("args")) throw ValueError("a binding has either \"action\" or \"call\"");
+        if (j.contains("call") || j.contains("args"))
+            throw ValueError("a binding has either \"action\" or \"call\"");
         std::string a = j["action"].is_string() ? j["action"].get<std::string>() : "";
-        if (a == "show") b.action = UiBinding::Action::Show;
-        else if (a == "hide") b.action = UiBinding::Action::Hide;
-        else if (a == "toggle") b.action = UiBinding::Action::Toggle;
-        else throw ValueError("action: expected \"show\", \"hide\" or \"toggle\", got " + j["action"].dump());
+        if (a == "show")
+            b.action = UiBinding::Action::Show;
+        else if (a == "hide")
+            b.action = UiBinding::Action::Hide;
+        else if (a == "toggle")
+            b.action = UiBinding::Action::Toggle;
+        else
+            throw ValueError("action: expected \"show\", \"hide\" or \"toggle\", got " + j["action"].dump());
         return;
     }
     if (!j.contains("call") || !j["call"].is_string()) throw ValueError(kBindingShape);
@@ -70,10 +81,11 @@ void Codec<UiBinding>::load(UiBinding& b, const Json& j, LoadContext& ctx) {
         b.args.assign(a.begin(), a.end());
         b.hasArgs = true;
         if (b.args.size() != op->arity)
-            throw ValueError("call " + call + ": takes " + std::to_string(op->arity) + " argument(s), the binding gives " +
-                             std::to_string(b.args.size()));
+            throw ValueError("call " + call + ": takes " + std::to_string(op->arity) +
+                             " argument(s), the binding gives " + std::to_string(b.args.size()));
     } else if (op->arity > 1) {
-        throw ValueError("call " + call + ": takes " + std::to_string(op->arity) + " arguments; give \"args\"");
+        throw ValueError("call " + call + ": takes " + std::to_string(op->arity) +
+                         " arguments; give \"args\"");
     }
 }
 
@@ -87,8 +99,8 @@ std::string UiBinding::problem(bool passesValue) const {
     if (!op) return component + " has no operation " + operation;
     size_t given = hasArgs ? args.size() : passesValue ? 1 : 0;
     if (given != op->arity)
-        return component + "." + operation + " takes " + std::to_string(op->arity) + " argument(s), the binding gives " +
-               std::to_string(given);
+        return component + "." + operation + " takes " + std::to_string(op->arity) +
+               " argument(s), the binding gives " + std::to_string(given);
     return {};
 }
 
@@ -99,15 +111,23 @@ void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value
         return;
     }
     switch (action) {
-        case Action::Show: t->setActive(true); return;
-        case Action::Hide: t->setActive(false); return;
-        case Action::Toggle: t->setActive(!t->activeSelf()); return;
-        case Action::Call: break;
+        case Action::Show:
+            t->setActive(true);
+            return;
+        case Action::Hide:
+            t->setActive(false);
+            return;
+        case Action::Toggle:
+            t->setActive(!t->activeSelf());
+            return;
+        case Action::Call:
+            break;
     }
     Component* c = componentNamed(*t, component);
     const OpInfo* op = c ? c->typeInfo().op(operation) : nullptr;
     if (!op) {
-        engine.log().error(who + ": binding " + component + "." + operation + ": " + problem(value != nullptr));
+        engine.log().error(who + ": binding " + component + "." + operation + ": " +
+                           problem(value != nullptr));
         return;
     }
     std::vector<Json> argv = args;

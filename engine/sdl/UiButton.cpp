@@ -41,7 +41,8 @@ std::vector<std::string> Button::bindingProblems() const {
     std::vector<std::string> out;
     for (size_t i = 0; i < onClick.size(); ++i)
         if (std::string p = onClick[i].problem(false); !p.empty())
-            out.push_back("Button on " + engine().pathOf(object()) + ": onClick " + std::to_string(i) + ": " + p);
+            out.push_back("Button on " + engine().pathOf(object()) + ": onClick " + std::to_string(i) + ": " +
+                          p);
     return out;
 }
 

@@ -12,7 +12,9 @@ namespace qf {
 
 namespace {
 
-float columnLength(float x, float y) { return std::sqrt(x * x + y * y); }
+float columnLength(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 Vec2 boundaryPoint(Vec2 c, float hw, float hh, float degrees) {
     float r = degrees * kDeg2Rad;
@@ -80,13 +82,16 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             float w = mx.x - mn.x, h = mx.y - mn.y;
             float aspect = float(info->width) / float(info->height);
             Vec2 c = (mn + mx) * 0.5f;
-            if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
-            else h = w / aspect;
+            if (w / std::max(h, 1e-6f) > aspect)
+                w = h * aspect;
+            else
+                h = w / aspect;
             mn = c - Vec2{w, h} * 0.5f;
             mx = c + Vec2{w, h} * 0.5f;
         }
         float sx = columnLength(m.a, m.b), sy = columnLength(m.c, m.d);
-        float scale = std::max((mx.x - mn.x) * sx / float(info->width), (mx.y - mn.y) * sy / float(info->height));
+        float scale =
+            std::max((mx.x - mn.x) * sx / float(info->width), (mx.y - mn.y) * sy / float(info->height));
         tex = textures_.get(*info, scale);
         if (!tex) return;
     }
@@ -96,7 +101,8 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
     if (img.fillMethod != FillMethod::None && amount <= 0) return;
     batch_.begin(tex);
     switch (img.fillMethod) {
-        case FillMethod::None: break;
+        case FillMethod::None:
+            break;
         case FillMethod::Horizontal:
             if (img.fillOrigin == 1) {
                 mn.x = mx.x - (mx.x - mn.x) * amount;
@@ -117,8 +123,8 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             break;
         case FillMethod::Radial360:
             if (amount < 1) {
-                batch_.polygon(m, radialFillPolygon(mn, mx, img.fillOrigin, amount, img.fillClockwise), mn, mx, uv0,
-                               uv1, c);
+                batch_.polygon(m, radialFillPolygon(mn, mx, img.fillOrigin, amount, img.fillClockwise), mn,
+                               mx, uv0, uv1, c);
                 batch_.flush(renderer_);
                 return;
             }

@@ -47,7 +47,8 @@ void layoutChildren(const UiNode& parent, std::vector<UiNode>& out) {
         if (auto* rt = o.getComponent<RectTransform>()) {
             Vec2 size = parent.max - parent.min;
             Vec2 anchor = parent.min + Vec2{rt->anchor.x * size.x, rt->anchor.y * size.y};
-            n.toCanvas = parent.toCanvas * Affine::trs({anchor.x + pos.x, anchor.y + pos.y, 0}, o.localRotation(), scale);
+            n.toCanvas = parent.toCanvas *
+                         Affine::trs({anchor.x + pos.x, anchor.y + pos.y, 0}, o.localRotation(), scale);
             n.min = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y};
             n.max = {(1 - rt->pivot.x) * rt->size.x, (1 - rt->pivot.y) * rt->size.y};
         } else {

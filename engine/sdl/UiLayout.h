@@ -22,7 +22,7 @@ struct UiNode {
 struct UiCanvasLayout {
     Canvas* canvas = nullptr;
     bool world = false;
-    Affine canvasToWorld;  // world canvases only
+    Affine canvasToWorld;       // world canvases only
     std::vector<UiNode> nodes;  // in drawing order; the canvas object first
     const UiNode* find(const Object& o) const;
 };

@@ -29,7 +29,9 @@ float Slider::clampValue(float v) const {
     return clamp(v, lo, hi);
 }
 
-void Slider::setValueWithoutNotify(float v) { value = clampValue(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value = clampValue(v);
+}
 
 void Slider::setValue(float v) {
     float next = clampValue(v);
@@ -51,7 +53,8 @@ std::vector<std::string> Slider::bindingProblems() const {
     std::vector<std::string> out;
     for (size_t i = 0; i < onValueChanged.size(); ++i)
         if (std::string p = onValueChanged[i].problem(true); !p.empty())
-            out.push_back("Slider on " + engine().pathOf(object()) + ": onValueChanged " + std::to_string(i) + ": " + p);
+            out.push_back("Slider on " + engine().pathOf(object()) + ": onValueChanged " + std::to_string(i) +
+                          ": " + p);
     return out;
 }
 

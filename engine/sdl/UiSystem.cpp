@@ -22,7 +22,9 @@ bool takesTouches(const Object& o) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { engine.setUi(this); }
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    engine.setUi(this);
+}
 
 UiSystem::~UiSystem() {
     // The engine outlives its systems only briefly, but never leave it pointing here.
@@ -67,11 +69,20 @@ UiSystem::Hit UiSystem::hitTest(Vec2 p, bool screenOnly) const {
     return {};
 }
 
-bool UiSystem::pointerOverUi(Vec2 p) const { return hitTest(p, true).object != nullptr; }
+bool UiSystem::pointerOverUi(Vec2 p) const {
+    return hitTest(p, true).object != nullptr;
+}
 
 bool UiSystem::fingerOnUi(int id) const {
     for (const Finger& f : fingers_)
         if (f.id == id) return f.onUi;
+    // A finger that went down this frame, asked about before the UI has seen it.
+    if (!engine_.hasInput()) return false;
+    Input& in = engine_.input();
+    for (int i = 0; i < in.touchCount(); ++i) {
+        Touch t = in.getTouch(i);
+        if (t.fingerId == id && t.phase == TouchPhase::Began) return hitTest(t.position).object != nullptr;
+    }
     return false;
 }
 
@@ -108,7 +119,8 @@ Button& UiSystem::findButton(const std::string& name) const {
     }
     if (byPath.size() == 1) return *byPath[0];
     if (byName.size() == 1) return *byName[0];
-    if (byName.empty()) throw std::runtime_error("press \"" + name + "\": no active button has that path or name");
+    if (byName.empty())
+        throw std::runtime_error("press \"" + name + "\": no active button has that path or name");
     std::string list;
     for (Button* b : byName) list += (list.empty() ? "" : ", ") + engine_.pathOf(b->object());
     throw std::runtime_error("press \"" + name + "\": " + std::to_string(byName.size()) +
@@ -120,8 +132,10 @@ bool UiSystem::scriptEvent(Engine& e, const ScriptEvent& ev) {
     Button& b = findButton(ev.data.get<std::string>());
     TapInjector* tap = e.hasInput() ? dynamic_cast<TapInjector*>(&e.input()) : nullptr;
     Vec2 min, max;
-    if (tap && screenRect(b.object(), min, max)) tap->injectTap((min + max) * 0.5f);
-    else presses_.push_back({Ref<Button>(b), false});
+    if (tap && screenRect(b.object(), min, max))
+        tap->injectTap((min + max) * 0.5f);
+    else
+        presses_.push_back({Ref<Button>(b), false});
     return true;
 }
 
@@ -170,7 +184,8 @@ void UiSystem::handleTouches() {
     int count = in.touchCount();
     for (int i = 0; i < count; ++i) {
         Touch t = in.getTouch(i);
-        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == t.fingerId; });
+        auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                               [&](const Finger& f) { return f.id == t.fingerId; });
         if (it == fingers_.end()) {
             // Only a finger that goes down now can start a press or a drag.
             if (t.phase != TouchPhase::Began) continue;
@@ -192,7 +207,8 @@ void UiSystem::handleTouches() {
         Finger& f = *it;
         f.seen = true;
         bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
-        if (Slider* s = f.slider.get(); s && s->interactable && t.phase != TouchPhase::Cancelled) drag(*s, t.position);
+        if (Slider* s = f.slider.get(); s && s->interactable && t.phase != TouchPhase::Cancelled)
+            drag(*s, t.position);
         if (Button* b = f.button.get()) {
             bool over = hitTest(t.position).button == b;
             b->setHeld(over && !up);

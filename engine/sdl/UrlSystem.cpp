@@ -43,19 +43,25 @@ std::string schemeOf(const std::string& url) {
 
 }  // namespace
 
-UrlSystem::UrlSystem(Engine& engine, bool headless) : engine_(engine), headless_(headless) { engine.setUrls(this); }
+UrlSystem::UrlSystem(Engine& engine, bool headless) : engine_(engine), headless_(headless) {
+    engine.setUrls(this);
+}
 
-UrlSystem::~UrlSystem() { engine_.setUrls(nullptr); }
+UrlSystem::~UrlSystem() {
+    engine_.setUrls(nullptr);
+}
 
 bool UrlSystem::open(const std::string& url) {
     std::string scheme = schemeOf(url);
     if (scheme != "mailto" && scheme != "https" && scheme != "http") {
-        engine_.log().warning("refusing to open \"" + url + "\": only mailto:, https: and http: links are opened");
+        engine_.log().warning("refusing to open \"" + url +
+                              "\": only mailto:, https: and http: links are opened");
         return false;
     }
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) {
-            engine_.log().warning("refusing to open \"" + url + "\": a link may not hold spaces or control characters");
+            engine_.log().warning("refusing to open \"" + url +
+                                  "\": a link may not hold spaces or control characters");
             return false;
         }
     engine_.diagnostics().urls.push_back(url);

@@ -24,27 +24,31 @@ std::unique_ptr<Window> Window::open(bool fullscreen, std::string& error) {
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        error = "no display to open a window on. Run with --headless, or under a virtual display: "
-                "xvfb-run -a quiverfell";
+        error =
+            "no display to open a window on. Run with --headless, or under a virtual display: "
+            "xvfb-run -a quiverfell";
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    w->window_ = SDL_CreateWindow("Quiverfell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    w->window_ =
+        SDL_CreateWindow("Quiverfell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
     if (!w->window_) {
         error = noDisplay(SDL_GetError());
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    w->renderer_ = SDL_CreateRenderer(
+        w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
+        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     w->target_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    int(kLayoutWidth), int(kLayoutHeight));
     if (!w->target_) {
@@ -52,6 +56,7 @@ std::unique_ptr<Window> Window::open(bool fullscreen, std::string& error) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(w->target_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(w->target_, SDL_BLENDMODE_NONE);
     return w;
 }
 
@@ -66,9 +71,13 @@ void Window::handleEvent(const SDL_Event& ev) {
     if (isFullscreenToggle(ev)) setFullscreen(!fullscreen());
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
-void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+void Window::setFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
 
 int Window::refreshRate() const {
     SDL_DisplayMode mode;
@@ -89,8 +98,8 @@ void Window::present() {
 }
 
 SDL_Surface* Window::readPixels() {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, int(kLayoutWidth), int(kLayoutHeight), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(kLayoutWidth), int(kLayoutHeight), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     SDL_Texture* was = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target_);

@@ -39,7 +39,9 @@ qf::Vec2 arrow::launchVelocity(float force, float length, float degrees) {
     return qf::rotate({-force * std::fabs(length), 0}, degrees);
 }
 
-void arrow::awake() { audioManage = audioManage::Instance(); }
+void arrow::awake() {
+    audioManage = audioManage::Instance();
+}
 
 void arrow::play(const char* cue) {
     if (audioManage) audioManage->play(cue);

@@ -94,9 +94,15 @@ void setScreenRotation(qf::Object& o, float degrees) {
 
 }  // namespace
 
-bool bowScript::dead() const { return health && health->dead; }
-bool bowScript::paused() const { return menu && menu->isPause; }
-bool bowScript::faceleft() const { return movement ? movement->faceleft : true; }
+bool bowScript::dead() const {
+    return health && health->dead;
+}
+bool bowScript::paused() const {
+    return menu && menu->isPause;
+}
+bool bowScript::faceleft() const {
+    return movement ? movement->faceleft : true;
+}
 
 void bowScript::start() {
     points.assign(size_t(std::max(0, numberOfPoints)), {});
@@ -214,7 +220,8 @@ void bowScript::prepare(const qf::Touch& aim) {
     float theta = std::atan2(dy, dx) * qf::kRad2Deg;
     angle = theta;
     float draw = qf::clamp((dx * dx + dy * dy) / 20, 0, kFullDraw);
-    float rotateX = bowRotate ? bowRotate->position().x : 0, rotateZ = bowRotate ? bowRotate->position().z : 0;
+    float rotateX = bowRotate ? bowRotate->position().x : 0,
+          rotateZ = bowRotate ? bowRotate->position().z : 0;
     if (!faceleft()) {
         if (theta >= -90 && theta <= 90) {
             angle = theta / -45;
@@ -233,7 +240,8 @@ void bowScript::prepare(const qf::Touch& aim) {
     if (handStart && handEnd) handPos = qf::normalize(handStart->position() - handEnd->position());
     stringPullout = {stringReset.x + lengthX, stringReset.y, stringReset.z};
     if (head) {
-        bool turn = faceleft() ? (ang > -90 && ang < 90) : ((ang >= 90 && ang <= 180) || (ang >= -180 && ang <= -90));
+        bool turn =
+            faceleft() ? (ang > -90 && ang < 90) : ((ang >= 90 && ang <= 180) || (ang >= -180 && ang <= -90));
         if (turn) setScreenRotation(*head, ang - 90);
     }
 }
@@ -242,7 +250,8 @@ void bowScript::drawBowString() {
     if (!clickCheck) return;
     if (bowString) bowStringLine = bowString->getComponent<qf::LineRenderer>();
     setLine(stringPullout);
-    if (rightHand && handStart) rightHand->setPosition(handStart->position() - handPos * qf::clamp(lengthX, 0, kHandDraw));
+    if (rightHand && handStart)
+        rightHand->setPosition(handStart->position() - handPos * qf::clamp(lengthX, 0, kHandDraw));
     if (bowRotate) bowRotate->setPosition(stringPulloutY);
 }
 

@@ -26,7 +26,9 @@ public:
     // The aiming area in pixels of the 1920 x 1080 layout: touches below `kAreaTop` in the bottom-left
     // (joystick) or bottom-right (buttons) corner are left alone.
     static constexpr float kAreaLeft = 500, kAreaRight = 1420, kAreaTop = 400;
-    static bool inAimingArea(qf::Vec2 raw) { return (raw.x > kAreaLeft && raw.x < kAreaRight) || raw.y > kAreaTop; }
+    static bool inAimingArea(qf::Vec2 raw) {
+        return (raw.x > kAreaLeft && raw.x < kAreaRight) || raw.y > kAreaTop;
+    }
 
     bowScript() = default;
     bowScript(const bowScript&) = default;

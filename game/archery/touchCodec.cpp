@@ -23,14 +23,20 @@ Json Codec<Touch>::save(const Touch& t, DumpContext& ctx) {
 }
 
 void Codec<Touch>::load(Touch& t, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) throw ValueError("expected a touch {\"fingerId\", \"position\", \"rawPosition\", \"phase\"}");
+    if (!j.is_object())
+        throw ValueError("expected a touch {\"fingerId\", \"position\", \"rawPosition\", \"phase\"}");
     t = {};
     for (auto& [key, value] : j.items()) {
-        if (key == "fingerId") Codec<int>::load(t.fingerId, value, ctx);
-        else if (key == "position") Codec<Vec2>::load(t.position, value, ctx);
-        else if (key == "rawPosition") Codec<Vec2>::load(t.rawPosition, value, ctx);
-        else if (key == "phase") t.phase = phaseFrom(value.is_string() ? value.get<std::string>() : value.dump());
-        else throw ValueError("unknown touch key \"" + key + "\"");
+        if (key == "fingerId")
+            Codec<int>::load(t.fingerId, value, ctx);
+        else if (key == "position")
+            Codec<Vec2>::load(t.position, value, ctx);
+        else if (key == "rawPosition")
+            Codec<Vec2>::load(t.rawPosition, value, ctx);
+        else if (key == "phase")
+            t.phase = phaseFrom(value.is_string() ? value.get<std::string>() : value.dump());
+        else
+            throw ValueError("unknown touch key \"" + key + "\"");
     }
 }
 

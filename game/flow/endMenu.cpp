@@ -58,7 +58,9 @@ void endMenu::continueGame() {
     setNew();
 }
 
-void endMenu::videoContinue() { setNew(); }
+void endMenu::videoContinue() {
+    setNew();
+}
 
 void endMenu::setNew() {
     if (issetnew) return;

@@ -71,9 +71,13 @@ void mainMenu::onApplicationFocus(bool focused) {
     pauseButton->press();
 }
 
-void mainMenu::PlayGame(int i) { engine().loadScene(i); }
+void mainMenu::PlayGame(int i) {
+    engine().loadScene(i);
+}
 
-void mainMenu::QuitGAme() { engine().quit(); }
+void mainMenu::QuitGAme() {
+    engine().quit();
+}
 
 void mainMenu::voloumChange(float voloum) {
     engine().log().info(qf::floatToJson(voloum).dump());
@@ -103,7 +107,9 @@ void mainMenu::reload() {
     engine().setTimeScale(1);
 }
 
-void mainMenu::nextLevel() { engine().loadScene(engine().sceneIndex() + 1); }
+void mainMenu::nextLevel() {
+    engine().loadScene(engine().sceneIndex() + 1);
+}
 
 void mainMenu::winLevel() {
     qf::Prefs& prefs = engine().prefs();

@@ -8,7 +8,9 @@ namespace game {
 
 QF_REGISTER(endLevel)
 
-void endLevel::reflect(qf::TypeBuilder<endLevel>& t) { t.field("mainMenu", &endLevel::mainMenu); }
+void endLevel::reflect(qf::TypeBuilder<endLevel>& t) {
+    t.field("mainMenu", &endLevel::mainMenu);
+}
 
 void endLevel::start() {
     if (!mainMenu) mainMenu = engine().findObjectOfType<game::mainMenu>();

@@ -1,7 +1,7 @@
 #include "game/levels/underGround.h"
 
-#include "game/player/health.h"
 #include "game/levels/contactParty.h"
+#include "game/player/health.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/player/checkPoint.h"
 
 #include "game/audio/audioManage.h"
-#include "game/player/playerManeger.h"
 #include "game/levels/contactParty.h"
+#include "game/player/playerManeger.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 

@@ -21,9 +21,9 @@ class bowScript;
 
 class playerManeger : public qf::Component {
 public:
-    int numOfPlayers = 3;  // lives left, counting the player the next spawn creates
-    qf::Ref<qf::Object> player;         // the player template
-    qf::Ref<qf::Object> spondPosition;  // the respawn point, read at each spawn
+    int numOfPlayers = 3;                // lives left, counting the player the next spawn creates
+    qf::Ref<qf::Object> player;          // the player template
+    qf::Ref<qf::Object> spondPosition;   // the respawn point, read at each spawn
     qf::Ref<qf::Component> timeManeger;  // the slow-motion controller; the type comes with its own feature
     qf::Ref<game::mainMenu> mainMenu;
     qf::Ref<qf::Joystick> joystick;
@@ -32,7 +32,7 @@ public:
     qf::Ref<game::bowScript> plybowScript;
     qf::Ref<qf::Text> text;  // the life counter
     qf::Ref<qf::Object> ply;
-    qf::Ref<qf::Component> shild;  // the shield comes with its own feature
+    qf::Ref<qf::Component> shild;             // the shield comes with its own feature
     std::vector<qf::Ref<qf::Object>> arrows;  // one marker per arrow slot
 
     void start() override;

@@ -18,7 +18,9 @@ void skintype::reflect(qf::TypeBuilder<skintype>& t) {
         .op("change", &skintype::change);
 }
 
-void skintype::start() { sprite = getComponent<qf::SpriteRenderer>(); }
+void skintype::start() {
+    sprite = getComponent<qf::SpriteRenderer>();
+}
 
 qf::SpriteRenderer* skintype::renderer() {
     // Skins may be changed before the first start (the bow dresses an arrow as it copies it).

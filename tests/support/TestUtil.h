@@ -6,11 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace qftest {
 
-// A fresh, empty folder for one test.
+// A fresh, empty folder for one test. ctest runs every test in a process of its own and several at once,
+// so the process id keeps two tests that pass the same name apart.
 inline std::filesystem::path freshDir(const std::string& name) {
-    std::filesystem::path p = std::filesystem::path(QF_TEST_TMP) / name;
+    std::filesystem::path p = std::filesystem::path(QF_TEST_TMP) / (name + "." + std::to_string(getpid()));
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;

@@ -19,11 +19,15 @@ struct Journal {
 
 struct AdWatcher : Component, AdvertListener {
     Journal* journal = nullptr;
-    void note(const std::string& s) { journal->lines.push_back(std::to_string(engine().time().frameCount) + " " + s); }
+    void note(const std::string& s) {
+        journal->lines.push_back(std::to_string(engine().time().frameCount) + " " + s);
+    }
     void onAdvertReady(const std::string& p) override { note("ready " + p); }
     void onAdvertStart(const std::string& p) override { note("start " + p); }
     void onAdvertError(const std::string& m) override { note("error " + m); }
-    void onAdvertFinish(const std::string& p, ShowResult r) override { note("finish " + p + " " + toString(r)); }
+    void onAdvertFinish(const std::string& p, ShowResult r) override {
+        note("finish " + p + " " + toString(r));
+    }
 };
 QF_REGISTER(AdWatcher)
 
@@ -51,7 +55,9 @@ struct Rig {
     int64_t frame() const { return engine.time().frameCount; }
 };
 
-std::string at(int64_t frame, const std::string& what) { return std::to_string(frame) + " " + what; }
+std::string at(int64_t frame, const std::string& what) {
+    return std::to_string(frame) + " " + what;
+}
 
 }  // namespace
 
@@ -68,7 +74,8 @@ TEST(Adverts, PlacementsAreReadyOneSecondAfterInitialising) {
     EXPECT_TRUE(r.ads->isReady("coin"));
     EXPECT_TRUE(r.ads->isReady("doubleCoin"));
     EXPECT_FALSE(r.ads->isReady("videocontinue"));  // not a placement of this service
-    EXPECT_EQ(r.journal.lines, (std::vector<std::string>{at(init + 60, "ready coin"), at(init + 60, "ready doubleCoin")}));
+    EXPECT_EQ(r.journal.lines,
+              (std::vector<std::string>{at(init + 60, "ready coin"), at(init + 60, "ready doubleCoin")}));
     r.run(120);
     EXPECT_EQ(r.journal.lines.size(), 2u);  // announced once
 }

@@ -52,6 +52,7 @@ TEST(Url, OnlyMailAndWebLinksOpenAndEachIsRecorded) {
     EXPECT_EQ(e.diagnostics().urls, opened);
     EXPECT_EQ(buildStateDump(e)["urls"], nlohmann::json(opened));
     int refusals = 0;
-    for (auto& l : e.log().entries()) refusals += l.level == LogLevel::Warning && l.text.rfind("refusing", 0) == 0;
+    for (auto& l : e.log().entries())
+        refusals += l.level == LogLevel::Warning && l.text.rfind("refusing", 0) == 0;
     EXPECT_EQ(refusals, 5);
 }

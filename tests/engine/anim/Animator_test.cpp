@@ -20,7 +20,9 @@ struct Receiver : Component {
     std::vector<std::string> played;
     void tick() { ++ticks; }
     void Play(std::string s) { played.push_back(s); }
-    static void reflect(TypeBuilder<Receiver>& t) { t.op("tick", &Receiver::tick).op("Play", &Receiver::Play); }
+    static void reflect(TypeBuilder<Receiver>& t) {
+        t.op("tick", &Receiver::tick).op("Play", &Receiver::Play);
+    }
 };
 QF_REGISTER(Receiver)
 
@@ -323,7 +325,8 @@ TEST(Animator, ContentSetsTheStartingStateAndMissingFilesAreReported) {
     lost.setBool("crouch", true);  // harmless
     bool reported = false;
     for (auto& e : r.engine->log().entries())
-        reported = reported || (e.level == LogLevel::Error && e.text.find("animations/missing.json") != std::string::npos);
+        reported = reported || (e.level == LogLevel::Error &&
+                                e.text.find("animations/missing.json") != std::string::npos);
     EXPECT_TRUE(reported);
 }
 
@@ -334,7 +337,8 @@ TEST(AnimatorContent, BrokenFilesNameWhatIsWrong) {
     };
     std::vector<Case> cases = {
         {R"({"states": []})", "at least one state"},
-        {R"({"states": [{"name": "a", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})", "unknown property \"wobble\""},
+        {R"({"states": [{"name": "a", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})",
+         "unknown property \"wobble\""},
         {R"({"states": [{"name": "a", "tracks": [{"property": "rotation", "keys": [[0, [1, 2]]]}]}]})",
          "state \"a\": track 1: key 1: expected a number"},
         {R"({"states": [{"name": "a", "tracks": [{"property": "position", "keys": [[0.5, [0, 0]], [0.1, [1, 1]]]}]}]})",

@@ -22,7 +22,9 @@ constexpr double kFrame = 1.0 / 60.0;
 std::string wav(double seconds) {
     uint32_t rate = 8000, bytes = uint32_t(seconds * rate) * 2;
     std::string w = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 255); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 255);
+    };
     auto u16 = [&](uint16_t v) { w += char(v & 255), w += char(v >> 8); };
     u32(36 + bytes);
     w += "WAVEfmt ";
@@ -71,7 +73,8 @@ TEST(Audio, EveryPlayIsACueInTheStateDump) {
     EXPECT_EQ(cues, Json::parse(R"([{"frame": 2, "name": "half"}, {"frame": 2, "name": "missing"},
                                     {"frame": 2, "name": "missing"}, {"frame": 3, "name": "half"}])"));
     int warnings = 0;
-    for (auto& e : r.engine->log().entries()) warnings += e.text.find("audio/missing.wav") != std::string::npos;
+    for (auto& e : r.engine->log().entries())
+        warnings += e.text.find("audio/missing.wav") != std::string::npos;
     EXPECT_EQ(warnings, 1);
     EXPECT_FALSE(b.isPlaying());
 }
@@ -194,10 +197,13 @@ TEST(AudioMixer, BrokenFilesNameWhatIsWrong) {
     };
     std::vector<Case> cases = {
         {"{", "not valid JSON"},
-        {R"({"groups": [{"name": "A", "parent": "B"}]})", "group \"A\": \"parent\": no other group named \"B\""},
+        {R"({"groups": [{"name": "A", "parent": "B"}]})",
+         "group \"A\": \"parent\": no other group named \"B\""},
         {R"({"groups": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})", "loop"},
-        {R"({"groups": [{"name": "A"}], "parameters": [{"name": "V", "group": "X"}]})", "parameter \"V\": no group named \"X\""},
-        {R"({"groups": [{"name": "A"}], "parameters": [{"name": "V", "group": "A", "unit": "bels"}]})", "\"unit\""},
+        {R"({"groups": [{"name": "A"}], "parameters": [{"name": "V", "group": "X"}]})",
+         "parameter \"V\": no group named \"X\""},
+        {R"({"groups": [{"name": "A"}], "parameters": [{"name": "V", "group": "A", "unit": "bels"}]})",
+         "\"unit\""},
         {R"({"groups": [{"name": "A", "volume": "loud"}]})", "\"volume\": expected decibels"},
         {R"({"busses": []})", "unknown key"},
     };
@@ -211,7 +217,8 @@ TEST(AudioMixer, BrokenFilesNameWhatIsWrong) {
 }
 
 TEST(Audio, RoutedSourcesNameAGroupOfTheMixer) {
-    Rig r("routed", R"({"groups": [{"name": "Master"}], "parameters": [{"name": "Volume", "group": "Master"}]})");
+    Rig r("routed",
+          R"({"groups": [{"name": "Master"}], "parameters": [{"name": "Volume", "group": "Master"}]})");
     float v = 1;
     EXPECT_TRUE(r.audio->mixer().getFloat("Volume", v));
     EXPECT_EQ(v, 0);
@@ -222,7 +229,8 @@ TEST(Audio, RoutedSourcesNameAGroupOfTheMixer) {
     s.play();
     EXPECT_TRUE(s.isPlaying());  // an unknown group plays unrouted, with one warning
     int warnings = 0;
-    for (auto& e : r.engine->log().entries()) warnings += e.text.find("no mixer group \"Sfx\"") != std::string::npos;
+    for (auto& e : r.engine->log().entries())
+        warnings += e.text.find("no mixer group \"Sfx\"") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
 

@@ -14,6 +14,7 @@ struct Mover : Component {
     int lives = 3;
     bool on = false;
     std::string label;
+    std::string type;  // a field that shares its name with the component entry's "type" key
     Vec3 offset;
     Ref<Object> target;
     Ref<Mover> buddy;
@@ -22,6 +23,7 @@ struct Mover : Component {
             .field("lives", &Mover::lives)
             .field("on", &Mover::on)
             .field("label", &Mover::label)
+            .field("type", &Mover::type)
             .field("offset", &Mover::offset)
             .field("target", &Mover::target)
             .field("buddy", &Mover::buddy);
@@ -87,6 +89,17 @@ TEST(Content, LoadsObjectsFieldsReferencesAndTemplates) {
     Object& copy = e.instantiate(*arrow, {0, 0, 0}, 0);
     EXPECT_TRUE(copy.activeInHierarchy());
     EXPECT_EQ(copy.getComponent<Mover>()->target.get(), copy.child(0));
+}
+
+TEST(Content, AFieldCalledTypeIsSetThroughFields) {
+    auto dir = contentWith("fields", R"({"objects": [{"name": "A", "components": [
+        {"type": "Mover", "lives": 5, "fields": {"type": "bowskin", "speed": 2}}]}]})");
+    Engine e(EngineConfig{dir.string(), 0, true});
+    ASSERT_EQ(e.loadSceneNow(0), "");
+    auto* m = e.find("A")->getComponent<Mover>();
+    EXPECT_EQ(m->type, "bowskin");
+    EXPECT_EQ(m->lives, 5);
+    EXPECT_FLOAT_EQ(m->speed, 2);
 }
 
 TEST(Content, ErrorsNameTheFileTheObjectAndTheField) {

@@ -27,8 +27,8 @@ std::string listed(const Input& in) {
     for (int i = 0; i < in.touchCount(); ++i) {
         Touch t = in.getTouch(i);
         if (!s.empty()) s += " ";
-        s += std::to_string(t.fingerId) + ":" + toString(t.phase) + "@" + std::to_string(int(t.position.x)) + "," +
-             std::to_string(int(t.position.y));
+        s += std::to_string(t.fingerId) + ":" + toString(t.phase) + "@" + std::to_string(int(t.position.x)) +
+             "," + std::to_string(int(t.position.y));
     }
     return s;
 }
@@ -46,7 +46,8 @@ TEST(Touch, PhasesFromInputLines) {
         {{touchLine(2, "began", 900, 700)}, "1:stationary@150,200 2:began@900,700"},
         {{touchLine(1, "ended", 160, 200)}, "1:ended@160,200 2:stationary@900,700"},
         // A tap within one frame: began now, ended in the next frame, gone after.
-        {{touchLine(3, "began", 10, 10), touchLine(3, "ended", 10, 10)}, "2:stationary@900,700 3:began@10,10"},
+        {{touchLine(3, "began", 10, 10), touchLine(3, "ended", 10, 10)},
+         "2:stationary@900,700 3:began@10,10"},
         {{}, "2:stationary@900,700 3:ended@10,10"},
         {{touchLine(2, "cancelled", 900, 700)}, "2:cancelled@900,700"},
         {{}, ""},
@@ -117,11 +118,11 @@ TEST(Touch, WindowPositionsToLayoutPixels) {
     };
     const Case cases[] = {
         {1920, 1080, 0.5f, 0.5f, {960, 540}},
-        {1280, 720, 0.25f, 0.0f, {480, 1080}},   // top edge is y 1080: the origin is bottom-left
+        {1280, 720, 0.25f, 0.0f, {480, 1080}},  // top edge is y 1080: the origin is bottom-left
         {1280, 720, 1.0f, 1.0f, {1920, 0}},
-        {1000, 1000, 0.5f, 0.5f, {960, 540}},     // bars above and below
-        {1000, 1000, 0.0f, 0.2f, {0, 1080}},      // on the top bar: the layout's top edge
-        {2000, 900, 0.05f, 0.5f, {0, 540}},       // on the left bar
+        {1000, 1000, 0.5f, 0.5f, {960, 540}},  // bars above and below
+        {1000, 1000, 0.0f, 0.2f, {0, 1080}},   // on the top bar: the layout's top edge
+        {2000, 900, 0.05f, 0.5f, {0, 540}},    // on the left bar
         {2000, 900, 0.5f, 0.25f, {960, 810}},
     };
     for (const Case& c : cases) {
@@ -194,7 +195,8 @@ TEST_F(SdlTouch, RecordedTouchesReplayTheSame) {
     std::vector<std::string> live;
     {
         Engine e(EngineConfig{"", 0, false});
-        auto& rec = static_cast<Recorder&>(e.addSystem(std::make_unique<Recorder>(path, nlohmann::json::object(), false)));
+        auto& rec = static_cast<Recorder&>(
+            e.addSystem(std::make_unique<Recorder>(path, nlohmann::json::object(), false)));
         auto& input = static_cast<SdlInput&>(e.addSystem(std::make_unique<SdlInput>(e, nullptr)));
         std::vector<std::vector<SDL_Event>> frames{
             {fingerEvent(SDL_FINGERDOWN, 1, 1, 0.1f, 0.9f)},

@@ -197,3 +197,40 @@ TEST(Contact, CollisionsNameTheBodysObjectTriggersTheCollidersOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gate or a trap moved from code (no body of its own) carries its trigger along.
+TEST(Contact, CollidersWithoutBodiesFollowTheirObject) {
+    World w;
+    std::vector<Heard> heard;
+    auto& gate = w.box("Gate", {10, 0}, {1, 1}, false, true);
+    gate.addComponent<ContactLog>().heard = &heard;
+    auto& player = w.box("Player", {0, 0}, {1, 1}, true);
+    player.getComponent<Rigidbody>()->setBodyType(BodyType::Kinematic);
+    w.run(3);
+    EXPECT_EQ(count(heard, "triggerEnter"), 0);
+    gate.setPosition({0.5f, 0, 0});
+    w.run(2);
+    EXPECT_EQ(count(heard, "triggerEnter", "Player"), 1);
+    EXPECT_TRUE(gate.getComponent<BoxCollider>()->isTouching(*player.getComponent<BoxCollider>()));
+}
+
+// A kinematic platform moved from code pushes the crate standing on it.
+TEST(Contact, KinematicBodiesMovedFromCodePush) {
+    World w;
+    auto& platform = w.box("Platform", {0, 0}, {4, 0.5f}, true);
+    platform.getComponent<Rigidbody>()->setBodyType(BodyType::Kinematic);
+    auto& crate = w.box("Crate", {0, 0.8f}, {1, 1}, true);
+    w.run(30);
+    ASSERT_NEAR(crate.position().y, 0.75f, 0.03f);
+    for (int i = 0; i < 60; ++i) {
+        platform.setPosition({0, 0.02f * float(i + 1), 0});
+        w.e.frame(kFrame);
+    }
+    EXPECT_NEAR(platform.position().y, 1.2f, 1e-4f);
+    EXPECT_NEAR(crate.position().y, 1.95f, 0.05f);
+    EXPECT_NEAR(crate.position().x, 0, 0.05f);
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ namespace physicstest {
 constexpr double kFrame = 1.0 / 60;
 
 struct Heard {
-    std::string what;  // "triggerEnter", "collisionStay", ...
+    std::string what;   // "triggerEnter", "collisionStay", ...
     std::string other;  // the other party's object name
     std::string tag;
     int64_t step;
@@ -28,7 +28,8 @@ struct ContactLog : qf::Component {
     std::function<void(const qf::Contact&)> onHit;
 
     void put(const char* what, const qf::Contact& c) {
-        if (heard) heard->push_back({what, c.other ? c.other->name() : "(gone)", c.otherTag, steps ? *steps : 0});
+        if (heard)
+            heard->push_back({what, c.other ? c.other->name() : "(gone)", c.otherTag, steps ? *steps : 0});
     }
     void fixedUpdate() override {
         if (steps) ++*steps;
@@ -54,7 +55,9 @@ inline int count(const std::vector<Heard>& h, const std::string& what, const std
 struct World {
     qf::Engine e;
     qf::PhysicsSystem* physics;
-    World() { physics = static_cast<qf::PhysicsSystem*>(&e.addSystem(std::make_unique<qf::PhysicsSystem>(e))); }
+    World() {
+        physics = static_cast<qf::PhysicsSystem*>(&e.addSystem(std::make_unique<qf::PhysicsSystem>(e)));
+    }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) e.frame(kFrame);
     }

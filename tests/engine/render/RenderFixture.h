@@ -38,10 +38,12 @@ struct RenderScene {
     qf::UiSystem* ui = nullptr;
     qf::RenderSystem* render = nullptr;
 
-    explicit RenderScene(const std::string& contentDir = renderDataDir()) : engine(qf::EngineConfig{contentDir, 0, true}) {
+    explicit RenderScene(const std::string& contentDir = renderDataDir())
+        : engine(qf::EngineConfig{contentDir, 0, true}) {
         engine.addSystem(std::make_unique<qf::SpriteLibrary>(engine));
         ui = static_cast<qf::UiSystem*>(&engine.addSystem(std::make_unique<qf::UiSystem>(engine)));
-        render = static_cast<qf::RenderSystem*>(&engine.addSystem(std::make_unique<qf::RenderSystem>(engine)));
+        render =
+            static_cast<qf::RenderSystem*>(&engine.addSystem(std::make_unique<qf::RenderSystem>(engine)));
         engine.setInput(&input);
     }
     void frame() { engine.frame(1.0 / 60.0); }
@@ -66,8 +68,14 @@ int countPixels(SDL_Surface* s, int x0, int y0, int x1, int y1, F pred) {
     return n;
 }
 
-inline bool isRed(SDL_Color c) { return c.r > 200 && c.g < 60 && c.b < 60; }
-inline bool isBlue(SDL_Color c) { return c.b > 200 && c.r < 60 && c.g < 60; }
-inline bool isWhite(SDL_Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+inline bool isRed(SDL_Color c) {
+    return c.r > 200 && c.g < 60 && c.b < 60;
+}
+inline bool isBlue(SDL_Color c) {
+    return c.b > 200 && c.r < 60 && c.g < 60;
+}
+inline bool isWhite(SDL_Color c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
 
 }  // namespace qftest

@@ -112,7 +112,7 @@ TEST(SpriteRenderer, DrawsMirroredByNegativeScale) {
         bool red, blue;
     };
     const Case cases[] = {
-        {1, false, 0, true, false},  {1, false, 2, false, true},  {1, false, -2, false, false},
+        {1, false, 0, true, false},  {1, false, 2, false, true},   {1, false, -2, false, false},
         {-1, false, 0, true, false}, {-1, false, -2, false, true}, {-1, false, 2, false, false},
         {1, true, -2, false, true},
     };
@@ -125,8 +125,10 @@ TEST(SpriteRenderer, DrawsMirroredByNegativeScale) {
         r.flipX = c.flipX;
         SDL_Surface* img = s.draw();
         SDL_Color px = qftest::pixelAt(img, int(960 + c.worldX * 108), 540);
-        EXPECT_EQ(qftest::isRed(px), c.red) << "scale " << c.scaleX << " flip " << c.flipX << " at " << c.worldX;
-        EXPECT_EQ(qftest::isBlue(px), c.blue) << "scale " << c.scaleX << " flip " << c.flipX << " at " << c.worldX;
+        EXPECT_EQ(qftest::isRed(px), c.red)
+            << "scale " << c.scaleX << " flip " << c.flipX << " at " << c.worldX;
+        EXPECT_EQ(qftest::isBlue(px), c.blue)
+            << "scale " << c.scaleX << " flip " << c.flipX << " at " << c.worldX;
     }
 }
 
@@ -154,7 +156,8 @@ TEST(SpriteRenderer, SortingLayerThenOrderThenSceneOrder) {
         b.sortingLayer = c.layerB;
         b.sortingOrder = c.orderB;
         SDL_Color px = qftest::pixelAt(s.draw(), 960, 540);
-        EXPECT_EQ(qftest::isRed(px), c.aOnTop) << c.layerA << "/" << c.orderA << " vs " << c.layerB << "/" << c.orderB;
+        EXPECT_EQ(qftest::isRed(px), c.aOnTop)
+            << c.layerA << "/" << c.orderA << " vs " << c.layerB << "/" << c.orderB;
     }
 }
 

@@ -26,7 +26,7 @@ std::string loadWith(const std::string& binding, LoadedScene& out, Engine& e, co
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Knob", "components": [{"type": "RectTransform", "size": [400, 40]},
                                             {"type": "Slider", "maxValue": 2, "onValueChanged": [)" +
-                                                binding + R"(]}]}]}]})");
+                                                                        binding + R"(]}]}]}]})");
     return loadSceneFile(e, dir, "scenes/b.json", out);
 }
 

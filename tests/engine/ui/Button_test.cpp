@@ -20,7 +20,9 @@ public:
         last = n;
     }
     static void reflect(TypeBuilder<PressCounter>& t) {
-        t.field("presses", &PressCounter::presses).op("hit", &PressCounter::hit).op("hitWith", &PressCounter::hitWith);
+        t.field("presses", &PressCounter::presses)
+            .op("hit", &PressCounter::hit)
+            .op("hitWith", &PressCounter::hitWith);
     }
 };
 QF_REGISTER(PressCounter)
@@ -130,7 +132,20 @@ TEST(Button, AChildLabelPassesTheTouchToItsButton) {
     icon.addComponent<Image>();
     s.tap({960, 540}, {960, 540});
     EXPECT_EQ(s.counter->presses, 1);
-    EXPECT_TRUE(s.ui->fingerOnUi(1) == false);  // lifted
+    EXPECT_FALSE(s.ui->fingerOnUi(1));  // lifted
+}
+
+TEST(Button, FingersOnTheUiAreKnownFromTheFrameTheyGoDown) {
+    ButtonScene s;
+    // Asked during the frame's ticks, before the UI has handled the touch.
+    s.input.set(1, TouchPhase::Began, {960, 540});
+    EXPECT_TRUE(s.ui->fingerOnUi(1));
+    s.input.set(2, TouchPhase::Began, {300, 300});
+    EXPECT_FALSE(s.ui->fingerOnUi(2));
+    s.input.set(1, TouchPhase::Began, {960, 540});
+    s.frame();
+    s.input.set(1, TouchPhase::Moved, {300, 300});  // slid off: it started on the UI
+    EXPECT_TRUE(s.ui->fingerOnUi(1));
 }
 
 TEST(Button, PressLineTapsTheButtonOverTwoFrames) {

@@ -32,7 +32,8 @@ TEST(Image, FillsCoverTheirShareOfTheRectangle) {
         {"radial, more than full", FillMethod::Radial360, 0, true, 20.0f, [](int, int) { return true; }},
         {"horizontal quarter from the left", FillMethod::Horizontal, 0, true, 0.25f,
          [](int x, int) { return x < 860; }},
-        {"vertical half from the top", FillMethod::Vertical, 1, true, 0.5f, [](int, int y) { return y < 540; }},
+        {"vertical half from the top", FillMethod::Vertical, 1, true, 0.5f,
+         [](int, int y) { return y < 540; }},
         {"no fill method ignores the amount", FillMethod::None, 0, true, 0.1f, [](int, int) { return true; }},
     };
     for (const Case& c : cases) {
@@ -82,8 +83,8 @@ TEST(Image, AnchorsPlaceItInTheLayout) {
         int x, y;  // target pixel of its centre
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}, {0, 0}, 50, 1080 - 50},   // bottom-left corner
-        {{1, 1}, {1, 1}, {0, 0}, 1870, 50},        // top-right corner
+        {{0, 0}, {0, 0}, {0, 0}, 50, 1080 - 50},  // bottom-left corner
+        {{1, 1}, {1, 1}, {0, 0}, 1870, 50},       // top-right corner
         {{0, 1}, {0.5f, 0.5f}, {200, -100}, 200, 100},
         {{0.5f, 0}, {0.5f, 0}, {0, 20}, 960, 1080 - 70},
     };

@@ -20,9 +20,9 @@ TEST(Letterbox, BarsAndCornersMapAsExpected) {
         Vec2 window, layout;
     };
     const Case cases[] = {
-        {1280, 720, {0, 0}, {0, 1080}},          // top-left of the window is the layout's top-left
+        {1280, 720, {0, 0}, {0, 1080}},  // top-left of the window is the layout's top-left
         {1280, 720, {1280, 720}, {1920, 0}},
-        {1000, 1000, {0, 218.75f}, {0, 1080}},   // under a black bar at the top: the layout starts lower
+        {1000, 1000, {0, 218.75f}, {0, 1080}},  // under a black bar at the top: the layout starts lower
         {1000, 1000, {0, 0}, {0, 1080 + 218.75f * 1.92f}},
         {3000, 1000, {611.1111f, 1000}, {0, 0}},  // bars left and right
     };

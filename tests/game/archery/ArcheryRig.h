@@ -71,13 +71,21 @@ inline qf::Touch touch(int id, qf::TouchPhase phase, float x, float y) {
     t.phase = phase;
     return t;
 }
-inline qf::Touch began(int id, float x, float y) { return touch(id, qf::TouchPhase::Began, x, y); }
-inline qf::Touch moved(int id, float x, float y) { return touch(id, qf::TouchPhase::Moved, x, y); }
-inline qf::Touch still(int id, float x, float y) { return touch(id, qf::TouchPhase::Stationary, x, y); }
-inline qf::Touch ended(int id, float x, float y) { return touch(id, qf::TouchPhase::Ended, x, y); }
+inline qf::Touch began(int id, float x, float y) {
+    return touch(id, qf::TouchPhase::Began, x, y);
+}
+inline qf::Touch moved(int id, float x, float y) {
+    return touch(id, qf::TouchPhase::Moved, x, y);
+}
+inline qf::Touch still(int id, float x, float y) {
+    return touch(id, qf::TouchPhase::Stationary, x, y);
+}
+inline qf::Touch ended(int id, float x, float y) {
+    return touch(id, qf::TouchPhase::Ended, x, y);
+}
 
-inline const std::vector<std::string> kArrowLooks{"arrows/plain",    "arrows/ice",    "arrows/fire",
-                                                  "arrows/poison",   "arrows/piercing", "arrows/triple",
+inline const std::vector<std::string> kArrowLooks{"arrows/plain",        "arrows/ice",      "arrows/fire",
+                                                  "arrows/poison",       "arrows/piercing", "arrows/triple",
                                                   "arrows/piercing_fire"};
 
 // The bow stands at (0.5, 1.2), level, facing right: the hand rests 0.3 behind the front point and draws

@@ -13,7 +13,9 @@ namespace {
 constexpr float kPhysicsStep = 0.02f;
 constexpr float kArrowGravity = 9.81f * game::arrow::kGravityScale;
 
-float angleDiff(float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)); }
+float angleDiff(float a, float b) {
+    return std::fabs(std::remainder(a - b, 360.0f));
+}
 
 // An arrow copied from the rig's template and loosed at once, as a bow would after a draw.
 game::arrow& loose(Rig& rig, int type, Vec2 at, float ang, float length) {

@@ -24,7 +24,9 @@ struct SelectionCase {
 };
 
 constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
-float worldX(float px) { return (px - 960) / kPixelsPerUnit; }
+float worldX(float px) {
+    return (px - 960) / kPixelsPerUnit;
+}
 
 class FingerSelection : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -46,48 +48,73 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SelectionCase{"joystick_corner",
                       {{began(1, 200, 200)}, {moved(1, 260, 230)}, {moved(1, 300, 250)}},
-                      false, kAny, Shot::None},
+                      false,
+                      kAny,
+                      Shot::None},
         SelectionCase{"button_corner",
                       {{began(1, 1700, 150)}, {moved(1, 1650, 160)}, {moved(1, 1600, 180)}},
-                      false, kAny, Shot::None},
+                      false,
+                      kAny,
+                      Shot::None},
         SelectionCase{"above_the_corner",
                       {{began(1, 200, 600)}, {moved(1, 190, 600)}},
-                      true, worldX(190), Shot::Nocked},
-        SelectionCase{"held_still_draws_nothing",
-                      {{began(1, 1000, 600)}, {still(1, 1000, 600)}, {still(1, 1000, 600)}, {ended(1, 1000, 600)}},
-                      false, kAny, Shot::None},
+                      true,
+                      worldX(190),
+                      Shot::Nocked},
+        SelectionCase{
+            "held_still_draws_nothing",
+            {{began(1, 1000, 600)}, {still(1, 1000, 600)}, {still(1, 1000, 600)}, {ended(1, 1000, 600)}},
+            false,
+            kAny,
+            Shot::None},
         SelectionCase{"latch_at_first_movement",
                       {{began(1, 1000, 600)}, {still(1, 1000, 600)}, {moved(1, 990, 600)}},
-                      true, worldX(990), Shot::Nocked},
+                      true,
+                      worldX(990),
+                      Shot::Nocked},
         SelectionCase{"joystick_held_new_finger_draws",
                       {{began(1, 200, 200)},
                        {still(1, 200, 200), began(2, 1000, 600)},
                        {moved(1, 220, 210), moved(2, 990, 600)}},
-                      true, worldX(990), Shot::Nocked},
+                      true,
+                      worldX(990),
+                      Shot::Nocked},
         SelectionCase{"joystick_sliding_into_area_is_taken",
                       {{began(1, 200, 200)}, {moved(1, 600, 200)}},
-                      true, worldX(600), Shot::Nocked},
-        SelectionCase{"release_looses",
-                      {{began(1, 1000, 600)}, {moved(1, 990, 600)}, {moved(1, 700, 600)}, {ended(1, 700, 600)}},
-                      false, kAny, Shot::Loosed},
+                      true,
+                      worldX(600),
+                      Shot::Nocked},
+        SelectionCase{
+            "release_looses",
+            {{began(1, 1000, 600)}, {moved(1, 990, 600)}, {moved(1, 700, 600)}, {ended(1, 700, 600)}},
+            false,
+            kAny,
+            Shot::Loosed},
         // Fingers already down after a release wait until some touch begins, even in a corner.
         SelectionCase{"after_release_old_fingers_wait",
                       {{began(1, 1000, 600), began(2, 1100, 700)},
                        {moved(1, 990, 600), still(2, 1100, 700)},
                        {ended(1, 990, 600), moved(2, 1080, 700)},
                        {moved(2, 1060, 700)}},
-                      false, kAny, Shot::Loosed},
+                      false,
+                      kAny,
+                      Shot::Loosed},
         SelectionCase{"corner_touch_rearms",
                       {{began(1, 1000, 600), began(2, 1100, 700)},
                        {moved(1, 990, 600), still(2, 1100, 700)},
                        {ended(1, 990, 600), moved(2, 1080, 700)},
                        {moved(2, 1060, 700), began(3, 200, 200)},
                        {moved(2, 1020, 700), still(3, 200, 200)}},
-                      true, worldX(1020), Shot::Nocked},
+                      true,
+                      worldX(1020),
+                      Shot::Nocked},
         // The drawing finger slides into a corner: no longer seen, so lifting it there looses nothing.
-        SelectionCase{"lifted_in_corner_keeps_the_arrow",
-                      {{began(1, 1000, 600)}, {moved(1, 990, 600)}, {moved(1, 300, 200)}, {ended(1, 300, 200)}},
-                      true, worldX(990), Shot::Nocked}),
+        SelectionCase{
+            "lifted_in_corner_keeps_the_arrow",
+            {{began(1, 1000, 600)}, {moved(1, 990, 600)}, {moved(1, 300, 200)}, {ended(1, 300, 200)}},
+            true,
+            worldX(990),
+            Shot::Nocked}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FingerSelection, TouchBeginningInTheAreaClosesTheFramesSelection) {
@@ -126,19 +153,19 @@ TEST_P(Draw, LengthAngleAndHand) {
 }
 
 // The drag vector is finger-to-latch, so pulling left and down aims right and up.
-INSTANTIATE_TEST_SUITE_P(
-    Table, Draw,
-    ::testing::Values(DrawCase{"full_at_3_75", false, -3.75f, 0, 0.7f, 0, 0, 0.6f},
-                      DrawCase{"just_under_at_3_74", false, -3.74f, 0, 3.74f * 3.74f / 20, 0, 0, 0.6f},
-                      DrawCase{"half", false, -2, 0, 0.2f, 0, 0, 0.2f},
-                      DrawCase{"up_45_right", false, -2, -2, 0.4f, -1, 1, 0.4f},
-                      DrawCase{"down_45_right", false, -2, 2, 0.4f, 1, -1, 0.4f},
-                      DrawCase{"straight_up_right", false, 0, -3, 0.45f, -2, 2, 0.45f},
-                      DrawCase{"up_45_left", true, 2, -2, 0.4f, 1, 1, 0.4f},
-                      DrawCase{"full_left", true, 3.75f, 0, 0.7f, 0, 0, 0.6f},
-                      // Pulling forwards keeps the previous draw (none yet).
-                      DrawCase{"forwards_keeps_length", false, 2, 0, 0, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Draw,
+                         ::testing::Values(DrawCase{"full_at_3_75", false, -3.75f, 0, 0.7f, 0, 0, 0.6f},
+                                           DrawCase{"just_under_at_3_74", false, -3.74f, 0,
+                                                    3.74f * 3.74f / 20, 0, 0, 0.6f},
+                                           DrawCase{"half", false, -2, 0, 0.2f, 0, 0, 0.2f},
+                                           DrawCase{"up_45_right", false, -2, -2, 0.4f, -1, 1, 0.4f},
+                                           DrawCase{"down_45_right", false, -2, 2, 0.4f, 1, -1, 0.4f},
+                                           DrawCase{"straight_up_right", false, 0, -3, 0.45f, -2, 2, 0.45f},
+                                           DrawCase{"up_45_left", true, 2, -2, 0.4f, 1, 1, 0.4f},
+                                           DrawCase{"full_left", true, 3.75f, 0, 0.7f, 0, 0, 0.6f},
+                                           // Pulling forwards keeps the previous draw (none yet).
+                                           DrawCase{"forwards_keeps_length", false, 2, 0, 0, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Draw, AimingBackwardsKeepsTheVerticalOffset) {
     Rig rig("draw_backwards");
@@ -245,7 +272,8 @@ TEST_P(Charge, EquippedTypeAfterTheHold) {
     for (int i = 0; i < c.heldFrames; ++i) rig.frame({still(1, 1001, 600)});
     ASSERT_NE(rig.nocked(), nullptr);
     EXPECT_EQ(rig.nocked()->index, c.type);
-    EXPECT_EQ(rig.nocked()->object().getComponentInChildren<qf::SpriteRenderer>()->sprite, kArrowLooks[size_t(c.type)]);
+    EXPECT_EQ(rig.nocked()->object().getComponentInChildren<qf::SpriteRenderer>()->sprite,
+              kArrowLooks[size_t(c.type)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Charge,

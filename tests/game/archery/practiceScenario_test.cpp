@@ -14,7 +14,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kPracticeScene = 8;
-constexpr int kLastDrawFrame = 101;  // the finger lifts in frame 102
+constexpr int kLastDrawFrame = 101;    // the finger lifts in frame 102
 constexpr float kDotSpacing = 0.035f;  // the archer template's spaceBetweenPoints
 constexpr float kArrowGravity = 9.81f * 2;
 
@@ -32,7 +32,9 @@ std::vector<const Json*> objectsNamed(const Json& dump, const std::string& name)
     std::vector<const Json*> out;
     for (const Json& o : dump["objects"]) {
         std::string path = o["path"];
-        if (path == name || path.rfind(name + "[", 0) == 0) out.push_back(&o);
+        // "Name" or "Name[k]", not their children.
+        bool sibling = path.rfind(name + "[", 0) == 0 && path.find('/', name.size()) == std::string::npos;
+        if (path == name || sibling) out.push_back(&o);
     }
     return out;
 }
@@ -40,7 +42,9 @@ std::vector<const Json*> objectsNamed(const Json& dump, const std::string& name)
 struct Point {
     double x, y;
 };
-Point at(const Json& o) { return {o["position"][0].get<double>(), o["position"][1].get<double>()}; }
+Point at(const Json& o) {
+    return {o["position"][0].get<double>(), o["position"][1].get<double>()};
+}
 
 TEST(PracticeRange, ShotFliesAlongTheDotsAndHitsTheFirstDummy) {
     Json drawn = runTo(kLastDrawFrame, "drawn");
@@ -54,10 +58,13 @@ TEST(PracticeRange, ShotFliesAlongTheDotsAndHitsTheFirstDummy) {
     ASSERT_EQ(dots.size(), 10u);
     std::sort(dots.begin(), dots.end(), [](Point a, Point b) { return a.x < b.x; });
     double s = kDotSpacing;
-    Point acc{(dots[2].x - 2 * dots[1].x + dots[0].x) / (2 * s * s), (dots[2].y - 2 * dots[1].y + dots[0].y) / (2 * s * s)};
+    Point acc{(dots[2].x - 2 * dots[1].x + dots[0].x) / (2 * s * s),
+              (dots[2].y - 2 * dots[1].y + dots[0].y) / (2 * s * s)};
     EXPECT_NEAR(acc.y, -kArrowGravity / 2, 0.05);
     Point v{(dots[1].x - dots[0].x) / s - acc.x * s, (dots[1].y - dots[0].y) / s - acc.y * s};
-    auto preview = [&](double t) { return Point{dots[0].x + v.x * t + acc.x * t * t, dots[0].y + v.y * t + acc.y * t * t}; };
+    auto preview = [&](double t) {
+        return Point{dots[0].x + v.x * t + acc.x * t * t, dots[0].y + v.y * t + acc.y * t * t};
+    };
 
     // The loosed arrow, a few physics steps later, is on that curve.
     auto arrows = objectsNamed(flying, "Arrow");

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "FlowLevel.h"
+#include "engine/sdl/AudioSystem.h"
 
 using flowtest::FlowLevel;
 
@@ -12,9 +13,9 @@ struct WinCase {
     const char* name;
     int level;
     int runStars;
-    std::optional<int> record;      // the level's star key before the win
-    std::optional<int> total;       // "Totalstars" before
-    std::optional<int> unlocked;    // "level" before
+    std::optional<int> record;       // the level's star key before the win
+    std::optional<int> total;        // "Totalstars" before
+    std::optional<int> unlocked;     // "level" before
     std::optional<int> recordAfter;  // nullopt: the key is still not written
     std::optional<int> totalAfter;
     int unlockedAfter;
@@ -118,6 +119,20 @@ TEST(Flow, ChangeBtnSwapsTheHandsAndBack) {
     EXPECT_EQ(f.menu->jumpbtn->position(), (qf::Vec3{8, -4, 2}));
     EXPECT_EQ(f.menu->slowmotionBtn->position(), (qf::Vec3{8, -2, 4}));
     EXPECT_TRUE(f.menu->isleftJoystick);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Flow, VolumeSliderSetsTheMixersVolumeUnchanged) {
+    FlowLevel f("volume");
+    f.e.addSystem(std::make_unique<qf::AudioSystem>(f.e, false));
+    f.menu->voloumChange(-12.5f);
+    float v = 0;
+    ASSERT_TRUE(f.e.audio().mixer().getFloat("Volume", v));
+    EXPECT_EQ(v, -12.5f);
+    EXPECT_TRUE(f.e.log().contains(qf::LogLevel::Info, "-12.5"));
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ std::filesystem::path threeScenes(const std::string& name) {
     for (int i = 0; i < 3; ++i) {
         build += std::string(i ? "," : "") + R"({"index": )" + std::to_string(i) + R"(, "file": "s)" +
                  std::to_string(i) + R"(.json"})";
-        qftest::writeFile(dir / ("scenes/s" + std::to_string(i) + ".json"),
-                          R"({"name": "S", "objects": [{"name": "Flow", "components": [{"type": "mainMenu"}]}]})");
+        qftest::writeFile(
+            dir / ("scenes/s" + std::to_string(i) + ".json"),
+            R"({"name": "S", "objects": [{"name": "Flow", "components": [{"type": "mainMenu"}]}]})");
     }
     qftest::writeFile(dir / "scenes/build.json", build + "]}");
     return dir;

@@ -3,6 +3,10 @@
 #include "PlayerLevel.h"
 #include "game/archery/bowScript.h"
 #include "game/player/checkPoint.h"
+#include "game/player/movement.h"
+#include "platform/Camera.h"
+#include "platform/FollowCamera.h"
+#include "platform/Joystick.h"
 
 using playertest::PlayerLevel;
 
@@ -156,6 +160,31 @@ TEST(PlayerManager, SetArrowShowsOneMarkerAndArmsTheBow) {
     // A slot outside the markers hides them all.
     l.pm->setArrow(1, 5);
     for (auto& m : l.pm->arrows) EXPECT_FALSE(m->activeSelf());
+}
+
+TEST(PlayerManager, WiresEachNewPlayerToTheScene) {
+    PlayerLevel l("wiring");
+    l.tpl->addComponent<game::movement>();
+    l.tpl->addComponent<game::bowScript>();
+    auto& stick = l.e.createObject("Joystick").addComponent<qf::Joystick>();
+    auto& camObj = l.e.createObject("Main Camera");
+    camObj.addComponent<qf::Camera>();
+    auto& follow = camObj.addComponent<qf::FollowCamera>();
+    l.pm->joystick = &stick;
+    l.pm->virtualCamera = &follow;
+    l.begin();
+    for (int life = 0; life < 2; ++life) {
+        qf::Object* p = l.player();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(follow.target.get(), p);
+        EXPECT_EQ(l.pm->plyMovement.get(), p->getComponent<game::movement>());
+        EXPECT_EQ(l.pm->plyMovement->joystick.get(), &stick);
+        EXPECT_EQ(l.pm->plybowScript->cam.get(), &camObj);
+        l.pm->jumpBtnActive();
+        EXPECT_TRUE(l.pm->plyMovement->jumpBtn);
+        l.killPlayer();
+        l.run(3.1);
+    }
 }
 
 TEST(PlayerManager, RelaysDoNothingWithoutAPlayer) {

@@ -1,0 +1,90 @@
+// Plays the first campaign level through the game binary from input files and reads the state dump.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/TestUtil.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct GameRun {
+    int code = -1;
+    std::string output;
+    Json dump;
+};
+
+GameRun play(const std::string& name, const std::string& args) {
+    auto dir = qftest::freshDir("scenario_" + name);
+    auto dump = dir / "dump.json";
+    GameRun r;
+    auto g = qftest::runGame("--headless --prefs " + (dir / "prefs.db").string() + " --dump " +
+                             dump.string() + " " + args);
+    r.code = g.code;
+    r.output = g.output;
+    r.dump = Json::parse(qftest::readFile(dump), nullptr, false);
+    return r;
+}
+
+const Json* object(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+int cueCount(const Json& dump, const std::string& name) {
+    int n = 0;
+    for (const Json& c : dump["cues"])
+        if (c["name"] == name) ++n;
+    return n;
+}
+
+TEST(Level1, PlayedFromTheMenuToTheGateWinsAndSaves) {
+    // Menu, play, a pause, three jumps over the gaps and the ledge star, the gate, back to the menu.
+    GameRun r = play("win", "--frames 680 --input tests/data/level1_win.jsonl");
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_FALSE(r.dump.is_discarded());
+    EXPECT_EQ(r.dump["scene"], 0);
+    EXPECT_EQ(r.dump["timeScale"], 1.0);
+    const Json& prefs = r.dump["prefs"];
+    EXPECT_EQ(prefs["stars1"], 3);
+    EXPECT_EQ(prefs["Totalstars"], 3);
+    EXPECT_EQ(prefs["level"], 2);
+    EXPECT_GE(cueCount(r.dump, "win"), 1);
+    EXPECT_EQ(cueCount(r.dump, "checkpoint"), 2);
+    EXPECT_EQ(cueCount(r.dump, "die"), 0);
+}
+
+TEST(Level1, ThreeFallsLoseAndAVideoContinues) {
+    GameRun r = play("continue", "--scene 1 --frames 1300 --input tests/data/level1_continue.jsonl");
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_FALSE(r.dump.is_discarded());
+    EXPECT_EQ(cueCount(r.dump, "die"), 3);
+    EXPECT_EQ(cueCount(r.dump, "defeat"), 1);
+    const Json* game = object(r.dump, "Game");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->at("components")["endMenu"]["issetnew"], true);
+    EXPECT_EQ(game->at("components")["playerManeger"]["numOfPlayers"], 2);
+    const Json* lives = object(r.dump, "Game/HUD/TopBar/Lives/Count");
+    ASSERT_NE(lives, nullptr);
+    EXPECT_EQ(lives->at("components")["Text"]["text"], "x3");
+    EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel")->at("active"), false);
+    // Nothing saved: a lost run writes no stars and unlocks nothing.
+    EXPECT_FALSE(r.dump["prefs"].contains("stars1"));
+    EXPECT_FALSE(r.dump["prefs"].contains("level"));
+}
+
+TEST(Level1, APaidContinueCostsAThousandCoins) {
+    GameRun r =
+        play("continue_coins",
+             "--scene 1 --frames 1300 --set-int coins=1000 --input tests/data/level1_continue_coins.jsonl");
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_FALSE(r.dump.is_discarded());
+    EXPECT_EQ(r.dump["prefs"]["coins"], 0);
+    EXPECT_EQ(object(r.dump, "Game/HUD/TopBar/Lives/Count")->at("components")["Text"]["text"], "x3");
+    EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
+}
+
+}  // namespace

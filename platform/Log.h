@@ -34,6 +34,9 @@ private:
     int64_t frame_ = 0;
     bool echo_ = false;
     LogLevel echoLevel_ = LogLevel::Info;
+    // The echo folds a line that repeats itself (a value logged every physics step) into one count.
+    std::string lastEcho_;
+    int64_t repeats_ = 0;
 };
 
 }  // namespace qf

@@ -14,7 +14,17 @@ const char* toString(LogLevel level) {
 }
 
 void Log::add(LogLevel level, std::string text) {
-    if (echo_ && int(level) >= int(echoLevel_)) std::fprintf(stderr, "[%s] %s\n", toString(level), text.c_str());
+    if (echo_ && int(level) >= int(echoLevel_)) {
+        std::string line = std::string("[") + toString(level) + "] " + text;
+        if (line == lastEcho_) {
+            ++repeats_;
+        } else {
+            if (repeats_ > 0) std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
+            std::fprintf(stderr, "%s\n", line.c_str());
+            lastEcho_ = std::move(line);
+            repeats_ = 0;
+        }
+    }
     entries_.push_back({frame_, level, std::move(text)});
 }
 

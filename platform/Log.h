@@ -17,6 +17,9 @@ struct LogEntry {
 
 class Log {
 public:
+    Log() = default;
+    Log(const Log&) = delete;
+    ~Log();
     void info(std::string text) { add(LogLevel::Info, std::move(text)); }
     void warning(std::string text) { add(LogLevel::Warning, std::move(text)); }
     void error(std::string text) { add(LogLevel::Error, std::move(text)); }

@@ -13,6 +13,10 @@ const char* toString(LogLevel level) {
     return "info";
 }
 
+Log::~Log() {
+    if (repeats_ > 0) std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
+}
+
 void Log::add(LogLevel level, std::string text) {
     if (echo_ && int(level) >= int(echoLevel_)) {
         std::string line = std::string("[") + toString(level) + "] " + text;

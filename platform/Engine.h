@@ -112,7 +112,8 @@ public:
     void setPrefs(Prefs* prefs) { prefs_ = prefs; }
     bool hasPrefs() const { return prefs_ != nullptr; }
     Diagnostics& diagnostics() { return diag_; }
-    // Platform services, installed by the systems; each throws EngineError when absent.
+    // Platform services, installed by the systems; each throws EngineError when absent, so callers that
+    // may run without one (tests, headless runs) ask first.
     PhysicsWorld& physics();
     Input& input();
     Camera& camera();
@@ -123,6 +124,10 @@ public:
     bool hasPhysics() const { return physics_ != nullptr; }
     bool hasInput() const { return input_ != nullptr; }
     bool hasAudio() const { return audio_ != nullptr; }
+    bool hasCamera() const { return camera_ != nullptr; }
+    bool hasAdverts() const { return adverts_ != nullptr; }
+    bool hasUrls() const { return urls_ != nullptr; }
+    bool hasUi() const { return ui_ != nullptr; }
     void setPhysics(PhysicsWorld* p) { physics_ = p; }
     void setInput(Input* p) { input_ = p; }
     void setCamera(Camera* p) { camera_ = p; }

@@ -7,6 +7,10 @@
 namespace qf {
 
 enum class LogLevel { Info, Warning, Error };
+
+// A float as the shortest decimal that reads back as the same float: 100 as "100", 0.1f as "0.1". Log
+// lines carry bare values in this form.
+std::string floatText(float v);
 const char* toString(LogLevel level);
 
 struct LogEntry {

@@ -127,6 +127,7 @@ private:
     Vec2 velocity_;              // kept in step with the body, so copies and the state dump carry it
     float angularVelocity_ = 0;  // degrees per second
     Vec2 pendingForce_;
+    bool warnedSpeed_ = false;
     BodyState* state_ = nullptr;
 };
 

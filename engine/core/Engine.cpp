@@ -18,12 +18,7 @@ static constexpr double kTimeEpsilon = 1e-9;
 
 // A float step as the decimal it was written as (0.001f as 0.001), so that whole numbers of steps fit a
 // second exactly.
-static double decimalOf(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    *res.ptr = 0;
-    return std::strtod(buf, nullptr);
-}
+static double decimalOf(float v) { return std::strtod(floatText(v).c_str(), nullptr); }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     contentDir_ = config_.contentDir.empty() ? std::string(QF_CONTENT_DIR) : config_.contentDir;

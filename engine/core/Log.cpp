@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace qf {
@@ -11,6 +12,12 @@ const char* toString(LogLevel level) {
         case LogLevel::Error: return "error";
     }
     return "info";
+}
+
+std::string floatText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
 }
 
 Log::~Log() {

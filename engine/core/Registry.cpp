@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/Log.h"
 #include "platform/Object.h"
 
 #include <charconv>
@@ -10,12 +11,8 @@ namespace qf {
 
 Json floatToJson(float v) {
     if (!std::isfinite(v)) return nullptr;
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
     // The double nearest to the shortest decimal prints back as that decimal.
-    double d = std::strtod(s.c_str(), nullptr);
-    return d;
+    return std::strtod(floatText(v).c_str(), nullptr);
 }
 
 void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what) {

@@ -29,8 +29,9 @@ ColliderState* stateOf(b2Fixture* f) {
     return reinterpret_cast<ColliderState*>(f->GetUserData().pointer);
 }
 
+// Changes below a tenth of a millimetre are rounding (far from the origin too), not a moved collider.
 bool near(float p, float q) {
-    return std::fabs(p - q) <= 1e-5f * std::max(1.0f, std::max(std::fabs(p), std::fabs(q)));
+    return std::fabs(p - q) <= 1e-4f * std::max(1.0f, std::max(std::fabs(p), std::fabs(q)));
 }
 bool near(const Affine& x, const Affine& y) {
     return near(x.a, y.a) && near(x.b, y.b) && near(x.c, y.c) && near(x.d, y.d) && near(x.tx, y.tx) &&

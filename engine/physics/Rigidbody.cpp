@@ -126,6 +126,15 @@ Vec2 Rigidbody::velocity() const {
 void Rigidbody::setVelocity(Vec2 v) {
     if (bodyType_ == BodyType::Static) return;
     velocity_ = v;
+    // Box2D moves a body at most b2_maxTranslation a step: anything faster flies slower than asked.
+    float step = engine().time().fixedDeltaTime;
+    if (!warnedSpeed_ && v.length() * step > b2_maxTranslation) {
+        warnedSpeed_ = true;
+        engine().log().warning("Rigidbody on " + engine().pathOf(object()) + ": " +
+                               std::to_string(v.length()) +
+                               " m/s is faster than a body can move at this physics step (" +
+                               std::to_string(b2_maxTranslation / step) + " m/s)");
+    }
     if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity) b->SetLinearVelocity({v.x, v.y});
 }
 

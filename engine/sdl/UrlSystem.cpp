@@ -8,12 +8,12 @@
 
 namespace qf {
 
-std::string UrlOpener::escapeQuery(const std::string& value) {
+std::string UrlOpener::escapeQuery(const std::string& value, std::string_view keep) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(value.size() * 3);
     for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+        if (std::isalnum(c) || (c != 0 && keep.find(char(c)) != std::string_view::npos)) {
             out += char(c);
         } else if (c == ' ') {
             out += '+';

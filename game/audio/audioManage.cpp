@@ -1,6 +1,5 @@
 #include "game/audio/audioManage.h"
 
-#include <charconv>
 
 #include "game/progress/prefKeys.h"
 #include "platform/Audio.h"
@@ -65,15 +64,6 @@ void audioManage::reflect(qf::TypeBuilder<audioManage>& t) {
         .op("MusicVoioumChange", &audioManage::MusicVoioumChange);
 }
 
-namespace {
-// Volumes go to the log bare, as the shortest decimal ("0.5", "1").
-std::string bare(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-}  // namespace
-
 sound* audioManage::find(const std::string& name) {
     for (sound& s : sounds)
         if (s.name == name) return &s;
@@ -97,7 +87,7 @@ void audioManage::clickSound() {
 void audioManage::voloumChange(float voloum) {
     for (sound& s : sounds) {
         if (s.name == "theme") continue;
-        engine().log().info(bare(voloum));
+        engine().log().info(qf::floatText(voloum));
         s.volume = voloum;
         if (s.source) s.source->volume = voloum;
     }
@@ -106,7 +96,7 @@ void audioManage::voloumChange(float voloum) {
 void audioManage::MusicVoioumChange(float voloum) {
     sound* s = find("theme");
     if (!s) return;
-    engine().log().info(bare(voloum));
+    engine().log().info(qf::floatText(voloum));
     s->volume = voloum;
     if (s->source) s->source->volume = voloum;
 }

@@ -1,7 +1,6 @@
 #include "game/player/health.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "game/audio/audioManage.h"
@@ -18,16 +17,6 @@
 namespace game {
 
 QF_REGISTER(health)
-
-namespace {
-
-std::string shortestText(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
-}  // namespace
 
 health::health(const health& o)
     : Component(o),
@@ -77,7 +66,7 @@ void health::start() {
 }
 
 void health::reduceHealth(float amount) {
-    engine().log().error(shortestText(amount));
+    engine().log().error(qf::floatText(amount));
     healthAmount = std::clamp(healthAmount - amount, 0.0f, std::max(0.0f, maxHealthAmount));
     if (heathbar) heathbar->setHealth(healthAmount);
     if (healthAmount <= 0 && !dead) die();

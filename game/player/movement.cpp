@@ -1,6 +1,5 @@
 #include "game/player/movement.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -175,9 +174,7 @@ void movement::readJumpAndCrouch(float vertical) {
             return;
         }
         if (jumpBtn && !secondJump) {
-            char buf[32];
-            auto res = std::to_chars(buf, buf + sizeof buf, float(engine().time().time));
-            engine().log().error(std::string(buf, res.ptr));
+            engine().log().error(qf::floatText(float(engine().time().time)));
             secondJump = true;
             if (animator) animator->setTrigger("jumping");
             jumpBtn = false;

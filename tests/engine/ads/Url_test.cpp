@@ -23,6 +23,13 @@ TEST(Url, EscapeQueryUsesFormEncoding) {
         {"line\nbreak", "line%0Abreak"},
     };
     for (const Case& c : cases) EXPECT_EQ(UrlOpener::escapeQuery(c.in), c.out) << c.in;
+    // With no punctuation kept, only letters and digits stay as they are.
+    std::vector<Case> strict = {
+        {"Quiverfell 2", "Quiverfell+2"},
+        {"a-b_c.d~e", "a%2Db%5Fc%2Ed%7Ee"},
+        {"caf\xC3\xA9!", "caf%C3%A9%21"},
+    };
+    for (const Case& c : strict) EXPECT_EQ(UrlOpener::escapeQuery(c.in, ""), c.out) << c.in;
 }
 
 TEST(Url, OnlyMailAndWebLinksOpenAndEachIsRecorded) {

@@ -56,7 +56,7 @@ TEST(Shapes, MirroredAndScaledBoxesAndCapsules) {
     ShapePart capsule;
     capsule.kind = ShapePart::Kind::Capsule;
     capsule.size = {0.5f, 2};
-    s = makeShapes({capsule}, Affine::trs({}, 0, {2, 1, 1}));  // twice as wide: radius 0.5, straight part 1
+    s = makeShapes({capsule}, Affine::trs({}, 0, {2, 1, 1}));  // twice as wide: radius 0.5, straight length 1
     ASSERT_EQ(s.circles.size(), 2u);
     EXPECT_NEAR(s.circles[0].m_radius, 0.5f, 1e-6f);
     EXPECT_NEAR(std::fabs(s.circles[0].m_p.y), 0.5f, 1e-6f);

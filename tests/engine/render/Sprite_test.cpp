@@ -31,6 +31,24 @@ TEST(SpriteRenderer, TextureSizeAndPixelsPerUnitComeFromTheManifest) {
     EXPECT_NEAR(b.size().x, 4, 1e-4);
 }
 
+TEST(SpriteRenderer, ASpriteSwappedByNameAtRunTimeTakesItsNewSize) {
+    RenderScene s;
+    auto& o = s.engine.createObject("Part");
+    auto& r = o.addComponent<SpriteRenderer>();
+    r.sprite = "halves";
+    EXPECT_NEAR(r.bounds().size().x, 4, 1e-4);
+    EXPECT_FALSE(qftest::isWhite(qftest::pixelAt(s.draw(), 960, 540)));
+    // A skin swap: the 16 x 16 image at 16 pixels per unit is one unit square.
+    r.setSprite("white");
+    EXPECT_EQ(r.spriteTextureSize(), (Vec2{16, 16}));
+    EXPECT_FLOAT_EQ(r.pixelsPerUnit(), 16);
+    EXPECT_NEAR(r.bounds().size().x, 1, 1e-4);
+    EXPECT_NEAR(r.bounds().size().y, 1, 1e-4);
+    EXPECT_TRUE(qftest::isWhite(qftest::pixelAt(s.draw(), 960, 540)));
+    r.setSprite("halves");
+    EXPECT_EQ(r.spriteTextureSize(), (Vec2{40, 20}));
+}
+
 TEST(SpriteRenderer, UnknownSpriteIsLoggedAndHasNoSize) {
     RenderScene s;
     auto& r = s.engine.createObject("X").addComponent<SpriteRenderer>();

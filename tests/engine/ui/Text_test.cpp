@@ -67,6 +67,30 @@ TEST(Text, DrawsInItsColourWhereItsAlignmentSays) {
     EXPECT_EQ(redColumns(s.draw()).second, -1);
 }
 
+TEST(Text, RedAboveOneSaturatesAndAlphaFadesTheLabel) {
+    RenderScene s;
+    auto& t = label(s, TextAlignment::MiddleCenter);
+    auto brightestRed = [&] {
+        SDL_Surface* shot = s.draw();
+        int best = 0;
+        for (int y = 440; y < 640; y += 2)
+            for (int x = 560; x < 1360; x += 2) {
+                SDL_Color c = qftest::pixelAt(shot, x, y);
+                if (c.g < 100) best = std::max(best, int(c.r));
+            }
+        return best;
+    };
+    SDL_Color bg = qftest::pixelAt(s.draw(), 10, 10);
+    // A floating text turned red by a red channel of 255 draws plain red, not a wrapped colour.
+    t.color = {255, 0, 0, 1};
+    EXPECT_GT(brightestRed(), 240);
+    // Half faded it lies halfway between red and what is behind it; fully faded it is gone.
+    t.color.a = 0.5f;
+    EXPECT_NEAR(brightestRed(), (255 + bg.r) / 2, 20);
+    t.color.a = 0;
+    EXPECT_LE(brightestRed(), bg.r + 2);
+}
+
 TEST(Text, TexturesAreCachedAndOldOnesDropped) {
     RenderScene s;
     auto& t = label(s, TextAlignment::MiddleCenter);

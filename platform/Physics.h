@@ -99,8 +99,8 @@ public:
 
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
-    float angularVelocity() const;  // degrees per second
-    void setAngularVelocity(float degreesPerSecond);
+    float angularVelocity() const;                    // degrees per second
+    void setAngularVelocity(float degreesPerSecond);  // none while the rotation is frozen
     // A force for the next physics step, at the centre of mass.
     void addForce(Vec2 force);
     // An instant change of momentum.

@@ -145,6 +145,7 @@ float Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(float degreesPerSecond) {
     if (bodyType_ == BodyType::Static) return;
+    if (freezeRotation_) degreesPerSecond = 0;  // Box2D would keep a frozen body spinning forever
     angularVelocity_ = degreesPerSecond;
     if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity)
         b->SetAngularVelocity(degreesPerSecond * kDeg2Rad);

@@ -8,6 +8,7 @@
 #include "engine/sdl/EventPump.h"
 #include "engine/sdl/Letterbox.h"
 #include "engine/sdl/WindowKeys.h"
+#include "platform/Adverts.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -45,17 +46,42 @@ void SdlInput::recordTouch(const char* phase, int id, Vec2 p) const {
     record({{"touch", {{"id", id}, {"phase", phase}, {"x", floatToJson(p.x)}, {"y", floatToJson(p.y)}}}});
 }
 
+void SdlInput::beginFrame(Engine& e) {
+    ScriptInput::beginFrame(e);
+    heldForAdvert();
+}
+
+bool SdlInput::heldForAdvert() {
+    bool showing = engine_.hasAdverts() && engine_.adverts().isShowing();
+    if (showing && !advertHold_) {
+        for (auto& [device, source] : sources_) {
+            if (!touches_.isDown(source)) continue;
+            recordTouch("cancelled", touches_.fingerIdOf(source), touches_.positionOf(source));
+            touches_.cancel(source);
+        }
+        sources_.clear();  // their later motion and lifting are not ours
+        for (const std::string& k : std::set<std::string>(deviceKeys_)) key(k, false);
+        if (stick_ != Vec2{}) {
+            stick_ = {};
+            record({{"joystick", {0, 0}}});
+        }
+    }
+    advertHold_ = showing;
+    return showing;
+}
+
 void SdlInput::handleEvent(const SDL_Event& ev) {
     sync();
+    bool held = heldForAdvert();
     switch (ev.type) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            finger(ev.tfinger, ev.type);
+            if (!held) finger(ev.tfinger, ev.type);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (ev.key.repeat || isWindowShortcut(ev)) break;
+            if (held || ev.key.repeat || isWindowShortcut(ev)) break;
             key(keyName(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -72,6 +98,7 @@ void SdlInput::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (held) break;
             if (const char* b =
                     SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button)))
                 key(std::string("gamepad ") + b, ev.type == SDL_CONTROLLERBUTTONDOWN);
@@ -118,6 +145,10 @@ void SdlInput::finger(const SDL_TouchFingerEvent& f, Uint32 type) {
 }
 
 void SdlInput::key(const std::string& name, bool down) {
+    if (down)
+        deviceKeys_.insert(name);
+    else
+        deviceKeys_.erase(name);
     if (down && keys_.held(name) && !keys_.released(name)) return;  // already down
     if (!down && (!keys_.held(name) || keys_.released(name))) return;
     keys_.set(name, down);
@@ -132,6 +163,7 @@ void SdlInput::axis(int which, Sint16 value) {
         axisY_ = -v;  // SDL's y points down
     else
         return;
+    if (advertHold_) return;  // the raw axes are kept, so the stick reads right at its next motion
     Vec2 s{axisX_, axisY_};
     if (s.length() < kStickDeadZone) s = {};
     // Hundredths, so that a replay of the recorded lines reads exactly the same values.

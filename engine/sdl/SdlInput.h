@@ -5,6 +5,8 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "engine/headless/ScriptInput.h"
@@ -19,6 +21,7 @@ public:
     SdlInput(Engine& engine, EventPump* pump);
     ~SdlInput() override;
 
+    void beginFrame(Engine& e) override;
     void handleEvent(const SDL_Event& ev);
 
     // A finger position as SDL gives it (0..1 across the window) to layout pixels, origin bottom-left;
@@ -35,11 +38,16 @@ private:
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
     void key(const std::string& name, bool down);
     void axis(int which, Sint16 value);
+    // While a video advert is on screen the game gets nothing from the devices: the fingers and keys
+    // held when it appears are let go, and later events are dropped until it is gone.
+    bool heldForAdvert();
     void record(nlohmann::json line) const;
     void recordTouch(const char* phase, int id, Vec2 p) const;
     static std::string keyName(SDL_Keycode key);
 
     bool controllers_ = false;
+    bool advertHold_ = false;
+    std::set<std::string> deviceKeys_;  // keys the devices hold down, not the input file
     std::map<std::pair<int64_t, int64_t>, int64_t> sources_;  // (device, finger) -> tracker source
     int64_t nextSource_ = int64_t(1) << 40;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;

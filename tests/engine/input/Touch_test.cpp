@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/AdvertSystem.h"
 #include "engine/core/InputScript.h"
 #include "engine/headless/ScriptInput.h"
 #include "engine/sdl/SdlInput.h"
@@ -164,6 +165,12 @@ protected:
         ev.button.windowID = SDL_GetWindowID(window);
         return ev;
     }
+    static SDL_Event keyEvent(Uint32 type, SDL_Keycode key) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.keysym.sym = key;
+        return ev;
+    }
     SDL_Window* window = nullptr;
 };
 
@@ -186,6 +193,46 @@ TEST_F(SdlTouch, MouseClickIsExactlyOneFinger) {
     input.handleEvent(fingerEvent(SDL_FINGERDOWN, 7, 42, 0.5f, 0.5f));
     input.handleEvent(fingerEvent(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.0f, 1.0f));
     EXPECT_EQ(listed(input), "0:began@960,540 1:began@0,0");
+}
+
+TEST_F(SdlTouch, AVideoAdvertOnScreenLetsGoOfTheDevices) {
+    Engine e(EngineConfig{"", 0, false});
+    AdvertSystem::Options o;
+    o.placements = {"coin"};
+    o.videoSeconds = 1;
+    auto& ads = static_cast<AdvertSystem&>(e.addSystem(std::make_unique<AdvertSystem>(e, o)));
+    auto& input = static_cast<SdlInput&>(e.addSystem(std::make_unique<SdlInput>(e, nullptr)));
+    ads.initialize("test", true);
+    for (int i = 0; i < 70; ++i) e.frame(kFrame);
+    ASSERT_TRUE(ads.isReady("coin"));
+    // A finger and a key are down when the video comes up: both are let go.
+    input.handleEvent(fingerEvent(SDL_FINGERDOWN, 1, 1, 0.25f, 0.25f));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    e.frame(kFrame);
+    EXPECT_EQ(listed(input), "0:stationary@480,810");
+    ads.show("coin");
+    e.frame(kFrame);
+    EXPECT_EQ(listed(input), "0:cancelled@480,810");
+    EXPECT_TRUE(input.keyReleased("space"));
+    // While it shows nothing comes through, the old finger's lifting included.
+    input.handleEvent(fingerEvent(SDL_FINGERUP, 1, 1, 0.25f, 0.25f));
+    input.handleEvent(fingerEvent(SDL_FINGERDOWN, 1, 2, 0.5f, 0.5f));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_a));
+    EXPECT_EQ(listed(input), "0:cancelled@480,810");
+    EXPECT_FALSE(input.keyHeld("a"));
+    e.frame(kFrame);
+    EXPECT_EQ(listed(input), "");
+    input.handleEvent(fingerEvent(SDL_FINGERMOTION, 1, 2, 0.6f, 0.5f));
+    EXPECT_EQ(listed(input), "");
+    // Once it is gone, fingers count again.
+    for (int i = 0; i < 70 && ads.isShowing(); ++i) e.frame(kFrame);
+    ASSERT_FALSE(ads.isShowing());
+    e.frame(kFrame);
+    input.handleEvent(fingerEvent(SDL_FINGERMOTION, 1, 2, 0.7f, 0.5f));  // went down during the video
+    input.handleEvent(fingerEvent(SDL_FINGERDOWN, 1, 3, 0.5f, 0.5f));
+    input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_a));
+    EXPECT_EQ(listed(input), "0:began@960,540");
+    EXPECT_TRUE(input.keyHeld("a"));
 }
 
 // What a window run records, a headless replay of it lists the same way.

@@ -81,6 +81,34 @@ TEST(Body, MassIsWhatTheBodySaysWhateverTheColliderSize) {
     EXPECT_NEAR(rb->velocity().x, 0.5f, 1e-5f);
 }
 
+TEST(Body, ABodyAddedLaterTakesTheCollidersAlreadyThere) {
+    World w;
+    std::vector<Heard> heard;
+    auto& floor = w.box("Floor", {0, 0}, {20, 1}, false);
+    floor.addComponent<ContactLog>().heard = &heard;
+    // A trap hangs still on its collider until it is given a body; then it falls and lands.
+    auto& trap = w.box("Trap", {0, 4}, {1, 1}, false);
+    w.run(30);
+    EXPECT_EQ(trap.position(), Vec3(0, 4, 0));
+    trap.addComponent<Rigidbody>().setMass(1000);
+    w.run(90);
+    EXPECT_NEAR(trap.position().y, 1, 0.05f);
+    EXPECT_EQ(count(heard, "collisionEnter", "Trap"), 1);
+    // A shield taken off its bearer keeps its upright pose while it drops.
+    auto& bearer = w.e.createObject("Bearer");
+    bearer.setPosition({5, 3, 0});
+    auto& shield = w.e.createObject("Shield", &bearer);
+    shield.addComponent<BoxCollider>().size = {0.2f, 1};
+    shield.setParent(nullptr);
+    auto& rb = shield.addComponent<Rigidbody>();
+    rb.setMass(10);
+    rb.setFreezeRotation(true);
+    rb.setAngularVelocity(90);
+    w.run(90);
+    EXPECT_NEAR(shield.position().y, 1, 0.05f);
+    EXPECT_FLOAT_EQ(shield.rotation(), 0);
+}
+
 TEST(Body, CopiesGetBodiesOfTheirOwn) {
     World w;
     auto& o = w.box("Arrow", {0, 0}, {0.5f, 0.1f}, true);

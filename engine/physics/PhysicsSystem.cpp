@@ -602,16 +602,20 @@ void PhysicsSystem::collectContacts(std::map<PairKey, Pair>& now, std::vector<Pa
     }
 }
 
+namespace {
+// Collects every fixture whose box overlaps a query box.
+struct FixtureCollector : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        found.push_back(f);
+        return true;
+    }
+};
+}  // namespace
+
 // Box2D does not sweep triggers: a fast body would step over a thin one. Sweep its shapes over the step
 // and count every trigger pair they crossed as touching in this step.
 void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
-    struct Query : b2QueryCallback {
-        std::vector<b2Fixture*> found;
-        bool ReportFixture(b2Fixture* f) override {
-            found.push_back(f);
-            return true;
-        }
-    };
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
         if (!s.body || !rb->continuous_ || s.body->GetType() != b2_dynamicBody) continue;
@@ -624,7 +628,7 @@ void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<Pa
             f->GetShape()->ComputeAABB(&box0, t0, 0);
             f->GetShape()->ComputeAABB(&box1, t1, 0);
             box.Combine(box0, box1);
-            Query q;
+            FixtureCollector q;
             world_->QueryAABB(&q, box);
             for (b2Fixture* g : q.found) {
                 if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g))
@@ -683,19 +687,12 @@ void PhysicsSystem::addTriggerPair(std::map<PairKey, Pair>& now, std::vector<Pai
 // Box2D only pairs a body with a dynamic one. A kinematic body's triggers still meet still and kinematic
 // colliders (a moving gate's zone, a platform's sensor): overlap tests for those.
 void PhysicsSystem::kinematicTriggers(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
-    struct Query : b2QueryCallback {
-        std::vector<b2Fixture*> found;
-        bool ReportFixture(b2Fixture* f) override {
-            found.push_back(f);
-            return true;
-        }
-    };
     for (Rigidbody* rb : bodies_) {
         b2Body* body = rb->state_->body;
         if (!body || body->GetType() != b2_kinematicBody) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             if (!stateOf(f)) continue;
-            Query q;
+            FixtureCollector q;
             world_->QueryAABB(&q, f->GetAABB(0));
             for (b2Fixture* g : q.found) {
                 b2Body* other = g->GetBody();

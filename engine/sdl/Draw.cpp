@@ -4,6 +4,19 @@
 
 namespace qf {
 
+namespace {
+
+// The software renderer (headless runs, windows without a GPU) draws only whole pixels, and it draws an
+// axis-aligned quad as a rectangle whose position and size it truncates each on its own: two quads meeting at
+// a fractional x then leave an empty column between them (every few tiles of a tiled sprite). Corners on
+// whole pixels keep shared edges shared.
+bool wholePixelsOnly(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
+
 SDL_Color toSdlColor(Color c) {
     auto ch = [](float v) { return Uint8(std::lround(clamp(v, 0, 1) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
@@ -77,9 +90,12 @@ void GeometryBatch::polyline(const std::vector<Vec2>& pts, const std::vector<flo
 }
 
 void GeometryBatch::flush(SDL_Renderer* r) {
-    if (!indices_.empty())
+    if (!indices_.empty()) {
+        if (wholePixelsOnly(r))
+            for (SDL_Vertex& v : vertices_) v.position = {std::round(v.position.x), std::round(v.position.y)};
         SDL_RenderGeometry(r, texture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                            int(indices_.size()));
+    }
     vertices_.clear();
     indices_.clear();
 }

@@ -90,6 +90,14 @@ UiCanvasLayout layoutCanvas(Canvas& canvas) {
             root.min = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y};
             root.max = {(1 - rt->pivot.x) * rt->size.x, (1 - rt->pivot.y) * rt->size.y};
         }
+        // A carrier turned to face the other way (negative x scale somewhere above) would mirror bars and
+        // text; mirror the canvas back about its own centre so it reads left to right where it stands.
+        if (l.canvasToWorld.determinant() < 0) {
+            Affine unmirror;
+            unmirror.a = -1;
+            unmirror.tx = root.min.x + root.max.x;
+            l.canvasToWorld = l.canvasToWorld * unmirror;
+        }
     } else {
         root.max = {kLayoutWidth, kLayoutHeight};
     }

@@ -8,11 +8,6 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 
-namespace qf {
-template <class T>
-class TypeBuilder;
-}  // namespace qf
-
 namespace game {
 
 class endMenu;

@@ -9,8 +9,6 @@
 
 namespace qf {
 class AudioSource;
-template <class T>
-class TypeBuilder;
 }  // namespace qf
 
 namespace game {

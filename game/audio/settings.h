@@ -5,8 +5,6 @@
 
 namespace qf {
 class Slider;
-template <class T>
-class TypeBuilder;
 }  // namespace qf
 
 namespace game {

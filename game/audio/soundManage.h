@@ -7,8 +7,6 @@
 
 namespace qf {
 class Image;
-template <class T>
-class TypeBuilder;
 }  // namespace qf
 
 namespace game {

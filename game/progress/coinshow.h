@@ -5,8 +5,6 @@
 
 namespace qf {
 class Text;
-template <class T>
-class TypeBuilder;
 }  // namespace qf
 
 namespace game {

@@ -10,8 +10,6 @@
 namespace qf {
 class Prefs;
 class Text;
-template <class T>
-class TypeBuilder;
 }  // namespace qf
 
 namespace game {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/RenderFixture.h"
 #include "engine/sdl/SpriteTextures.h"
 #include "platform/Render.h"
@@ -119,6 +121,37 @@ TEST(SpriteRenderer, TiledSpriteCoversItsSize) {
     EXPECT_TRUE(qftest::isWhite(qftest::pixelAt(img, 960 - 180, 540)));
     EXPECT_TRUE(qftest::isWhite(qftest::pixelAt(img, 960 + 180, 540)));
     EXPECT_FALSE(qftest::isWhite(qftest::pixelAt(img, 960 + 200, 540)));
+}
+
+TEST(SpriteRenderer, TiledSpriteHasNoSeamsBetweenTiles) {
+    // Tiles a fraction of a pixel wide must still meet: no column inside the strip may show the background.
+    struct Case {
+        float scale, x;  // tile width 108 * scale pixels; strip centre in world units
+    };
+    const Case cases[] = {{1, 0}, {0.90909f, 0.37f}, {1.013f, -0.25f}, {0.77f, 0.1f}, {0.5437f, 2.3f}};
+    for (const Case& c : cases) {
+        RenderScene s;
+        auto& o = s.engine.createObject("Dirt");
+        o.setPosition({c.x, 0, 0});
+        o.setLocalScale({c.scale, 1, 1});
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = "white";
+        r.drawMode = SpriteDrawMode::Tiled;
+        r.size = {14, 2};
+        SDL_Surface* img = s.draw();
+        // 108 pixels per unit around the centre (960, 540); a pixel of margin for the edges' rounding.
+        int left = int(std::ceil(960 + (c.x - 7 * c.scale) * 108)) + 1;
+        int right = int(std::floor(960 + (c.x + 7 * c.scale) * 108)) - 1;
+        int badColumns = 0, firstBad = -1;
+        for (int x = left; x < right; ++x) {
+            int off = qftest::countPixels(img, x, 540 - 100, x + 1, 540 + 100,
+                                          [](SDL_Color p) { return p.r < 250 || p.g < 250 || p.b < 250; });
+            if (off == 0) continue;
+            if (firstBad < 0) firstBad = x;
+            ++badColumns;
+        }
+        EXPECT_EQ(badColumns, 0) << "scale " << c.scale << " at " << c.x << ": first at column " << firstBad;
+    }
 }
 
 TEST(SpriteRenderer, DrawsMirroredByNegativeScale) {

@@ -58,8 +58,7 @@ public:
     }
     Ref(T& p) : handle_(p.handle()) {}
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& o) : handle_(o.handle()) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& o) : handle_(o.handle()) {}
 
     // The target, or nullptr when unset or gone.
     T* get() const {
@@ -76,7 +75,9 @@ public:
     T* operator->() const { return &**this; }
     T& operator*() const {
         T* p = get();
-        if (!p) throw GoneError(wasSet() ? "use of a reference whose target is gone" : "use of an unset reference");
+        if (!p)
+            throw GoneError(wasSet() ? "use of a reference whose target is gone"
+                                     : "use of an unset reference");
         return *p;
     }
     // True once it has pointed at something, even if that target is gone now.

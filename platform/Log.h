@@ -33,7 +33,10 @@ public:
     bool contains(LogLevel level, const std::string& fragment) const;
     void clear() { entries_.clear(); }
     // Lines at or above this level are echoed to stderr.
-    void setEcho(bool echo, LogLevel minimum = LogLevel::Info) { echo_ = echo; echoLevel_ = minimum; }
+    void setEcho(bool echo, LogLevel minimum = LogLevel::Info) {
+        echo_ = echo;
+        echoLevel_ = minimum;
+    }
     void setFrame(int64_t frame) { frame_ = frame; }
 
 private:

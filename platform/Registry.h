@@ -60,9 +60,12 @@ template <>
 struct Codec<int> {
     static Json save(const int& v, DumpContext&) { return v; }
     static void load(int& v, const Json& j, LoadContext&) {
-        if (j.is_number_integer()) v = j.get<int>();
-        else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))) v = int(j.get<double>());
-        else throw ValueError("expected an integer, got " + j.dump());
+        if (j.is_number_integer())
+            v = j.get<int>();
+        else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>())))
+            v = int(j.get<double>());
+        else
+            throw ValueError("expected an integer, got " + j.dump());
     }
 };
 template <>
@@ -100,7 +103,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what);
 template <>
 struct Codec<Vec2> {
-    static Json save(const Vec2& v, DumpContext&) { return Json::array({floatToJson(v.x), floatToJson(v.y)}); }
+    static Json save(const Vec2& v, DumpContext&) {
+        return Json::array({floatToJson(v.x), floatToJson(v.y)});
+    }
     static void load(Vec2& v, const Json& j, LoadContext&) { loadFloats(&v.x, 2, 2, j, "[x, y]"); }
 };
 template <>
@@ -128,8 +133,10 @@ struct Codec<Ref<T>> {
     static Json save(const Ref<T>& r, DumpContext& ctx) {
         T* p = r.get();
         if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, Object>) return ctx.pathOf(*p);
-        else return ctx.pathOf(p->object());
+        if constexpr (std::is_same_v<T, Object>)
+            return ctx.pathOf(*p);
+        else
+            return ctx.pathOf(p->object());
     }
     static void load(Ref<T>& r, const Json& j, LoadContext& ctx) {
         if (j.is_null()) {
@@ -141,7 +148,8 @@ struct Codec<Ref<T>> {
             r = o;
         } else {
             T* c = o->getComponent<T>();
-            if (!c) throw ValueError("object " + j.get<std::string>() + " has no component of the field's type");
+            if (!c)
+                throw ValueError("object " + j.get<std::string>() + " has no component of the field's type");
             r = c;
         }
     }
@@ -184,7 +192,7 @@ struct Codec<std::vector<T>> {
         }
     }
     static void remap(std::vector<T>& v, const Remap& map) {
-        if constexpr (requires(T& t) { Codec<T>::remap(t, map); })
+        if constexpr (requires(T & t) { Codec<T>::remap(t, map); })
             for (T& e : v) Codec<T>::remap(e, map);
     }
     static bool gone(const std::vector<T>& v) {
@@ -213,7 +221,7 @@ struct FieldInfo {
     std::function<Json(const Component&, DumpContext&)> save;
     std::function<void(Component&, const Json&, LoadContext&)> load;
     std::function<void(Component&, const Remap&)> remap;  // empty when the field holds no reference
-    std::function<bool(const Component&)> gone;          // a set reference whose target is gone
+    std::function<bool(const Component&)> gone;           // a set reference whose target is gone
 };
 
 struct OpInfo {
@@ -253,7 +261,8 @@ private:
 
 // Calls operation `op` on every active component of type `type` on `o`, as a message: returns how many
 // received it. For components of types this code does not include; a missing one is not an error.
-int sendOperation(Object& o, const std::string& type, const std::string& op, const std::vector<Json>& args = {});
+int sendOperation(Object& o, const std::string& type, const std::string& op,
+                  const std::vector<Json>& args = {});
 // Sets a registered field by name; false when the component has no such field.
 bool setField(Component& c, const std::string& field, const Json& value);
 // The first component of the registered type `type` on `o`, or nullptr.
@@ -264,7 +273,8 @@ template <class A>
 std::decay_t<A> argFrom(const Json& j, size_t k) {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, bool>) {
-        if (!j.is_boolean()) throw ValueError("argument " + std::to_string(k + 1) + ": expected true or false");
+        if (!j.is_boolean())
+            throw ValueError("argument " + std::to_string(k + 1) + ": expected true or false");
         return j.get<bool>();
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
         if (!j.is_number()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a number");
@@ -295,10 +305,14 @@ public:
         f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
             Codec<F>::load(static_cast<T&>(c).*member, j, ctx);
         };
-        if constexpr (requires(F& v, const Remap& m) { Codec<F>::remap(v, m); })
-            f.remap = [member](Component& c, const Remap& m) { Codec<F>::remap(static_cast<T&>(c).*member, m); };
+        if constexpr (requires(F & v, const Remap& m) { Codec<F>::remap(v, m); })
+            f.remap = [member](Component& c, const Remap& m) {
+                Codec<F>::remap(static_cast<T&>(c).*member, m);
+            };
         if constexpr (requires(const F& v) { Codec<F>::gone(v); })
-            f.gone = [member](const Component& c) { return Codec<F>::gone(static_cast<const T&>(c).*member); };
+            f.gone = [member](const Component& c) {
+                return Codec<F>::gone(static_cast<const T&>(c).*member);
+            };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -332,7 +346,9 @@ bool defineComponent(const char* name) {
     info.name = name;
     info.cppType = typeid(T);
     info.make = [] { return std::unique_ptr<Component>(new T()); };
-    info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+    info.clone = [](const Component& c) {
+        return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+    };
     TypeInfo& stored = Registry::types().add(std::move(info));
     TypeBuilder<T> b(stored);
     if constexpr (requires { T::reflect(b); }) T::reflect(b);

@@ -20,7 +20,9 @@ public:
         double amount = 0;  // seconds to wait, as asked
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -60,12 +62,20 @@ struct Wait {
 };
 
 // Waits this many seconds of game time (held while the time scale is 0).
-inline Wait seconds(double s) { return {WaitKind::GameSeconds, s}; }
+inline Wait seconds(double s) {
+    return {WaitKind::GameSeconds, s};
+}
 // Waits this many seconds of real time.
-inline Wait realSeconds(double s) { return {WaitKind::RealSeconds, s}; }
+inline Wait realSeconds(double s) {
+    return {WaitKind::RealSeconds, s};
+}
 // Resumes in the next frame.
-inline Wait nextFrame() { return {WaitKind::NextFrame, 0}; }
+inline Wait nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 // Resumes after this frame is drawn.
-inline Wait endOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline Wait endOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 
 }  // namespace qf

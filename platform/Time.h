@@ -5,14 +5,14 @@
 namespace qf {
 
 struct Time {
-    double time = 0;             // game clock: game seconds since the process started
-    double realtime = 0;         // real clock
-    float deltaTime = 0;         // this frame's game-time step (the physics step inside physics hooks)
+    double time = 0;              // game clock: game seconds since the process started
+    double realtime = 0;          // real clock
+    float deltaTime = 0;          // this frame's game-time step (the physics step inside physics hooks)
     float unscaledDeltaTime = 0;  // this frame's real step
-    float frameDeltaTime = 0;    // this frame's game-time step, also inside physics hooks
+    float frameDeltaTime = 0;     // this frame's game-time step, also inside physics hooks
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;  // physics step length
-    int64_t frameCount = 0;      // frames started, the current one included
+    int64_t frameCount = 0;        // frames started, the current one included
     bool inPhysicsStep = false;
 };
 

@@ -76,11 +76,16 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--windowed") o.fullscreen = false;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--windowed")
+            o.fullscreen = false;
         else if (a == "--scene") {
             int64_t n;
             if (!value(v) || !toInt64(v, n) || n < 0 || n > 1000000)
@@ -93,18 +98,26 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             o.frames = n;
         } else if (a == "--seed") {
             uint64_t n;
-            if (!value(v) || !toUint64(v, n)) return fail("--seed needs a whole number from 0, got \"" + v + "\"");
+            if (!value(v) || !toUint64(v, n))
+                return fail("--seed needs a whole number from 0, got \"" + v + "\"");
             o.seed = n;
-        } else if (a == "--prefs" || a == "--input" || a == "--record" || a == "--screenshot" || a == "--dump") {
+        } else if (a == "--prefs" || a == "--input" || a == "--record" || a == "--screenshot" ||
+                   a == "--dump") {
             if (!value(v) || v.empty()) return fail(a + " needs a file path");
-            if (a == "--prefs") o.prefs = v;
-            else if (a == "--input") o.input = v;
-            else if (a == "--record") o.record = v;
-            else if (a == "--screenshot") o.screenshot = v;
-            else o.dump = v;
+            if (a == "--prefs")
+                o.prefs = v;
+            else if (a == "--input")
+                o.input = v;
+            else if (a == "--record")
+                o.record = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else
+                o.dump = v;
         } else if (a == "--ad-result") {
             if (!value(v) || (v != "finished" && v != "skipped" && v != "failed" && v != "unavailable"))
-                return fail("--ad-result must be finished, skipped, failed or unavailable, got \"" + v + "\"");
+                return fail("--ad-result must be finished, skipped, failed or unavailable, got \"" + v +
+                            "\"");
             o.adResult = v;
         } else if (a == "--set-int" || a == "--set-float" || a == "--set-string") {
             if (!value(v)) return fail(a + " needs KEY=VALUE");
@@ -120,7 +133,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
                 s.type = PrefSetting::Type::Int;
                 s.i = int(n);
             } else if (a == "--set-float") {
-                if (!toFloat(s.text, s.f)) return fail("--set-float " + s.key + " needs a number, got \"" + s.text + "\"");
+                if (!toFloat(s.text, s.f))
+                    return fail("--set-float " + s.key + " needs a number, got \"" + s.text + "\"");
                 s.type = PrefSetting::Type::Float;
             } else {
                 s.type = PrefSetting::Type::String;

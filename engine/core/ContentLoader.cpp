@@ -52,8 +52,8 @@ public:
     Loader(Engine& e, std::string dir, std::vector<std::unique_ptr<Object>>* roots, Object* templates)
         : engine_(e), dir_(std::move(dir)), roots_(roots), templates_(templates) {}
 
-    std::unique_ptr<Object> build(const Json& j, const std::string& file, Object* base, const std::string& where,
-                                  int depth) {
+    std::unique_ptr<Object> build(const Json& j, const std::string& file, Object* base,
+                                  const std::string& where, int depth) {
         if (depth > 64) throw ContentError(file + ": object " + where + ": nested too deeply");
         if (!j.is_object()) throw ContentError(file + ": object " + where + ": expected a JSON object");
         std::unique_ptr<Object> o;
@@ -74,16 +74,18 @@ public:
         return o;
     }
 
-    void apply(const Json& j, Object& o, const std::string& file, Object* base, const std::string& path, int depth) {
+    void apply(const Json& j, Object& o, const std::string& file, Object* base, const std::string& path,
+               int depth) {
         auto err = [&](const std::string& field, const std::string& what) {
             return ContentError(file + ": object " + path + ": field " + field + ": " + what);
         };
-        static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                      "components", "children", "template", "comment"};
+        static const char* known[] = {"name",  "tag",        "active",   "position", "rotation",
+                                      "scale", "components", "children", "template", "comment"};
         for (auto& [key, value] : j.items()) {
             if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-                throw err(key, "unknown key (expected one of name, tag, active, position, rotation, scale, "
-                               "components, children, template)");
+                throw err(key,
+                          "unknown key (expected one of name, tag, active, position, rotation, scale, "
+                          "components, children, template)");
         }
         DummyLoad none;
         try {
@@ -152,7 +154,8 @@ public:
         }
     }
 
-    void addComponent(const Json& cj, Object& o, const std::string& file, Object* base, const std::string& path) {
+    void addComponent(const Json& cj, Object& o, const std::string& file, Object* base,
+                      const std::string& path) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
             throw ContentError(file + ": object " + path + ": a component without a \"type\"");
         std::string type = cj["type"].get<std::string>();
@@ -173,7 +176,8 @@ public:
         // Fields may also stand in a "fields" object: the way to set a field that is itself called "type".
         Json entries = Json::object();
         for (auto& [key, value] : cj.items())
-            if (key != "type" && key != "override" && key != "comment" && key != "fields") entries[key] = value;
+            if (key != "type" && key != "override" && key != "comment" && key != "fields")
+                entries[key] = value;
         if (cj.contains("fields")) {
             if (!cj["fields"].is_object())
                 throw ContentError(file + ": object " + path + ": component " + type +
@@ -190,8 +194,8 @@ public:
             }
             const FieldInfo* f = info->field(key);
             if (!f)
-                throw ContentError(file + ": object " + path + ": component " + type + ": unknown field \"" + key +
-                                   "\"");
+                throw ContentError(file + ": object " + path + ": component " + type + ": unknown field \"" +
+                                   key + "\"");
             pending_.push_back({file, base, c, f, value});
             pendingPaths_.push_back(path);
         }
@@ -215,11 +219,11 @@ public:
             try {
                 p.field->load(*p.component, p.value, *this);
             } catch (const ValueError& e) {
-                throw ContentError(p.file + ": object " + pendingPaths_[i] + ": component " + p.component->typeName() +
-                                   ": field " + p.field->name + ": " + e.what());
+                throw ContentError(p.file + ": object " + pendingPaths_[i] + ": component " +
+                                   p.component->typeName() + ": field " + p.field->name + ": " + e.what());
             } catch (const Json::exception& e) {
-                throw ContentError(p.file + ": object " + pendingPaths_[i] + ": component " + p.component->typeName() +
-                                   ": field " + p.field->name + ": " + e.what());
+                throw ContentError(p.file + ": object " + pendingPaths_[i] + ": component " +
+                                   p.component->typeName() + ": field " + p.field->name + ": " + e.what());
             }
         }
     }
@@ -279,12 +283,15 @@ std::string loadBuildList(const std::string& contentDir, BuildList& out) {
             std::string where = file + ": entry " + std::to_string(i) + ": ";
             if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer())
                 return where + "field index: expected an integer";
-            if (!e.contains("file") || !e["file"].is_string()) return where + "field file: expected a file name";
+            if (!e.contains("file") || !e["file"].is_string())
+                return where + "field file: expected a file name";
             int index = e["index"].get<int>();
             if (index < 0) return where + "field index: must not be negative";
-            if (out.files.count(index)) return where + "field index: " + std::to_string(index) + " is listed twice";
+            if (out.files.count(index))
+                return where + "field index: " + std::to_string(index) + " is listed twice";
             out.files[index] = e["file"].get<std::string>();
-            out.names[index] = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "";
+            out.names[index] =
+                e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "";
         }
         return {};
     } catch (const ContentError& e) {
@@ -292,7 +299,8 @@ std::string loadBuildList(const std::string& contentDir, BuildList& out) {
     }
 }
 
-std::string loadSceneContent(Engine& engine, const std::string& contentDir, int buildIndex, LoadedScene& out) {
+std::string loadSceneContent(Engine& engine, const std::string& contentDir, int buildIndex,
+                             LoadedScene& out) {
     BuildList list;
     std::string err = loadBuildList(contentDir, list);
     if (!err.empty()) return err;
@@ -302,20 +310,23 @@ std::string loadSceneContent(Engine& engine, const std::string& contentDir, int 
     return loadSceneFile(engine, contentDir, "scenes/" + it->second, out);
 }
 
-std::string loadSceneFile(Engine& engine, const std::string& contentDir, const std::string& file, LoadedScene& out) {
+std::string loadSceneFile(Engine& engine, const std::string& contentDir, const std::string& file,
+                          LoadedScene& out) {
     LoadedScene scene;
     try {
         Json j = parseFile(contentDir, file);
         if (!j.is_object()) throw ContentError(file + ": expected a JSON object with \"objects\"");
         for (auto& [key, value] : j.items())
             if (key != "objects" && key != "templates" && key != "name" && key != "comment")
-                throw ContentError(file + ": unknown key \"" + key + "\" (expected name, templates, objects)");
+                throw ContentError(file + ": unknown key \"" + key +
+                                   "\" (expected name, templates, objects)");
         scene.templates = engine.newObject("Templates");
         scene.templates->setActive(false);
         Loader loader(engine, contentDir, &scene.roots, scene.templates.get());
         if (j.contains("templates")) {
             const Json& t = j["templates"];
-            if (!t.is_array()) throw ContentError(file + ": field templates: expected a list of template files");
+            if (!t.is_array())
+                throw ContentError(file + ": field templates: expected a list of template files");
             for (const Json& entry : t) {
                 if (!entry.is_string()) throw ContentError(file + ": field templates: expected file names");
                 auto tmpl = loader.loadTemplate(entry.get<std::string>(), 0);
@@ -326,9 +337,10 @@ std::string loadSceneFile(Engine& engine, const std::string& contentDir, const s
             const Json& objs = j["objects"];
             if (!objs.is_array()) throw ContentError(file + ": field objects: expected a list");
             for (size_t i = 0; i < objs.size(); ++i) {
-                std::string name = objs[i].is_object() && objs[i].contains("name") && objs[i]["name"].is_string()
-                                       ? objs[i]["name"].get<std::string>()
-                                       : "#" + std::to_string(i);
+                std::string name =
+                    objs[i].is_object() && objs[i].contains("name") && objs[i]["name"].is_string()
+                        ? objs[i]["name"].get<std::string>()
+                        : "#" + std::to_string(i);
                 auto o = loader.build(objs[i], file, nullptr, name, 0);
                 // A template instance resolves its own references from its root.
                 scene.roots.push_back(std::move(o));

@@ -28,7 +28,8 @@ struct LoadedScene {
 // returns one message naming the file, the object and the field; the current scene is untouched.
 std::string loadSceneContent(Engine& engine, const std::string& contentDir, int buildIndex, LoadedScene& out);
 // The same for one scene file (path relative to the content folder).
-std::string loadSceneFile(Engine& engine, const std::string& contentDir, const std::string& file, LoadedScene& out);
+std::string loadSceneFile(Engine& engine, const std::string& contentDir, const std::string& file,
+                          LoadedScene& out);
 
 // Builds one template file as a detached object tree (for tests and tools).
 std::string loadTemplateFile(Engine& engine, const std::string& contentDir, const std::string& file,

@@ -18,7 +18,9 @@ static constexpr double kTimeEpsilon = 1e-9;
 
 // A float step as the decimal it was written as (0.001f as 0.001), so that whole numbers of steps fit a
 // second exactly.
-static double decimalOf(float v) { return std::strtod(floatText(v).c_str(), nullptr); }
+static double decimalOf(float v) {
+    return std::strtod(floatText(v).c_str(), nullptr);
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     contentDir_ = config_.contentDir.empty() ? std::string(QF_CONTENT_DIR) : config_.contentDir;
@@ -33,7 +35,9 @@ Engine::~Engine() {
     systems_.clear();
 }
 
-void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+void Engine::setTimeScale(float scale) {
+    time_.timeScale = std::max(0.0f, scale);
+}
 
 void Engine::setPhysicsStep(float seconds) {
     if (seconds > 0) time_.fixedDeltaTime = seconds;
@@ -121,7 +125,8 @@ Object& Engine::createObject(std::string name, Object* parent) {
     return addToScene(newObject(std::move(name)), parent);
 }
 
-std::unique_ptr<Object> Engine::cloneTree(const Object& src, std::vector<std::pair<const Object*, Object*>>& map) {
+std::unique_ptr<Object> Engine::cloneTree(const Object& src,
+                                          std::vector<std::pair<const Object*, Object*>>& map) {
     auto copy = newObject(src.name());
     map.emplace_back(&src, copy.get());
     copy->tag_ = src.tag_;
@@ -132,7 +137,8 @@ std::unique_ptr<Object> Engine::cloneTree(const Object& src, std::vector<std::pa
     for (auto& c : src.components_) {
         const TypeInfo& info = c->typeInfo();
         if (!info.clone) {
-            log_.error("cannot copy component " + info.name + " of " + pathOf(src) + ": its type is not registered");
+            log_.error("cannot copy component " + info.name + " of " + pathOf(src) +
+                       ": its type is not registered");
             continue;
         }
         copy->attach(info.clone(*c));
@@ -199,7 +205,9 @@ void Engine::destroy(Object& object, float delay) {
     pendingRemoval_.push_back(object.handle());
 }
 
-void Engine::destroy(Component& component) { pendingComponentRemoval_.push_back(component.handle()); }
+void Engine::destroy(Component& component) {
+    pendingComponentRemoval_.push_back(component.handle());
+}
 
 void Engine::dontDestroyOnLoad(Object& object) {
     Object& r = *object.root();
@@ -232,7 +240,8 @@ Object* Engine::find(std::string_view path) const {
         std::string_view head = path.substr(0, path.find('/'));
         if (head == templates_->name()) {
             size_t slash = path.find('/');
-            return slash == std::string_view::npos ? templates_.get() : templates_->find(path.substr(slash + 1));
+            return slash == std::string_view::npos ? templates_.get()
+                                                   : templates_->find(path.substr(slash + 1));
         }
     }
     return nullptr;
@@ -242,9 +251,12 @@ std::string Engine::pathOf(const Object& o) const {
     std::vector<std::string> parts;
     for (const Object* p = &o; p; p = p->parent_) {
         const std::vector<std::unique_ptr<Object>>* list;
-        if (p->parent_) list = &p->parent_->children_;
-        else if (p == templates_.get()) list = nullptr;
-        else list = &roots_;
+        if (p->parent_)
+            list = &p->parent_->children_;
+        else if (p == templates_.get())
+            list = nullptr;
+        else
+            list = &roots_;
         std::string seg = p->name_;
         if (list) {
             size_t index = 0;
@@ -346,8 +358,10 @@ void Engine::resume(RoutineEntry& r) {
         try {
             std::rethrow_exception(err);
         } catch (const std::exception& e) {
-            if (owner) reportHookError(*owner, e.what());
-            else log_.error(std::string("routine ended: ") + e.what());
+            if (owner)
+                reportHookError(*owner, e.what());
+            else
+                log_.error(std::string("routine ended: ") + e.what());
         } catch (...) {
             log_.error("routine ended by an unknown error");
         }
@@ -359,8 +373,10 @@ void Engine::resume(RoutineEntry& r) {
     }
     r.wait = h.promise().wait;
     r.frame = time_.frameCount;
-    if (r.wait == WaitKind::GameSeconds) r.until = time_.time + h.promise().amount;
-    else if (r.wait == WaitKind::RealSeconds) r.until = time_.realtime + h.promise().amount;
+    if (r.wait == WaitKind::GameSeconds)
+        r.until = time_.time + h.promise().amount;
+    else if (r.wait == WaitKind::RealSeconds)
+        r.until = time_.realtime + h.promise().amount;
 }
 
 void Engine::runRoutines(bool endOfFrame) {
@@ -378,12 +394,18 @@ void Engine::runRoutines(bool endOfFrame) {
         bool later = time_.frameCount > r.frame;
         switch (r.wait) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = !endOfFrame && later; break;
-            case WaitKind::GameSeconds: ready = !endOfFrame && later && time_.time + kTimeEpsilon >= r.until; break;
+            case WaitKind::NextFrame:
+                ready = !endOfFrame && later;
+                break;
+            case WaitKind::GameSeconds:
+                ready = !endOfFrame && later && time_.time + kTimeEpsilon >= r.until;
+                break;
             case WaitKind::RealSeconds:
                 ready = !endOfFrame && later && time_.realtime + kTimeEpsilon >= r.until;
                 break;
-            case WaitKind::EndOfFrame: ready = endOfFrame && (later || !r.endPassSet); break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFrame && (later || !r.endPassSet);
+                break;
         }
         if (!ready) continue;
         r.endPassSet = endOfFrame;
@@ -429,7 +451,8 @@ void Engine::removeComponentNow(Component& c) {
     compactComponents();
     Object& o = c.object();
     handles_.release(c.handle_.index);
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
@@ -517,7 +540,9 @@ void Engine::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::uniqu
     for (auto& s : systems_) s->sceneLoaded(*this);
 }
 
-void Engine::clearAll() { clearScene(true); }
+void Engine::clearAll() {
+    clearScene(true);
+}
 
 // --- The frame ---
 

@@ -18,9 +18,15 @@ namespace {
 
 void applySetting(Prefs& prefs, const PrefSetting& s) {
     switch (s.type) {
-        case PrefSetting::Type::Int: prefs.setInt(s.key, s.i); break;
-        case PrefSetting::Type::Float: prefs.setFloat(s.key, s.f); break;
-        case PrefSetting::Type::String: prefs.setString(s.key, s.text); break;
+        case PrefSetting::Type::Int:
+            prefs.setInt(s.key, s.i);
+            break;
+        case PrefSetting::Type::Float:
+            prefs.setFloat(s.key, s.f);
+            break;
+        case PrefSetting::Type::String:
+            prefs.setString(s.key, s.text);
+            break;
     }
 }
 
@@ -28,18 +34,24 @@ void applySetting(Prefs& prefs, const PrefSetting& s) {
 void applyHeaderPrefs(Prefs& prefs, const Json& header) {
     if (!header.contains("prefs") || !header["prefs"].is_object()) return;
     for (auto& [key, v] : header["prefs"].items()) {
-        if (v.is_number_integer()) prefs.setInt(key, v.get<int>());
-        else if (v.is_number()) prefs.setFloat(key, v.get<float>());
-        else if (v.is_string()) prefs.setString(key, v.get<std::string>());
+        if (v.is_number_integer())
+            prefs.setInt(key, v.get<int>());
+        else if (v.is_number())
+            prefs.setFloat(key, v.get<float>());
+        else if (v.is_string())
+            prefs.setString(key, v.get<std::string>());
     }
 }
 
 Json prefsJson(Prefs& prefs) {
     Json out = Json::object();
     for (auto& e : prefs.entries()) {
-        if (auto* i = std::get_if<int>(&e.value)) out[e.key] = *i;
-        else if (auto* f = std::get_if<float>(&e.value)) out[e.key] = double(*f);
-        else out[e.key] = std::get<std::string>(e.value);
+        if (auto* i = std::get_if<int>(&e.value))
+            out[e.key] = *i;
+        else if (auto* f = std::get_if<float>(&e.value))
+            out[e.key] = double(*f);
+        else
+            out[e.key] = std::get<std::string>(e.value);
     }
     return out;
 }
@@ -83,7 +95,8 @@ int runGame(const Options& o) {
         return 2;
     }
     if (!builds.files.count(o.scene)) {
-        std::fprintf(stderr, "quiverfell: --scene %d: no scene at that build index (see quiverfell --help)\n", o.scene);
+        std::fprintf(stderr, "quiverfell: --scene %d: no scene at that build index (see quiverfell --help)\n",
+                     o.scene);
         return 2;
     }
 
@@ -110,19 +123,23 @@ int runGame(const Options& o) {
     if (script.header) {
         const Json& h = *script.header;
         if (h.contains("content") && h["content"].is_string() && h["content"].get<std::string>() != hash)
-            engine.log().warning("the input file was recorded with other content (" + h["content"].get<std::string>() +
-                                 ", now " + hash + "); the replay may differ");
+            engine.log().warning("the input file was recorded with other content (" +
+                                 h["content"].get<std::string>() + ", now " + hash +
+                                 "); the replay may differ");
         if (h.contains("seed") && h["seed"].is_number_unsigned() && h["seed"].get<uint64_t>() != o.seed)
-            engine.log().warning("the input file was recorded with seed " + std::to_string(h["seed"].get<uint64_t>()) +
-                                 ", this run uses " + std::to_string(o.seed));
+            engine.log().warning("the input file was recorded with seed " +
+                                 std::to_string(h["seed"].get<uint64_t>()) + ", this run uses " +
+                                 std::to_string(o.seed));
         applyHeaderPrefs(*prefsStore, h);
     }
     for (auto& s : o.settings) applySetting(*prefsStore, s);
 
     ScriptPlayer* player = nullptr;
-    if (hasScript) player = static_cast<ScriptPlayer*>(&engine.addSystem(std::make_unique<ScriptPlayer>(script)));
+    if (hasScript)
+        player = static_cast<ScriptPlayer*>(&engine.addSystem(std::make_unique<ScriptPlayer>(script)));
     if (!o.record.empty()) {
-        Json header = {{"version", QF_VERSION}, {"seed", o.seed}, {"content", hash}, {"prefs", prefsJson(*prefsStore)}};
+        Json header = {
+            {"version", QF_VERSION}, {"seed", o.seed}, {"content", hash}, {"prefs", prefsJson(*prefsStore)}};
         auto rec = std::make_unique<Recorder>(o.record, header, !o.headless);
         if (!rec->ok()) {
             std::fprintf(stderr, "quiverfell: %s\n", rec->error().c_str());

@@ -29,17 +29,20 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
         if (!v.is_object() || !v.contains("id") || !v["id"].is_number_integer())
             return "touch: expected {\"id\": N, \"phase\": ..., \"x\": X, \"y\": Y}";
         if (!v.contains("phase") || !v["phase"].is_string() ||
-            std::none_of(std::begin(kPhases), std::end(kPhases), [&](const char* p) { return v["phase"] == p; }))
+            std::none_of(std::begin(kPhases), std::end(kPhases),
+                         [&](const char* p) { return v["phase"] == p; }))
             return "touch: phase must be began, moved, stationary, ended or cancelled";
         if (!v.contains("x") || !v["x"].is_number() || !v.contains("y") || !v["y"].is_number())
             return "touch: x and y must be numbers (pixels of the 1920 x 1080 layout)";
     } else if (ev.kind == "press") {
-        if (!v.is_string() || v.get<std::string>().empty()) return "press: expected a button's object path or name";
+        if (!v.is_string() || v.get<std::string>().empty())
+            return "press: expected a button's object path or name";
     } else if (ev.kind == "joystick") {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             return "joystick: expected [horizontal, vertical]";
         for (int i = 0; i < 2; ++i)
-            if (v[i].get<double>() < -1 || v[i].get<double>() > 1) return "joystick: values must lie in -1..1";
+            if (v[i].get<double>() < -1 || v[i].get<double>() > 1)
+                return "joystick: values must lie in -1..1";
     } else if (ev.kind == "key") {
         if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || !v.contains("down") ||
             !v["down"].is_boolean())
@@ -62,7 +65,8 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
             if (!a.is_number() && !a.is_string() && !a.is_boolean())
                 return "call: arguments are numbers, strings or booleans";
     } else if (ev.kind == "dt") {
-        if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1) return "dt: expected a step in seconds";
+        if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1)
+            return "dt: expected a step in seconds";
     }
     ev.data = v;
     return {};
@@ -78,7 +82,8 @@ std::string parseInputScriptText(const std::string& text, const std::string& nam
     int64_t lastFrame = 0;
     while (std::getline(in, lineText)) {
         ++line;
-        if (std::all_of(lineText.begin(), lineText.end(), [](char c) { return std::isspace((unsigned char)c); }))
+        if (std::all_of(lineText.begin(), lineText.end(),
+                        [](char c) { return std::isspace((unsigned char)c); }))
             continue;
         std::string where = name + ": line " + std::to_string(line) + ": ";
         Json j;
@@ -101,8 +106,10 @@ std::string parseInputScriptText(const std::string& text, const std::string& nam
         if (ev.frame < lastFrame) return where + "frames must not go backwards";
         lastFrame = ev.frame;
         if (std::string err = checkEvent(j, ev); !err.empty()) return where + err;
-        if (ev.kind == "dt") script.steps[ev.frame] = ev.data.get<double>();
-        else script.events.push_back(std::move(ev));
+        if (ev.kind == "dt")
+            script.steps[ev.frame] = ev.data.get<double>();
+        else
+            script.events.push_back(std::move(ev));
     }
     out = std::move(script);
     return {};
@@ -175,7 +182,8 @@ std::optional<double> ScriptPlayer::stepFor(int64_t frame) const {
     return it->second;
 }
 
-Recorder::Recorder(std::string path, Json header, bool recordSteps) : path_(std::move(path)), recordSteps_(recordSteps) {
+Recorder::Recorder(std::string path, Json header, bool recordSteps)
+    : path_(std::move(path)), recordSteps_(recordSteps) {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
     if (!out) {
         ok_ = false;
@@ -185,7 +193,9 @@ Recorder::Recorder(std::string path, Json header, bool recordSteps) : path_(std:
     out << Json{{"header", header}}.dump() << "\n";
 }
 
-Recorder::~Recorder() { flush(); }
+Recorder::~Recorder() {
+    flush();
+}
 
 void Recorder::beginFrame(Engine& e) {
     if (recordSteps_) record(e, {{"dt", double(e.time().unscaledDeltaTime)}});
@@ -210,8 +220,8 @@ std::string contentHash(const std::string& contentDir) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(contentDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file()) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     uint64_t h = 1469598103934665603ull;

@@ -7,9 +7,12 @@ namespace qf {
 
 const char* toString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -21,7 +24,8 @@ std::string floatText(float v) {
 }
 
 Log::~Log() {
-    if (repeats_ > 0) std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
+    if (repeats_ > 0)
+        std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
 }
 
 void Log::add(LogLevel level, std::string text) {
@@ -30,7 +34,8 @@ void Log::add(LogLevel level, std::string text) {
         if (line == lastEcho_) {
             ++repeats_;
         } else {
-            if (repeats_ > 0) std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
+            if (repeats_ > 0)
+                std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
             std::fprintf(stderr, "%s\n", line.c_str());
             lastEcho_ = std::move(line);
             repeats_ = 0;

@@ -27,7 +27,9 @@ void Object::setActive(bool active) {
     if (inScene_) engine_->activationChanged(*this);
 }
 
-void Object::markTransformChanged() { ++transformVersion_; }
+void Object::markTransformChanged() {
+    ++transformVersion_;
+}
 
 uint64_t Object::transformVersion() const {
     uint64_t v = 0;
@@ -63,9 +65,13 @@ void Object::setPosition(Vec3 p) {
 }
 
 // Rotations add up along the parents; mirroring lives in the scale (as the renderer's matrix shows it).
-float Object::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float Object::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
 
-void Object::setRotation(float degrees) { setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
+void Object::setRotation(float degrees) {
+    setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees);
+}
 
 Vec3 Object::lossyScale() const {
     Vec3 s = localScale_;
@@ -132,7 +138,8 @@ static Object* childBySegment(const std::vector<std::unique_ptr<Object>>& list, 
         size_t open = seg.rfind('[');
         if (open != std::string_view::npos) {
             std::string_view num = seg.substr(open + 1, seg.size() - open - 2);
-            bool digits = !num.empty() && std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
+            bool digits = !num.empty() &&
+                          std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (digits) {
                 size_t k = std::stoul(std::string(num));
                 if (k < list.size() && list[k]->name() == seg.substr(0, open)) return list[k].get();
@@ -198,17 +205,27 @@ bool Object::survivesSceneLoad() const {
     return false;
 }
 
-std::string Object::path() const { return engine_->pathOf(*this); }
+std::string Object::path() const {
+    return engine_->pathOf(*this);
+}
 
 // --- Component helpers that need the object ---
 
-Engine& Component::engine() const { return object_->engine(); }
-const std::string& Component::typeName() const { return type_->name; }
+Engine& Component::engine() const {
+    return object_->engine();
+}
+const std::string& Component::typeName() const {
+    return type_->name;
+}
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !removed_ && object_ && object_->inScene() && object_->activeInHierarchy();
 }
-Vec3 Component::position() const { return object_->position(); }
-void Component::setPosition(Vec3 p) { object_->setPosition(p); }
+Vec3 Component::position() const {
+    return object_->position();
+}
+void Component::setPosition(Vec3 p) {
+    object_->setPosition(p);
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -224,7 +241,11 @@ void Component::setEnabled(bool on) {
     }
 }
 
-void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
-void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+void Component::startRoutine(Routine routine) {
+    engine().startRoutine(*this, std::move(routine));
+}
+void Component::stopAllRoutines() {
+    engine().stopRoutines(*this);
+}
 
 }  // namespace qf

@@ -24,6 +24,7 @@ public:
 };
 
 // Installs every system of this run into `engine`. On failure returns null and sets `error`.
-std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptions& options, std::string& error);
+std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptions& options,
+                                             std::string& error);
 
 }  // namespace qf

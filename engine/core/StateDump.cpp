@@ -71,12 +71,14 @@ Json buildStateDump(Engine& engine) {
     Json prefs = Json::object();
     if (engine.hasPrefs()) {
         for (const auto& entry : engine.prefs().entries()) {
-            if (auto* i = std::get_if<int>(&entry.value)) prefs[entry.key] = *i;
+            if (auto* i = std::get_if<int>(&entry.value))
+                prefs[entry.key] = *i;
             else if (auto* f = std::get_if<float>(&entry.value)) {
                 // Always a number with a decimal point, whatever its value.
                 Json v = floatToJson(*f);
                 prefs[entry.key] = v.is_null() ? Json(nullptr) : Json(v.get<double>());
-            } else prefs[entry.key] = std::get<std::string>(entry.value);
+            } else
+                prefs[entry.key] = std::get<std::string>(entry.value);
         }
     }
     d["prefs"] = std::move(prefs);
@@ -89,7 +91,8 @@ Json buildStateDump(Engine& engine) {
     for (auto& c : engine.diagnostics().cues) cues.push_back({{"frame", c.frame}, {"name", c.name}});
     d["cues"] = std::move(cues);
     Json log = Json::array();
-    for (auto& e : engine.log().entries()) log.push_back({{"frame", e.frame}, {"level", toString(e.level)}, {"text", e.text}});
+    for (auto& e : engine.log().entries())
+        log.push_back({{"frame", e.frame}, {"level", toString(e.level)}, {"text", e.text}});
     d["log"] = std::move(log);
     d["urls"] = engine.diagnostics().urls;
     return d;

@@ -15,13 +15,16 @@
 
 namespace qf {
 
-std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptions& options, std::string& error) {
+std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptions& options,
+                                             std::string& error) {
     // The window (or headless host), the event pump, sprites, UI and drawing.
     std::unique_ptr<PlatformHost> host = createRenderingHost(engine, options, error);
     if (!host) return nullptr;
     // Input (devices in a window; input-file lines in both) and the scene's physics world.
-    if (options.headless) engine.addSystem(std::make_unique<ScriptInput>(engine));
-    else engine.addSystem(std::make_unique<SdlInput>(engine, engine.system<EventPump>()));
+    if (options.headless)
+        engine.addSystem(std::make_unique<ScriptInput>(engine));
+    else
+        engine.addSystem(std::make_unique<SdlInput>(engine, engine.system<EventPump>()));
     engine.addSystem(std::make_unique<PhysicsSystem>(engine));
     if (!options.headless) engine.addSystem(std::make_unique<DebugDraw>(engine));
     // Sound (no audio device headless), the test advert service and the URL opener.

@@ -1,6 +1,5 @@
 #include "game/audio/audioManage.h"
 
-
 #include "game/progress/prefKeys.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"

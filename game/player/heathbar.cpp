@@ -29,7 +29,8 @@ void heathbar::setHealth(float h) {
     if (slider) slider->setValue(h);
     if (text) {
         double whole = std::trunc(double(h));
-        text->setText(std::isfinite(whole) ? std::to_string(static_cast<long long>(whole)) : qf::floatText(h));
+        text->setText(std::isfinite(whole) ? std::to_string(static_cast<long long>(whole))
+                                           : qf::floatText(h));
     }
 }
 

@@ -11,11 +11,12 @@ using nlohmann::json;
 TEST(CommandLine, ParsesEveryOption) {
     Options o;
     std::string err;
-    ASSERT_TRUE(parseCommandLine({"--scene", "8", "--prefs", "p.db", "--headless", "--frames", "60", "--seed", "9",
-                                  "--input", "in.jsonl", "--record", "rec.jsonl", "--screenshot", "s.png", "--dump",
-                                  "d.json", "--ad-result", "skipped", "--set-int", "coins=5", "--set-float",
-                                  "sound=0.5", "--set-string", "name=a=b", "--windowed"},
-                                 o, err))
+    ASSERT_TRUE(parseCommandLine(
+        {"--scene",     "8",         "--prefs",      "p.db",        "--headless", "--frames",  "60",
+         "--seed",      "9",         "--input",      "in.jsonl",    "--record",   "rec.jsonl", "--screenshot",
+         "s.png",       "--dump",    "d.json",       "--ad-result", "skipped",    "--set-int", "coins=5",
+         "--set-float", "sound=0.5", "--set-string", "name=a=b",    "--windowed"},
+        o, err))
         << err;
     EXPECT_EQ(o.scene, 8);
     EXPECT_EQ(o.prefs, "p.db");
@@ -73,9 +74,12 @@ TEST(App, ExitCodesAndMessages) {
 
 TEST(App, HeadlessDumpIsDeterministicAndCarriesTheStore) {
     auto dir = qftest::freshDir("app_dump");
-    std::string common = "--headless --frames 60 --seed 3 --set-int coins=12 --set-float sound=0.5 --set-string bowskinstr=0";
-    auto a = qftest::runGame(common + " --prefs " + (dir / "a.db").string() + " --dump " + (dir / "a.json").string());
-    auto b = qftest::runGame(common + " --prefs " + (dir / "b.db").string() + " --dump " + (dir / "b.json").string());
+    std::string common =
+        "--headless --frames 60 --seed 3 --set-int coins=12 --set-float sound=0.5 --set-string bowskinstr=0";
+    auto a = qftest::runGame(common + " --prefs " + (dir / "a.db").string() + " --dump " +
+                             (dir / "a.json").string());
+    auto b = qftest::runGame(common + " --prefs " + (dir / "b.db").string() + " --dump " +
+                             (dir / "b.json").string());
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     std::string da = qftest::readFile(dir / "a.json"), db = qftest::readFile(dir / "b.json");
@@ -112,7 +116,8 @@ TEST(App, CorruptAndForeignPreferenceFiles) {
     qftest::writeFile(dir / "p.db", bytes);
     std::filesystem::remove(dir / "p.db-wal");
     std::filesystem::remove(dir / "p.db-shm");
-    r = qftest::runGame("--headless --frames 1 --prefs " + (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
+    r = qftest::runGame("--headless --frames 1 --prefs " + (dir / "p.db").string() + " --dump " +
+                        (dir / "d.json").string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(qftest::readFile(dir / "p.db.corrupt-1"), bytes);
     json d = json::parse(qftest::readFile(dir / "d.json"));
@@ -125,11 +130,13 @@ TEST(App, CorruptAndForeignPreferenceFiles) {
 TEST(App, BrokenContentExitsTwoNamingTheFile) {
     auto dir = qftest::freshDir("app_content");
     qftest::writeFile(dir / "content/scenes/build.json", R"({"scenes": [{"index": 0, "file": "m.json"}]})");
-    qftest::writeFile(dir / "content/scenes/m.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    qftest::writeFile(dir / "content/scenes/m.json",
+                      R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
     auto r = qftest::runGame("--headless --frames 1 --prefs " + (dir / "p.db").string(),
                              "QUIVERFELL_CONTENT=" + (dir / "content").string());
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.output.find("scenes/m.json: object A: unknown component type \"Nope\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("scenes/m.json: object A: unknown component type \"Nope\""), std::string::npos)
+        << r.output;
 }
 
 TEST(App, InputFileErrorsNameTheLine) {
@@ -138,7 +145,8 @@ TEST(App, InputFileErrorsNameTheLine) {
         const char* text;
         const char* mustSay;
     } cases[] = {
-        {"{\"frame\": 1, \"touch\": {\"id\": 1, \"phase\": \"began\", \"x\": 1, \"y\": 2}}\n{\"frame\": 2, \"jump\": true}\n",
+        {"{\"frame\": 1, \"touch\": {\"id\": 1, \"phase\": \"began\", \"x\": 1, \"y\": 2}}\n{\"frame\": 2, "
+         "\"jump\": true}\n",
          "line 2"},
         {"{\"frame\": 0, \"press\": \"A\"}\n", "line 1"},
         {"{\"frame\": 5, \"press\": \"A\"}\n{\"frame\": 4, \"press\": \"A\"}\n", "backwards"},
@@ -149,7 +157,8 @@ TEST(App, InputFileErrorsNameTheLine) {
     for (auto& c : cases) {
         auto file = dir / ("in" + std::to_string(k++) + ".jsonl");
         qftest::writeFile(file, c.text);
-        auto r = qftest::runGame("--headless --frames 5 --prefs " + (dir / "p.db").string() + " --input " + file.string());
+        auto r = qftest::runGame("--headless --frames 5 --prefs " + (dir / "p.db").string() + " --input " +
+                                 file.string());
         EXPECT_EQ(r.code, 2) << c.text;
         EXPECT_NE(r.output.find(c.mustSay), std::string::npos) << r.output;
     }
@@ -157,9 +166,11 @@ TEST(App, InputFileErrorsNameTheLine) {
 
 TEST(App, RecordingStartsWithAHeaderAndReplays) {
     auto dir = qftest::freshDir("app_record");
-    qftest::writeFile(dir / "in.jsonl", "{\"frame\": 3, \"touch\": {\"id\": 1, \"phase\": \"began\", \"x\": 10, \"y\": 20}}\n");
-    auto r = qftest::runGame("--headless --frames 5 --seed 4 --prefs " + (dir / "p.db").string() + " --input " +
-                             (dir / "in.jsonl").string() + " --record " + (dir / "rec.jsonl").string());
+    qftest::writeFile(dir / "in.jsonl",
+                      "{\"frame\": 3, \"touch\": {\"id\": 1, \"phase\": \"began\", \"x\": 10, \"y\": 20}}\n");
+    auto r =
+        qftest::runGame("--headless --frames 5 --seed 4 --prefs " + (dir / "p.db").string() + " --input " +
+                        (dir / "in.jsonl").string() + " --record " + (dir / "rec.jsonl").string());
     ASSERT_EQ(r.code, 0) << r.output;
     std::string rec = qftest::readFile(dir / "rec.jsonl");
     json header = json::parse(rec.substr(0, rec.find('\n')));

@@ -38,7 +38,8 @@ struct RunResult {
 
 // Runs the quiverfell binary with these arguments (a shell-quoted string).
 inline RunResult runGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(QF_APP_PATH) + " " + args + " 2>&1";
+    std::string cmd = env + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(QF_APP_PATH) + " " +
+                      args + " 2>&1";
     RunResult r;
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return r;

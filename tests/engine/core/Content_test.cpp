@@ -44,7 +44,8 @@ std::filesystem::path contentWith(const std::string& name, const std::string& sc
 }  // namespace
 
 TEST(Content, LoadsObjectsFieldsReferencesAndTemplates) {
-    auto dir = contentWith("good", R"({
+    auto dir = contentWith(
+        "good", R"({
       "templates": ["templates/arrow.json"],
       "objects": [
         {"name": "Level", "children": [
@@ -55,7 +56,7 @@ TEST(Content, LoadsObjectsFieldsReferencesAndTemplates) {
         ]},
         {"name": "Hud", "template": "templates/arrow.json", "position": [5, 0]}
       ]})",
-                           {{"templates/arrow.json", R"({"name": "Arrow", "components": [{"type": "Mover", "target": "Tip"}],
+        {{"templates/arrow.json", R"({"name": "Arrow", "components": [{"type": "Mover", "target": "Tip"}],
                              "children": [{"name": "Tip", "position": [0.5, 0]}]})"}});
     Engine e(EngineConfig{dir.string(), 0, true});
     ASSERT_EQ(e.loadSceneNow(0), "");
@@ -108,20 +109,29 @@ TEST(Content, ErrorsNameTheFileTheObjectAndTheField) {
         std::string scene;
         std::vector<std::string> mustSay;
     } cases[] = {
-        {"unknown_type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+        {"unknown_type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          {"scenes/s.json", "object A", "unknown component type \"Nope\""}},
-        {"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
+        {"unknown_field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
          {"scenes/s.json", "object A", "component Mover", "unknown field \"sped\""}},
-        {"wrong_type", R"({"objects": [{"name": "L", "children": [{"name": "B", "components": [{"type": "Mover", "lives": "x"}]}]}]})",
+        {"wrong_type",
+         R"({"objects": [{"name": "L", "children": [{"name": "B", "components": [{"type": "Mover", "lives": "x"}]}]}]})",
          {"scenes/s.json", "object L/B", "field lives", "expected an integer"}},
-        {"dangling_ref", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "Level/Missing"}]}]})",
+        {"dangling_ref",
+         R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "Level/Missing"}]}]})",
          {"object A", "field target", "\"Level/Missing\" resolves to nothing"}},
-        {"ref_without_component", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "buddy": "B"}]}, {"name": "B"}]})",
+        {"ref_without_component",
+         R"({"objects": [{"name": "A", "components": [{"type": "Mover", "buddy": "B"}]}, {"name": "B"}]})",
          {"object A", "field buddy", "no component"}},
         {"bad_json", "{\"objects\": [\n{\"name\": \"A\",,}]}", {"scenes/s.json", "line 2", "not valid JSON"}},
-        {"missing_template", R"({"templates": ["templates/none.json"]})", {"templates/none.json", "cannot open"}},
+        {"missing_template",
+         R"({"templates": ["templates/none.json"]})",
+         {"templates/none.json", "cannot open"}},
         {"bad_transform", R"({"objects": [{"name": "A", "position": [1]}]})", {"object A", "field position"}},
-        {"unknown_key", R"({"objects": [{"name": "A", "postion": [1, 2]}]})", {"object A", "postion", "unknown key"}},
+        {"unknown_key",
+         R"({"objects": [{"name": "A", "postion": [1, 2]}]})",
+         {"object A", "postion", "unknown key"}},
     };
     for (auto& c : cases) {
         auto dir = contentWith(c.name, c.scene);
@@ -139,7 +149,8 @@ TEST(Content, BrokenBuildListsAreReported) {
         const char* mustSay;
     } cases[] = {
         {"no_scenes", R"({"levels": []})", "expected {\"scenes\""},
-        {"twice", R"({"scenes": [{"index": 1, "file": "a.json"}, {"index": 1, "file": "b.json"}]})", "listed twice"},
+        {"twice", R"({"scenes": [{"index": 1, "file": "a.json"}, {"index": 1, "file": "b.json"}]})",
+         "listed twice"},
         {"no_file", R"({"scenes": [{"index": 1}]})", "entry 0: field file"},
     };
     for (auto& c : cases) {
@@ -183,6 +194,7 @@ TEST(Content, EverySceneOfTheBuildListLoads) {
     ASSERT_TRUE(list.files.count(0)) << "the main menu is build index 0";
     for (auto& [index, file] : list.files) {
         LoadedScene scene;
-        EXPECT_EQ(loadSceneContent(e, e.contentDir(), index, scene), "") << "scene " << index << " (" << file << ")";
+        EXPECT_EQ(loadSceneContent(e, e.contentDir(), index, scene), "")
+            << "scene " << index << " (" << file << ")";
     }
 }

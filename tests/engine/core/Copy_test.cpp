@@ -87,7 +87,8 @@ TEST(Registry, FloatsDumpAsShortestDecimal) {
     struct Case {
         float in;
         const char* out;
-    } cases[] = {{0.1f, "0.1"}, {1.0f, "1.0"}, {-2.5f, "-2.5"}, {0.02f, "0.02"}, {1e-7f, "1e-07"}, {123456.7f, "123456.7"}};
+    } cases[] = {{0.1f, "0.1"},   {1.0f, "1.0"},    {-2.5f, "-2.5"},
+                 {0.02f, "0.02"}, {1e-7f, "1e-07"}, {123456.7f, "123456.7"}};
     for (auto& c : cases) EXPECT_EQ(floatToJson(c.in).dump(), c.out) << c.in;
     EXPECT_TRUE(floatToJson(std::nanf("")).is_null());
 }

@@ -138,9 +138,9 @@ TEST(FixedStep, StepCountsPerFrame) {
         float step, scale;
         int frames, expected;
     } cases[] = {
-        {0.02f, 1, 6, 5},      // 5 steps in 6 frames of 1/60 s
+        {0.02f, 1, 6, 5},       // 5 steps in 6 frames of 1/60 s
         {0.001f, 1, 60, 1000},  // slow-motion step: 1000 in 60 frames
-        {0.02f, 0, 60, 0},     // none while paused
+        {0.02f, 0, 60, 0},      // none while paused
         {0.02f, 0.5f, 60, 25},
     };
     for (auto& c : cases) {

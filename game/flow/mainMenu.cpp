@@ -8,6 +8,7 @@
 #include "game/progress/score.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/UI.h"
 
@@ -80,7 +81,7 @@ void mainMenu::QuitGAme() {
 }
 
 void mainMenu::voloumChange(float voloum) {
-    engine().log().info(qf::floatToJson(voloum).dump());
+    engine().log().info(qf::floatText(voloum));
     // The mixer is the audio service's, one for the whole game.
     if (engine().hasAudio()) engine().audio().mixer().setFloat("Volume", voloum);
 }
@@ -93,7 +94,7 @@ void mainMenu::SetmainMenu() {
 void mainMenu::gamePause() {
     engine().setTimeScale(0);
     isPause = true;
-    engine().log().info(qf::floatToJson(engine().time().timeScale).dump());
+    engine().log().info(qf::floatText(engine().time().timeScale));
 }
 
 void mainMenu::gameResume() {

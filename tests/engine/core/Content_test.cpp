@@ -3,6 +3,7 @@
 #include "engine/core/ContentLoader.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/UI.h"
 #include "support/TestUtil.h"
 
 using namespace qf;
@@ -196,5 +197,19 @@ TEST(Content, EverySceneOfTheBuildListLoads) {
         LoadedScene scene;
         EXPECT_EQ(loadSceneContent(e, e.contentDir(), index, scene), "")
             << "scene " << index << " (" << file << ")";
+    }
+}
+
+// Every button and slider binding of every scene names an object and an operation that exist.
+TEST(Content, EveryBindingOfEverySceneResolves) {
+    BuildList list;
+    ASSERT_EQ(loadBuildList(QF_CONTENT_DIR, list), "");
+    for (auto& [index, file] : list.files) {
+        Engine e;
+        ASSERT_EQ(e.loadSceneNow(index), "") << file;
+        for (Button* b : e.findObjectsOfType<Button>(true))
+            for (auto& p : b->bindingProblems()) ADD_FAILURE() << file << ": " << p;
+        for (Slider* sl : e.findObjectsOfType<Slider>(true))
+            for (auto& p : sl->bindingProblems()) ADD_FAILURE() << file << ": " << p;
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/core/ContentLoader.h"
 
+#include "engine/core/ObjectPath.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -237,18 +239,7 @@ public:
         if (!absolute && currentBase_) {
             if (Object* o = currentBase_->find(p)) return o;
         }
-        std::string head = p.substr(0, p.find('/'));
-        if (templates_ && head == templates_->name()) {
-            size_t slash = p.find('/');
-            return slash == std::string::npos ? templates_ : templates_->find(p.substr(slash + 1));
-        }
-        for (auto& r : *roots_) {
-            if (r->name() == head) {
-                size_t slash = p.find('/');
-                return slash == std::string::npos ? r.get() : r->find(p.substr(slash + 1));
-            }
-        }
-        return nullptr;
+        return findScenePath(*roots_, templates_, p);
     }
 
     static void adopt(Object& parent, std::unique_ptr<Object> child);

@@ -7,12 +7,11 @@
 
 #include "engine/core/ContentLoader.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/ObjectPath.h"
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
 
 namespace qf {
-
-Object* findInList(const std::vector<std::unique_ptr<Object>>& list, std::string_view path);
 
 static constexpr double kTimeEpsilon = 1e-9;
 
@@ -234,17 +233,7 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 Object* Engine::find(std::string_view path) const {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    if (Object* o = findInList(roots_, path)) return o;
-    if (templates_) {
-        std::string_view head = path.substr(0, path.find('/'));
-        if (head == templates_->name()) {
-            size_t slash = path.find('/');
-            return slash == std::string_view::npos ? templates_.get()
-                                                   : templates_->find(path.substr(slash + 1));
-        }
-    }
-    return nullptr;
+    return findScenePath(roots_, templates_.get(), path);
 }
 
 std::string Engine::pathOf(const Object& o) const {

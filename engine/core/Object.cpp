@@ -1,5 +1,7 @@
 #include "platform/Object.h"
 
+#include "engine/core/ObjectPath.h"
+
 #include <algorithm>
 
 #include "platform/Engine.h"
@@ -157,6 +159,15 @@ Object* findInList(const std::vector<std::unique_ptr<Object>>& list, std::string
     Object* o = childBySegment(list, seg);
     if (!o || slash == std::string_view::npos) return o;
     return o->find(path.substr(slash + 1));
+}
+
+Object* findScenePath(const std::vector<std::unique_ptr<Object>>& roots, Object* templates,
+                      std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    if (templates && path.substr(0, slash) == templates->name())
+        return slash == std::string_view::npos ? templates : templates->find(path.substr(slash + 1));
+    return findInList(roots, path);
 }
 
 Object* Object::find(std::string_view path) const {

@@ -293,6 +293,7 @@ std::decay_t<A> argFrom(const Json& j, size_t k) {
 template <class T>
 class TypeBuilder {
 public:
+    using Type = T;
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
@@ -360,3 +361,88 @@ bool defineComponent(const char* name) {
 #define QF_REGISTER_AS(T, NAME) \
     [[maybe_unused]] static const bool qf_registered_##T = ::qf::defineComponent<T>(NAME);
 #define QF_REGISTER(T) QF_REGISTER_AS(T, #T)
+
+// Registers members by their own names: QF_FIELDS(t, speed, jumpForce) is
+// t.field("speed", &T::speed).field("jumpForce", &T::jumpForce). Up to 64 members a call.
+#define QF_FIELD_ONE_(t, m) (t).field(#m, &std::remove_reference_t<decltype(t)>::Type::m);
+#define QF_FE_1_(t, m) QF_FIELD_ONE_(t, m)
+#define QF_FE_2_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_1_(t, __VA_ARGS__)
+#define QF_FE_3_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_2_(t, __VA_ARGS__)
+#define QF_FE_4_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_3_(t, __VA_ARGS__)
+#define QF_FE_5_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_4_(t, __VA_ARGS__)
+#define QF_FE_6_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_5_(t, __VA_ARGS__)
+#define QF_FE_7_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_6_(t, __VA_ARGS__)
+#define QF_FE_8_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_7_(t, __VA_ARGS__)
+#define QF_FE_9_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_8_(t, __VA_ARGS__)
+#define QF_FE_10_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_9_(t, __VA_ARGS__)
+#define QF_FE_11_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_10_(t, __VA_ARGS__)
+#define QF_FE_12_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_11_(t, __VA_ARGS__)
+#define QF_FE_13_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_12_(t, __VA_ARGS__)
+#define QF_FE_14_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_13_(t, __VA_ARGS__)
+#define QF_FE_15_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_14_(t, __VA_ARGS__)
+#define QF_FE_16_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_15_(t, __VA_ARGS__)
+#define QF_FE_17_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_16_(t, __VA_ARGS__)
+#define QF_FE_18_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_17_(t, __VA_ARGS__)
+#define QF_FE_19_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_18_(t, __VA_ARGS__)
+#define QF_FE_20_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_19_(t, __VA_ARGS__)
+#define QF_FE_21_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_20_(t, __VA_ARGS__)
+#define QF_FE_22_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_21_(t, __VA_ARGS__)
+#define QF_FE_23_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_22_(t, __VA_ARGS__)
+#define QF_FE_24_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_23_(t, __VA_ARGS__)
+#define QF_FE_25_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_24_(t, __VA_ARGS__)
+#define QF_FE_26_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_25_(t, __VA_ARGS__)
+#define QF_FE_27_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_26_(t, __VA_ARGS__)
+#define QF_FE_28_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_27_(t, __VA_ARGS__)
+#define QF_FE_29_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_28_(t, __VA_ARGS__)
+#define QF_FE_30_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_29_(t, __VA_ARGS__)
+#define QF_FE_31_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_30_(t, __VA_ARGS__)
+#define QF_FE_32_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_31_(t, __VA_ARGS__)
+#define QF_FE_33_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_32_(t, __VA_ARGS__)
+#define QF_FE_34_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_33_(t, __VA_ARGS__)
+#define QF_FE_35_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_34_(t, __VA_ARGS__)
+#define QF_FE_36_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_35_(t, __VA_ARGS__)
+#define QF_FE_37_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_36_(t, __VA_ARGS__)
+#define QF_FE_38_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_37_(t, __VA_ARGS__)
+#define QF_FE_39_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_38_(t, __VA_ARGS__)
+#define QF_FE_40_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_39_(t, __VA_ARGS__)
+#define QF_FE_41_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_40_(t, __VA_ARGS__)
+#define QF_FE_42_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_41_(t, __VA_ARGS__)
+#define QF_FE_43_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_42_(t, __VA_ARGS__)
+#define QF_FE_44_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_43_(t, __VA_ARGS__)
+#define QF_FE_45_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_44_(t, __VA_ARGS__)
+#define QF_FE_46_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_45_(t, __VA_ARGS__)
+#define QF_FE_47_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_46_(t, __VA_ARGS__)
+#define QF_FE_48_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_47_(t, __VA_ARGS__)
+#define QF_FE_49_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_48_(t, __VA_ARGS__)
+#define QF_FE_50_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_49_(t, __VA_ARGS__)
+#define QF_FE_51_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_50_(t, __VA_ARGS__)
+#define QF_FE_52_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_51_(t, __VA_ARGS__)
+#define QF_FE_53_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_52_(t, __VA_ARGS__)
+#define QF_FE_54_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_53_(t, __VA_ARGS__)
+#define QF_FE_55_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_54_(t, __VA_ARGS__)
+#define QF_FE_56_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_55_(t, __VA_ARGS__)
+#define QF_FE_57_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_56_(t, __VA_ARGS__)
+#define QF_FE_58_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_57_(t, __VA_ARGS__)
+#define QF_FE_59_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_58_(t, __VA_ARGS__)
+#define QF_FE_60_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_59_(t, __VA_ARGS__)
+#define QF_FE_61_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_60_(t, __VA_ARGS__)
+#define QF_FE_62_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_61_(t, __VA_ARGS__)
+#define QF_FE_63_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_62_(t, __VA_ARGS__)
+#define QF_FE_64_(t, m, ...) QF_FIELD_ONE_(t, m) QF_FE_63_(t, __VA_ARGS__)
+#define QF_FE_PICK_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
+                    _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36,  \
+                    _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53,  \
+                    _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, _64, NAME, ...)                     \
+    NAME
+#define QF_FIELDS(t, ...)                                                                                 \
+    QF_FE_PICK_(__VA_ARGS__, QF_FE_64_, QF_FE_63_, QF_FE_62_, QF_FE_61_, QF_FE_60_, QF_FE_59_, QF_FE_58_, \
+                QF_FE_57_, QF_FE_56_, QF_FE_55_, QF_FE_54_, QF_FE_53_, QF_FE_52_, QF_FE_51_, QF_FE_50_,   \
+                QF_FE_49_, QF_FE_48_, QF_FE_47_, QF_FE_46_, QF_FE_45_, QF_FE_44_, QF_FE_43_, QF_FE_42_,   \
+                QF_FE_41_, QF_FE_40_, QF_FE_39_, QF_FE_38_, QF_FE_37_, QF_FE_36_, QF_FE_35_, QF_FE_34_,   \
+                QF_FE_33_, QF_FE_32_, QF_FE_31_, QF_FE_30_, QF_FE_29_, QF_FE_28_, QF_FE_27_, QF_FE_26_,   \
+                QF_FE_25_, QF_FE_24_, QF_FE_23_, QF_FE_22_, QF_FE_21_, QF_FE_20_, QF_FE_19_, QF_FE_18_,   \
+                QF_FE_17_, QF_FE_16_, QF_FE_15_, QF_FE_14_, QF_FE_13_, QF_FE_12_, QF_FE_11_, QF_FE_10_,   \
+                QF_FE_9_, QF_FE_8_, QF_FE_7_, QF_FE_6_, QF_FE_5_, QF_FE_4_, QF_FE_3_, QF_FE_2_, QF_FE_1_) \
+    (t, __VA_ARGS__)
+// One operation by its own name: QF_OP(t, Flip) is t.op("Flip", &T::Flip).
+#define QF_OP(t, m) (t).op(#m, &std::remove_reference_t<decltype(t)>::Type::m)

@@ -6,6 +6,7 @@
 #include "game/archery/arrow.h"
 #include "game/archery/touchCodec.h"
 #include "game/flow/mainMenu.h"
+#include "game/player/TimeManeger.h"
 #include "game/player/health.h"
 #include "game/player/movement.h"
 #include "game/player/playerManeger.h"
@@ -89,7 +90,7 @@ void bowScript::setLine(qf::Vec3 middle) {
 }
 
 void bowScript::update() {
-    if (timeManeger) qf::setField(*timeManeger, "deed", dead());
+    if (timeManeger) timeManeger->deed = dead();
     if (!paused() && !dead()) {
         if (rightHand && pullover) {
             qf::Vec3 h = rightHand->position(), p = pullover->position();

@@ -4,8 +4,10 @@
 
 #include "game/archery/bowScript.h"
 #include "game/flow/mainMenu.h"
+#include "game/player/TimeManeger.h"
 #include "game/player/health.h"
 #include "game/player/movement.h"
+#include "game/player/shild.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/FollowCamera.h"
@@ -76,7 +78,7 @@ void playerManeger::spond() {
     } else {
         plyMovement = nullptr;
     }
-    shild = qf::findComponent(copy, "shild");
+    shild = part<game::shild>(copy);
 }
 
 void playerManeger::jumpBtnActive() {
@@ -88,7 +90,7 @@ void playerManeger::changePointShow() {
 }
 
 void playerManeger::openShild() {
-    if (shild) qf::sendOperation(shild->object(), "shild", "openShild");
+    if (shild) shild->openShild();
 }
 
 void playerManeger::setArrow(int i, int slotnum) {

@@ -5,6 +5,7 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
+#include "platform/UI.h"
 
 namespace game {
 
@@ -34,7 +35,10 @@ void skintype::changeSkin(int i) {
 }
 
 void skintype::change(std::string spriteName) {
-    if (auto* r = renderer()) r->setSprite(std::move(spriteName));
+    if (auto* r = renderer())
+        r->setSprite(std::move(spriteName));
+    else if (auto* image = getComponent<qf::Image>())  // a preview on a shop page
+        image->setSprite(std::move(spriteName));
 }
 
 }  // namespace game

@@ -19,6 +19,9 @@ public:
     std::vector<std::string> allskin;  // sprite names by skin index
     int index = 0;
 
+    // There is a sprite for skin i.
+    bool hasSkin(int i) const { return i >= 0 && size_t(i) < allskin.size(); }
+
     void start() override;
     void changeSkin(int i);
     void change(std::string spriteName);

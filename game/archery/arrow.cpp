@@ -96,12 +96,10 @@ void arrow::fixedUpdate() {
 
 void arrow::hitEnemy(qf::Object& enemy) {
     if (auto* h = enemy.getComponent<health>()) h->reduceHealth(kDamage);
-    // Enemy movement and the status effects come with their own features: reached by message, the objects
-    // passed by path.
-    qf::sendOperation(enemy, "enemyMovement", "turnPlayer", {engine().pathOf(object())});
-    std::string firePath = fire ? engine().pathOf(fire->object()) : "";
-    std::string poisonPath = poison ? engine().pathOf(poison->object()) : "";
-    qf::sendOperation(enemy, "arrowEfect", "hit", {index, firePath, poisonPath});
+    // Enemy movement and the status effects come with their own features: reached by message until their
+    // types are built, the objects passed as themselves.
+    qf::sendOperation(enemy, "enemyMovement", "turnPlayer", {object()});
+    qf::sendOperation(enemy, "arrowEfect", "hit", {index, fire, poison});
     if (particleBoold) {
         qf::Object& blood = particleBoold->object();
         blood.setActive(true);

@@ -47,6 +47,7 @@ void mainMenu::reflect(qf::TypeBuilder<mainMenu>& t) {
         .op("losegame", &mainMenu::losegame)
         .op("changeBtn", &mainMenu::changeBtn)
         .op("playAds", &mainMenu::playAds);
+    QF_FIELDS(t, nextButton);
 }
 
 void mainMenu::start() {
@@ -126,6 +127,8 @@ void mainMenu::winLevel() {
     if (endpanel) endpanel->setActive(true);
     if (winpanel) winpanel->setActive(true);
     if (losepanel) losepanel->setActive(false);
+    // No Next that does nothing: the last scene of the build list offers only Again and Menu.
+    if (nextButton) nextButton->setActive(engine().hasScene(engine().sceneIndex() + 1));
     if (endMenu) {
         if (endMenu->starsTxt) endMenu->starsTxt->setText(std::to_string(runStars));
         if (endMenu->coinTxt) endMenu->coinTxt->setText(std::to_string(endMenu->getStartcoins()));

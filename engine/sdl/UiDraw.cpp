@@ -74,6 +74,13 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
     }
     if (col.a <= 0) return;
     Vec2 mn = n.min, mx = n.max;
+    if (auto* b = n.object->getComponent<Button>(); b && b->isFocused() && b->interactable) {
+        // The keyboard's choice on its panel stands out a little larger and warmer.
+        Vec2 c = (mn + mx) * 0.5f;
+        mn = c + (mn - c) * 1.12f;
+        mx = c + (mx - c) * 1.12f;
+        col = multiply(col, Color{1, 0.8f, 0.5f, 1});
+    }
     SDL_Texture* tex = nullptr;
     if (!spriteName->empty()) {
         const SpriteInfo* info = lookup_(*spriteName);

@@ -20,25 +20,13 @@ namespace game {
 QF_REGISTER(playerManeger)
 
 void playerManeger::reflect(qf::TypeBuilder<playerManeger>& t) {
-    t.field("numOfPlayers", &playerManeger::numOfPlayers)
-        .field("player", &playerManeger::player)
-        .field("spondPosition", &playerManeger::spondPosition)
-        .field("timeManeger", &playerManeger::timeManeger)
-        .field("mainMenu", &playerManeger::mainMenu)
-        .field("joystick", &playerManeger::joystick)
-        .field("virtualCamera", &playerManeger::virtualCamera)
-        .field("plyMovement", &playerManeger::plyMovement)
-        .field("plybowScript", &playerManeger::plybowScript)
-        .field("text", &playerManeger::text)
-        .field("ply", &playerManeger::ply)
-        .field("shild", &playerManeger::shild)
-        .field("arrows", &playerManeger::arrows)
-        .field("index", &playerManeger::index)
-        .op("spond", &playerManeger::spond)
-        .op("jumpBtnActive", &playerManeger::jumpBtnActive)
-        .op("changePointShow", &playerManeger::changePointShow)
-        .op("openShild", &playerManeger::openShild)
-        .op("setArrow", &playerManeger::setArrow);
+    QF_FIELDS(t, numOfPlayers, player, spondPosition, timeManeger, mainMenu, joystick, virtualCamera,
+              plyMovement, plybowScript, text, ply, shild, arrows, index);
+    QF_OP(t, spond);
+    QF_OP(t, jumpBtnActive);
+    QF_OP(t, changePointShow);
+    QF_OP(t, openShild);
+    QF_OP(t, setArrow);
 }
 
 void playerManeger::start() {

@@ -14,9 +14,7 @@ namespace game {
 QF_REGISTER(colletion)
 
 void colletion::reflect(qf::TypeBuilder<colletion>& t) {
-    t.field("gemTxt", &colletion::gemTxt)
-        .field("coinTxt", &colletion::coinTxt)
-        .field("starTxt", &colletion::starTxt);
+    QF_FIELDS(t, gemTxt, coinTxt, starTxt);
 }
 
 namespace {

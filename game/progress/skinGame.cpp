@@ -12,12 +12,9 @@ namespace game {
 QF_REGISTER(skinGame)
 
 void skinGame::reflect(qf::TypeBuilder<skinGame>& t) {
-    t.field("skintypes", &skinGame::skintypes)
-        .field("type", &skinGame::type)
-        .field("index", &skinGame::index)
-        .field("isarrow", &skinGame::isarrow)
-        .op("changeSkin", &skinGame::changeSkin)
-        .op("setIndex", &skinGame::setIndex);
+    QF_FIELDS(t, skintypes, type, index, isarrow);
+    QF_OP(t, changeSkin);
+    QF_OP(t, setIndex);
 }
 
 void skinGame::start() {

@@ -12,11 +12,9 @@ namespace game {
 QF_REGISTER(skintype)
 
 void skintype::reflect(qf::TypeBuilder<skintype>& t) {
-    t.field("sprite", &skintype::sprite)
-        .field("allskin", &skintype::allskin)
-        .field("index", &skintype::index)
-        .op("changeSkin", &skintype::changeSkin)
-        .op("change", &skintype::change);
+    QF_FIELDS(t, sprite, allskin, index);
+    QF_OP(t, changeSkin);
+    QF_OP(t, change);
 }
 
 void skintype::start() {

@@ -14,7 +14,6 @@ namespace game {
 class skintype : public qf::Component {
 public:
     skintype() = default;
-    skintype(const skintype& o) : Component(o), sprite(o.sprite), allskin(o.allskin), index(o.index) {}
 
     qf::Ref<qf::SpriteRenderer> sprite;
     std::vector<std::string> allskin;  // sprite names by skin index

@@ -61,7 +61,7 @@ TEST(Slots, AFreshInstallHoldsTypesOneTwoThree) {
     s.frame();
     s.frame();
     EXPECT_EQ(bar[0]->index, 0);
-    EXPECT_FALSE(bar[0]->text->enabled());
+    EXPECT_FALSE(bar[0]->text->object().activeSelf());
     EXPECT_TRUE(bar[0]->button->interactable);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(bar[size_t(n)]->index, n);
@@ -84,12 +84,12 @@ TEST(Slots, TheWornBowSkinsTypeIsUnlimited) {
     game::arrowCount& slot2 = addCounter(s, 2, true);
     s.frame();
     EXPECT_EQ(slot0.index, 2);
-    EXPECT_FALSE(slot2.text->enabled());
+    EXPECT_FALSE(slot2.text->object().activeSelf());
     EXPECT_TRUE(slot2.button->interactable);
     // Taking a counted type again shows its count again.
     slot2.set(5);
     s.frame();
-    EXPECT_TRUE(slot2.text->enabled());
+    EXPECT_TRUE(slot2.text->object().activeSelf());
     EXPECT_EQ(slot2.text->text, "2");
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Registry.h"
@@ -162,7 +163,6 @@ public:
     std::vector<UiBinding> onClick;
 
     Button() = default;
-    Button(const Button& o);
 
     // Runs the bindings, as a tap would (nothing when not interactable or not active).
     void press();
@@ -176,7 +176,7 @@ public:
     static void reflect(TypeBuilder<Button>& t);
 
 private:
-    bool held_ = false;
+    Fresh<bool> held_;
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the

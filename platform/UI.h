@@ -11,6 +11,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Registry.h"
@@ -162,7 +163,6 @@ public:
     std::vector<UiBinding> onClick;
 
     Button() = default;
-    Button(const Button& o);
 
     // Runs the bindings, as a tap would (nothing when not interactable or not active).
     void press();
@@ -179,8 +179,8 @@ public:
     static void reflect(TypeBuilder<Button>& t);
 
 private:
-    bool held_ = false;
-    bool focused_ = false;
+    Fresh<bool> held_;
+    Fresh<bool> focused_;
 };
 
 // Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up and Down (W and
@@ -199,8 +199,8 @@ public:
 private:
     std::vector<Button*> buttons() const;
     void focus(Button* b);
-    Ref<Button> focused_;
-    int64_t shownFrame_ = -1;
+    Fresh<Ref<Button>> focused_;
+    Fresh<int64_t> shownFrame_{-1};
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the

@@ -12,14 +12,12 @@ namespace qf {
 QF_REGISTER(Animator)
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
-        .field("state", &Animator::state)
-        .op("setBool", &Animator::setBool)
-        .op("setFloat", &Animator::setFloat)
-        .op("setTrigger", &Animator::setTrigger)
-        .op("resetTrigger", &Animator::resetTrigger)
-        .op("Play", &Animator::Play);
+    QF_FIELDS(t, controller, speed, state);
+    QF_OP(t, setBool);
+    QF_OP(t, setFloat);
+    QF_OP(t, setTrigger);
+    QF_OP(t, resetTrigger);
+    QF_OP(t, Play);
 }
 
 namespace {
@@ -166,24 +164,13 @@ struct AnimatorRuntime {
     float fadeDuration = 0;
     std::vector<AnimValue> snapshot;  // the pose when the fade began
     std::vector<char> snapshotValid;
-    std::vector<BindingSlot> slots;
+    Fresh<std::vector<BindingSlot>> slots;
     std::vector<AnimValue> scratchA, scratchB;
-    std::set<std::string> warned;
+    Fresh<std::set<std::string>> warned;
 };
 
-Animator::Animator() : rt_(std::make_unique<AnimatorRuntime>()) {}
-
-// A copy keeps the controller, the parameters and the state, but finds its own targets again.
-Animator::Animator(const Animator& o)
-    : Component(o),
-      controller(o.controller),
-      speed(o.speed),
-      state(o.state),
-      rt_(std::make_unique<AnimatorRuntime>(*o.rt_)) {
-    for (BindingSlot& s : rt_->slots) s = {};
-    rt_->warned.clear();
-}
-
+Animator::Animator() = default;
+Animator::Animator(const Animator& o) = default;
 Animator::~Animator() = default;
 
 void Animator::warnOnce(const std::string& key, const std::string& text) const {
@@ -194,7 +181,10 @@ void Animator::warnOnce(const std::string& key, const std::string& text) const {
 
 bool Animator::ensureLoaded(bool quietIfUnset) const {
     AnimatorRuntime& r = *rt_;
-    if (r.ctrl && r.loadedName == controller) return true;
+    if (r.ctrl && r.loadedName == controller) {
+        if (r.slots.size() != r.ctrl->bindings.size()) r.slots.assign(r.ctrl->bindings.size(), {});  // a copy
+        return true;
+    }
     if (controller.empty()) {
         if (!quietIfUnset) warnOnce("controller", "no animation file set (field \"controller\")");
         return false;

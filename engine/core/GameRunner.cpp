@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/ContentDir.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/Platform.h"
@@ -85,7 +86,7 @@ int runGame(const Options& o) {
     EngineConfig config;
     config.seed = o.seed;
     config.headless = o.headless;
-    if (const char* dir = std::getenv("QUIVERFELL_CONTENT")) config.contentDir = dir;
+    config.contentDir = findContentDir();
     Engine engine(config);
     engine.log().setEcho(true, LogLevel::Warning);
 

@@ -9,11 +9,7 @@ namespace qf {
 QF_REGISTER(Joystick)
 
 void Joystick::reflect(TypeBuilder<Joystick>& t) {
-    t.field("center", &Joystick::center)
-        .field("radius", &Joystick::radius)
-        .field("areaMin", &Joystick::areaMin)
-        .field("areaMax", &Joystick::areaMax)
-        .field("knob", &Joystick::knob);
+    QF_FIELDS(t, center, radius, areaMin, areaMax, knob);
 }
 
 namespace {

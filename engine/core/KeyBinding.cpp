@@ -9,7 +9,7 @@ namespace qf {
 QF_REGISTER(KeyBinding)
 
 void KeyBinding::reflect(TypeBuilder<KeyBinding>& t) {
-    t.field("key", &KeyBinding::key).field("button", &KeyBinding::button);
+    QF_FIELDS(t, key, button);
 }
 
 bool KeyBinding::triggered() const {

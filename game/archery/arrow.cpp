@@ -16,23 +16,9 @@ namespace game {
 QF_REGISTER(arrow)
 
 void arrow::reflect(qf::TypeBuilder<arrow>& t) {
-    t.field("startPosition", &arrow::startPosition)
-        .field("endPosition", &arrow::endPosition)
-        .field("aaa", &arrow::aaa)
-        .field("shoot", &arrow::shoot)
-        .field("force", &arrow::force)
-        .field("ang", &arrow::ang)
-        .field("length", &arrow::length)
-        .field("index", &arrow::index)
-        .field("rb", &arrow::rb)
-        .field("count", &arrow::count)
-        .field("hit", &arrow::hit)
-        .field("particleBoold", &arrow::particleBoold)
-        .field("fire", &arrow::fire)
-        .field("poison", &arrow::poison)
-        .field("aim", &arrow::aim)
-        .field("audioManage", &arrow::audioManage)
-        .op("Shoot", &arrow::Shoot);
+    QF_FIELDS(t, startPosition, endPosition, aaa, shoot, force, ang, length, index, rb, count, hit,
+              particleBoold, fire, poison, aim);
+    QF_OP(t, Shoot);
 }
 
 qf::Vec2 arrow::launchVelocity(float force, float length, float degrees) {

@@ -12,25 +12,16 @@ namespace game {
 QF_REGISTER(endMenu)
 
 void endMenu::reflect(qf::TypeBuilder<endMenu>& t) {
-    t.field("startcoins", &endMenu::startcoins)
-        .field("stars", &endMenu::stars)
-        .field("coinTxt", &endMenu::coinTxt)
-        .field("starsTxt", &endMenu::starsTxt)
-        .field("playerManeger", &endMenu::playerManeger)
-        .field("panel", &endMenu::panel)
-        .field("x2coin", &endMenu::x2coin)
-        .field("starTxtgame", &endMenu::starTxtgame)
-        .field("issetnew", &endMenu::issetnew)
-        .field("countiueBtn", &endMenu::countiueBtn)
-        .field("isdouble", &endMenu::isdouble)
-        .op("addCoin", &endMenu::addCoin)
-        .op("addStars", &endMenu::addStars)
-        .op("continueGame", &endMenu::continueGame)
-        .op("videoContinue", &endMenu::videoContinue)
-        .op("setNew", &endMenu::setNew)
-        .op("doubleCoin", &endMenu::doubleCoin)
-        .op("endgame", &endMenu::endgame)
-        .op("getStars", &endMenu::getStars);
+    QF_FIELDS(t, startcoins, stars, coinTxt, starsTxt, playerManeger, panel, x2coin, starTxtgame, issetnew,
+              countiueBtn, isdouble);
+    QF_OP(t, addCoin);
+    QF_OP(t, addStars);
+    QF_OP(t, continueGame);
+    QF_OP(t, videoContinue);
+    QF_OP(t, setNew);
+    QF_OP(t, doubleCoin);
+    QF_OP(t, endgame);
+    QF_OP(t, getStars);
     QF_FIELDS(t, continueCoins);
 }
 

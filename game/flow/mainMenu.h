@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Registry.h"
 
@@ -61,7 +62,7 @@ private:
     game::audioManage* audio();
 
     bool isWin = false;
-    qf::Ref<game::audioManage> audioManage;
+    qf::Cached<game::audioManage> audioManage;
 };
 
 }  // namespace game

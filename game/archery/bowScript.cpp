@@ -103,7 +103,15 @@ void bowScript::update() {
         }
         if (engine().hasInput() && engine().input().touchCount() > 0) selectFinger();
     }
-    if (dead() && arr) engine().destroy(*arr);
+    if (dead()) {
+        if (arr) engine().destroy(*arr);
+        // A draw cut short by death leaves no dots behind.
+        for (auto& p : points)
+            if (p) {
+                clearPoints();
+                break;
+            }
+    }
 }
 
 void bowScript::selectFinger() {

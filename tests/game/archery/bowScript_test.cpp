@@ -295,14 +295,18 @@ TEST(Charge, ReleasedBeforeTheHoldFliesAsTypeZero) {
     EXPECT_EQ(a->getComponent<game::arrow>()->index, 0);
 }
 
-TEST(Death, RemovesTheNockedArrow) {
+TEST(Death, RemovesTheNockedArrowAndTheDots) {
     Rig rig("death");
     rig.drag(-1, 0);
     ASSERT_NE(rig.nocked(), nullptr);
+    std::vector<qf::Ref<qf::Object>> dots;
+    for (qf::Object* d : bowScriptProbe::dots(*rig.bs)) dots.emplace_back(*d);
+    ASSERT_EQ(dots.size(), 10u);
     rig.hp->dead = true;
     rig.frame();
     rig.frame();
     EXPECT_EQ(bowScriptProbe::arr(*rig.bs), nullptr);
+    for (auto& d : dots) EXPECT_FALSE(d) << "a dot of the cut-short draw stays";
 }
 
 }  // namespace

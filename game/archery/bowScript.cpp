@@ -123,6 +123,10 @@ void bowScript::selectFinger() {
         // One touch seen while disarmed closes the selection for the rest of the frame.
         free = free && check;
         if (!free || !inAimingArea(touch.rawPosition)) continue;
+        // A finger that went down on a button presses it and never draws (a wobble on pause or on the
+        // dots toggle looses nothing); its beginning still ends this frame's selection like any other.
+        if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
+            continue;
         switch (touch.phase) {
             case qf::TouchPhase::Moved:
             case qf::TouchPhase::Stationary:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 
 namespace qf {
 
@@ -22,6 +23,7 @@ public:
     std::string state;
 
     Animator();
+    // A copy keeps the controller, the parameters and the state, and finds its own targets again.
     Animator(const Animator& o);
     ~Animator() override;
 
@@ -55,7 +57,7 @@ private:
     int paramIndex(const std::string& name, int wantType) const;
     void warnOnce(const std::string& key, const std::string& text) const;
 
-    mutable std::unique_ptr<AnimatorRuntime> rt_;
+    mutable Boxed<AnimatorRuntime> rt_;
 };
 
 }  // namespace qf

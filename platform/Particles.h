@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Math.h"
 #include "platform/Render.h"
 
@@ -42,8 +43,6 @@ public:
     int sortingOrder = 0;
 
     ParticleSystem() = default;
-    // A copy starts with no particles and not playing.
-    ParticleSystem(const ParticleSystem& o);
 
     // Starts emitting; the burst comes out at the next frame tick.
     void play();
@@ -66,14 +65,15 @@ private:
     float random01();
     void advance(float dt);
 
-    std::vector<Particle> particles_;
-    bool playing_ = false;
-    bool emitting_ = false;
-    bool burstPending_ = false;
-    float cycleTime_ = 0;
-    float emitDebt_ = 0;
-    bool seeded_ = false;
-    uint64_t rng_ = 0;
+    // A copy starts with no particles and not playing.
+    Fresh<std::vector<Particle>> particles_;
+    Fresh<bool> playing_;
+    Fresh<bool> emitting_;
+    Fresh<bool> burstPending_;
+    Fresh<float> cycleTime_;
+    Fresh<float> emitDebt_;
+    Fresh<bool> seeded_;
+    Fresh<uint64_t> rng_;
 };
 
 }  // namespace qf

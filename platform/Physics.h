@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Registry.h"
@@ -76,7 +77,6 @@ struct ColliderState;  // the world's record of a collider's fixtures
 class Rigidbody : public Component {
 public:
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
     static void reflect(TypeBuilder<Rigidbody>& t);
 
@@ -126,9 +126,9 @@ private:
     float angularDrag_ = 0.05f;
     Vec2 velocity_;              // kept in step with the body, so copies and the state dump carry it
     float angularVelocity_ = 0;  // degrees per second
-    Vec2 pendingForce_;
-    bool warnedSpeed_ = false;
-    BodyState* state_ = nullptr;
+    Fresh<Vec2> pendingForce_;
+    Fresh<bool> warnedSpeed_;
+    Fresh<BodyState*> state_;
 };
 
 // One piece of a collider's outline, in its object's local space.
@@ -167,11 +167,10 @@ public:
 
 protected:
     Collider() = default;
-    Collider(const Collider& o);
 
 private:
     friend class PhysicsSystem;
-    ColliderState* state_ = nullptr;
+    Fresh<ColliderState*> state_;
 };
 
 // The fields every collider shape has, for the shapes' reflect functions.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/AnimatorController.h"
+#include "engine/core/JsonText.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -12,14 +13,12 @@ namespace qf {
 QF_REGISTER(Animator)
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
-        .field("state", &Animator::state)
-        .op("setBool", &Animator::setBool)
-        .op("setFloat", &Animator::setFloat)
-        .op("setTrigger", &Animator::setTrigger)
-        .op("resetTrigger", &Animator::resetTrigger)
-        .op("Play", &Animator::Play);
+    QF_FIELDS(t, controller, speed, state);
+    QF_OP(t, setBool);
+    QF_OP(t, setFloat);
+    QF_OP(t, setTrigger);
+    QF_OP(t, resetTrigger);
+    QF_OP(t, Play);
 }
 
 namespace {
@@ -125,9 +124,9 @@ bool fromJson(const Json& j, AnimValueKind kind, AnimValue& out) {
     switch (kind) {
         case AnimValueKind::Number:
             if (!j.is_number()) return false;
-            out.v[0] = j.get<float>();
+            out.v[0] = checkedFloatOr(j, NAN);
             out.n = 1;
-            return true;
+            return std::isfinite(out.v[0]);
         case AnimValueKind::Flag:
             if (!j.is_boolean()) return false;
             out.flag = j.get<bool>();
@@ -140,7 +139,10 @@ bool fromJson(const Json& j, AnimValueKind kind, AnimValue& out) {
         case AnimValueKind::Vector:
             if (!j.is_array() || j.size() < 2 || j.size() > 4) return false;
             out.n = int(j.size());
-            for (size_t i = 0; i < j.size(); ++i) out.v[i] = j[i].is_number() ? j[i].get<float>() : 0.f;
+            for (size_t i = 0; i < j.size(); ++i) {
+                out.v[i] = j[i].is_number() ? checkedFloatOr(j[i], NAN) : 0.f;
+                if (!std::isfinite(out.v[i])) return false;
+            }
             return true;
     }
     return false;
@@ -166,24 +168,13 @@ struct AnimatorRuntime {
     float fadeDuration = 0;
     std::vector<AnimValue> snapshot;  // the pose when the fade began
     std::vector<char> snapshotValid;
-    std::vector<BindingSlot> slots;
+    Fresh<std::vector<BindingSlot>> slots;
     std::vector<AnimValue> scratchA, scratchB;
-    std::set<std::string> warned;
+    Fresh<std::set<std::string>> warned;
 };
 
-Animator::Animator() : rt_(std::make_unique<AnimatorRuntime>()) {}
-
-// A copy keeps the controller, the parameters and the state, but finds its own targets again.
-Animator::Animator(const Animator& o)
-    : Component(o),
-      controller(o.controller),
-      speed(o.speed),
-      state(o.state),
-      rt_(std::make_unique<AnimatorRuntime>(*o.rt_)) {
-    for (BindingSlot& s : rt_->slots) s = {};
-    rt_->warned.clear();
-}
-
+Animator::Animator() = default;
+Animator::Animator(const Animator& o) = default;
 Animator::~Animator() = default;
 
 void Animator::warnOnce(const std::string& key, const std::string& text) const {
@@ -194,7 +185,10 @@ void Animator::warnOnce(const std::string& key, const std::string& text) const {
 
 bool Animator::ensureLoaded(bool quietIfUnset) const {
     AnimatorRuntime& r = *rt_;
-    if (r.ctrl && r.loadedName == controller) return true;
+    if (r.ctrl && r.loadedName == controller) {
+        if (r.slots.size() != r.ctrl->bindings.size()) r.slots.assign(r.ctrl->bindings.size(), {});  // a copy
+        return true;
+    }
     if (controller.empty()) {
         if (!quietIfUnset) warnOnce("controller", "no animation file set (field \"controller\")");
         return false;

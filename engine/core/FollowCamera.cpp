@@ -10,14 +10,8 @@ namespace qf {
 QF_REGISTER(FollowCamera)
 
 void FollowCamera::reflect(TypeBuilder<FollowCamera>& t) {
-    t.field("target", &FollowCamera::target)
-        .field("offset", &FollowCamera::offset)
-        .field("deadZone", &FollowCamera::deadZone)
-        .field("smoothTime", &FollowCamera::smoothTime)
-        .field("useBounds", &FollowCamera::useBounds)
-        .field("boundsMin", &FollowCamera::boundsMin)
-        .field("boundsMax", &FollowCamera::boundsMax)
-        .op("snap", &FollowCamera::snap);
+    QF_FIELDS(t, target, offset, deadZone, smoothTime, useBounds, boundsMin, boundsMax);
+    QF_OP(t, snap);
 }
 
 Vec2 FollowCamera::goal(Vec2 current) const {

@@ -9,11 +9,7 @@ namespace qf {
 QF_REGISTER(Joystick)
 
 void Joystick::reflect(TypeBuilder<Joystick>& t) {
-    t.field("center", &Joystick::center)
-        .field("radius", &Joystick::radius)
-        .field("areaMin", &Joystick::areaMin)
-        .field("areaMax", &Joystick::areaMax)
-        .field("knob", &Joystick::knob);
+    QF_FIELDS(t, center, radius, areaMin, areaMax, knob);
 }
 
 namespace {
@@ -95,7 +91,8 @@ void Joystick::refresh() const {
 
 Vec2 Joystick::value() const {
     refresh();
-    return value_;
+    // A stopped game (paused) hears no stick: nothing pressed meanwhile acts when play resumes.
+    return engine().time().timeScale > 0 ? value_ : Vec2{};
 }
 
 int Joystick::fingerId() const {

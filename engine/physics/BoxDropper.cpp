@@ -17,11 +17,7 @@ public:
     int limit = 150;  // the oldest copies go beyond this
     bool outlines = true;
 
-    static void reflect(TypeBuilder<BoxDropper>& t) {
-        t.field("shapes", &BoxDropper::shapes)
-            .field("limit", &BoxDropper::limit)
-            .field("outlines", &BoxDropper::outlines);
-    }
+    static void reflect(TypeBuilder<BoxDropper>& t) { QF_FIELDS(t, shapes, limit, outlines); }
 
     void start() override {
         if (auto* d = engine().system<DebugDraw>()) d->setVisible(outlines);

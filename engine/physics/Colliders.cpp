@@ -10,14 +10,6 @@ QF_REGISTER(CapsuleCollider)
 QF_REGISTER(EdgeCollider)
 QF_REGISTER(PolygonCollider)
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      offset(o.offset),
-      isTrigger(o.isTrigger),
-      layer(o.layer),
-      friction(o.friction),
-      bounciness(o.bounciness) {}
-
 Collider::~Collider() {
     if (state_) state_->system->removeCollider(*this);
 }
@@ -43,7 +35,7 @@ bool Collider::isTouching(const Collider& other) const {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     reflectCollider(t);
-    t.field("size", &BoxCollider::size);
+    QF_FIELDS(t, size);
 }
 
 std::vector<ShapePart> BoxCollider::localShape() const {
@@ -57,7 +49,7 @@ std::vector<ShapePart> BoxCollider::localShape() const {
 
 void CircleCollider::reflect(TypeBuilder<CircleCollider>& t) {
     reflectCollider(t);
-    t.field("radius", &CircleCollider::radius);
+    QF_FIELDS(t, radius);
 }
 
 std::vector<ShapePart> CircleCollider::localShape() const {
@@ -70,7 +62,7 @@ std::vector<ShapePart> CircleCollider::localShape() const {
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
     reflectCollider(t);
-    t.field("size", &CapsuleCollider::size).field("horizontal", &CapsuleCollider::horizontal);
+    QF_FIELDS(t, size, horizontal);
 }
 
 std::vector<ShapePart> CapsuleCollider::localShape() const {
@@ -84,7 +76,7 @@ std::vector<ShapePart> CapsuleCollider::localShape() const {
 
 void EdgeCollider::reflect(TypeBuilder<EdgeCollider>& t) {
     reflectCollider(t);
-    t.field("points", &EdgeCollider::points);
+    QF_FIELDS(t, points);
 }
 
 std::vector<ShapePart> EdgeCollider::localShape() const {
@@ -96,7 +88,7 @@ std::vector<ShapePart> EdgeCollider::localShape() const {
 
 void PolygonCollider::reflect(TypeBuilder<PolygonCollider>& t) {
     reflectCollider(t);
-    t.field("points", &PolygonCollider::points);
+    QF_FIELDS(t, points);
 }
 
 std::vector<ShapePart> PolygonCollider::localShape() const {

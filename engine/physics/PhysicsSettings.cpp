@@ -7,9 +7,7 @@ namespace qf {
 QF_REGISTER(PhysicsSettings)
 
 void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
-    t.field("gravity", &PhysicsSettings::gravity)
-        .field("layers", &PhysicsSettings::layers)
-        .field("ignore", &PhysicsSettings::ignore);
+    QF_FIELDS(t, gravity, layers, ignore);
 }
 
 void PhysicsSettings::onEnable() {

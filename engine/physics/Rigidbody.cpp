@@ -44,18 +44,6 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
         .op("removeBody", &Rigidbody::removeBody);
 }
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass_(o.mass_),
-      gravityScale_(o.gravityScale_),
-      bodyType_(o.bodyType_),
-      freezeRotation_(o.freezeRotation_),
-      continuous_(o.continuous_),
-      linearDrag_(o.linearDrag_),
-      angularDrag_(o.angularDrag_),
-      velocity_(o.velocity()),
-      angularVelocity_(o.angularVelocity()) {}
-
 Rigidbody::~Rigidbody() {
     if (state_) state_->system->removeBody(*this);
 }

@@ -8,15 +8,9 @@ namespace qf {
 QF_REGISTER(AudioSource)
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("mute", &AudioSource::mute)
-        .field("outputMixerGroup", &AudioSource::outputMixerGroup)
-        .op("play", &AudioSource::play)
-        .op("stop", &AudioSource::stop);
+    QF_FIELDS(t, clip, volume, pitch, loop, playOnAwake, mute, outputMixerGroup);
+    QF_OP(t, play);
+    QF_OP(t, stop);
 }
 
 void AudioSource::play() {

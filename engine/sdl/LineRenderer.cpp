@@ -7,15 +7,9 @@ namespace qf {
 QF_REGISTER(LineRenderer)
 
 void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
-    t.field("points", &LineRenderer::points)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("startWidth", &LineRenderer::startWidth)
-        .field("endWidth", &LineRenderer::endWidth)
-        .field("color", &LineRenderer::color)
-        .field("sortingLayer", &LineRenderer::sortingLayer)
-        .field("sortingOrder", &LineRenderer::sortingOrder)
-        .op("setPositionCount", &LineRenderer::setPositionCount)
-        .op("setWidth", &LineRenderer::setWidth);
+    QF_FIELDS(t, points, useWorldSpace, startWidth, endWidth, color, sortingLayer, sortingOrder);
+    QF_OP(t, setPositionCount);
+    QF_OP(t, setWidth);
 }
 
 std::vector<Vec3> LineRenderer::worldPoints() const {

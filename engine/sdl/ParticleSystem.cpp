@@ -10,61 +10,14 @@ namespace qf {
 QF_REGISTER(ParticleSystem)
 
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
-    using P = ParticleSystem;
-    t.field("playOnAwake", &P::playOnAwake)
-        .field("looping", &P::looping)
-        .field("duration", &P::duration)
-        .field("rate", &P::rate)
-        .field("burst", &P::burst)
-        .field("lifetime", &P::lifetime)
-        .field("lifetimeVariation", &P::lifetimeVariation)
-        .field("speed", &P::speed)
-        .field("speedVariation", &P::speedVariation)
-        .field("direction", &P::direction)
-        .field("worldDirection", &P::worldDirection)
-        .field("spread", &P::spread)
-        .field("shapeRadius", &P::shapeRadius)
-        .field("gravity", &P::gravity)
-        .field("startColor", &P::startColor)
-        .field("endColor", &P::endColor)
-        .field("startSize", &P::startSize)
-        .field("endSize", &P::endSize)
-        .field("sprite", &P::sprite)
-        .field("worldSpace", &P::worldSpace)
-        .field("maxParticles", &P::maxParticles)
-        .field("sortingLayer", &P::sortingLayer)
-        .field("sortingOrder", &P::sortingOrder)
-        .op("play", &P::play)
-        .op("stop", &P::stop)
-        .op("clear", &P::clear)
-        .op("emit", &P::emit);
+    QF_FIELDS(t, playOnAwake, looping, duration, rate, burst, lifetime, lifetimeVariation, speed,
+              speedVariation, direction, worldDirection, spread, shapeRadius, gravity, startColor, endColor,
+              startSize, endSize, sprite, worldSpace, maxParticles, sortingLayer, sortingOrder);
+    QF_OP(t, play);
+    QF_OP(t, stop);
+    QF_OP(t, clear);
+    QF_OP(t, emit);
 }
-
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o),
-      playOnAwake(o.playOnAwake),
-      looping(o.looping),
-      duration(o.duration),
-      rate(o.rate),
-      burst(o.burst),
-      lifetime(o.lifetime),
-      lifetimeVariation(o.lifetimeVariation),
-      speed(o.speed),
-      speedVariation(o.speedVariation),
-      direction(o.direction),
-      worldDirection(o.worldDirection),
-      spread(o.spread),
-      shapeRadius(o.shapeRadius),
-      gravity(o.gravity),
-      startColor(o.startColor),
-      endColor(o.endColor),
-      startSize(o.startSize),
-      endSize(o.endSize),
-      sprite(o.sprite),
-      worldSpace(o.worldSpace),
-      maxParticles(o.maxParticles),
-      sortingLayer(o.sortingLayer),
-      sortingOrder(o.sortingOrder) {}
 
 // Each effect draws from its own generator, seeded once from the engine's, so that effects stay
 // deterministic without taking a number from the game's sequence for every particle.

@@ -11,16 +11,9 @@ namespace qf {
 QF_REGISTER(SpriteRenderer)
 
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sprite)
-        .field("color", &SpriteRenderer::color)
-        .field("sortingLayer", &SpriteRenderer::sortingLayer)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY)
-        .field("drawMode", &SpriteRenderer::drawMode)
-        .field("size", &SpriteRenderer::size)
-        .op("setSprite", &SpriteRenderer::setSprite)
-        .op("setAlpha", &SpriteRenderer::setAlpha);
+    QF_FIELDS(t, sprite, color, sortingLayer, sortingOrder, flipX, flipY, drawMode, size);
+    QF_OP(t, setSprite);
+    QF_OP(t, setAlpha);
 }
 
 Json Codec<SortingLayer>::save(const SortingLayer& v, DumpContext&) {

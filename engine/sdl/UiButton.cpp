@@ -7,26 +7,11 @@ namespace qf {
 QF_REGISTER(Button)
 
 void Button::reflect(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable)
-        .field("pressedSprite", &Button::pressedSprite)
-        .field("disabledSprite", &Button::disabledSprite)
-        .field("normalColor", &Button::normalColor)
-        .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor)
-        .field("onClick", &Button::onClick)
-        .op("press", &Button::press)
-        .op("setInteractable", &Button::setInteractable);
+    QF_FIELDS(t, interactable, pressedSprite, disabledSprite, normalColor, pressedColor, disabledColor,
+              onClick);
+    QF_OP(t, press);
+    QF_OP(t, setInteractable);
 }
-
-Button::Button(const Button& o)
-    : Component(o),
-      interactable(o.interactable),
-      pressedSprite(o.pressedSprite),
-      disabledSprite(o.disabledSprite),
-      normalColor(o.normalColor),
-      pressedColor(o.pressedColor),
-      disabledColor(o.disabledColor),
-      onClick(o.onClick) {}
 
 void Button::press() {
     if (!interactable || !isActiveAndEnabled() || object().isRemoved()) return;

@@ -6,15 +6,11 @@ QF_REGISTER(Canvas)
 QF_REGISTER(RectTransform)
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
-    t.field("mode", &Canvas::mode)
-        .field("sortingOrder", &Canvas::sortingOrder)
-        .field("worldCamera", &Canvas::worldCamera);
+    QF_FIELDS(t, mode, sortingOrder, worldCamera);
 }
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
-    t.field("anchor", &RectTransform::anchor)
-        .field("pivot", &RectTransform::pivot)
-        .field("size", &RectTransform::size);
+    QF_FIELDS(t, anchor, pivot, size);
 }
 
 }  // namespace qf

@@ -5,17 +5,11 @@ namespace qf {
 QF_REGISTER(Image)
 
 void Image::reflect(TypeBuilder<Image>& t) {
-    t.field("sprite", &Image::sprite)
-        .field("color", &Image::color)
-        .field("fillMethod", &Image::fillMethod)
-        .field("fillOrigin", &Image::fillOrigin)
-        .field("fillAmount", &Image::fillAmount)
-        .field("fillClockwise", &Image::fillClockwise)
-        .field("preserveAspect", &Image::preserveAspect)
-        .field("raycastTarget", &Image::raycastTarget)
-        .op("setSprite", &Image::setSprite)
-        .op("setFillAmount", &Image::setFillAmount)
-        .op("setAlpha", &Image::setAlpha);
+    QF_FIELDS(t, sprite, color, fillMethod, fillOrigin, fillAmount, fillClockwise, preserveAspect,
+              raycastTarget);
+    QF_OP(t, setSprite);
+    QF_OP(t, setFillAmount);
+    QF_OP(t, setAlpha);
 }
 
 }  // namespace qf

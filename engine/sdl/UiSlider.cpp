@@ -9,18 +9,11 @@ namespace qf {
 QF_REGISTER(Slider)
 
 void Slider::reflect(TypeBuilder<Slider>& t) {
-    t.field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("wholeNumbers", &Slider::wholeNumbers)
-        .field("interactable", &Slider::interactable)
-        .field("fillRect", &Slider::fillRect)
-        .field("handleRect", &Slider::handleRect)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("setValue", &Slider::setValue)
-        .op("setMaxValue", &Slider::setMaxValue)
-        .op("setMinValue", &Slider::setMinValue)
-        .op("setNormalizedValue", &Slider::setNormalizedValue);
+    QF_FIELDS(t, minValue, maxValue, value, wholeNumbers, interactable, fillRect, handleRect, onValueChanged);
+    QF_OP(t, setValue);
+    QF_OP(t, setMaxValue);
+    QF_OP(t, setMinValue);
+    QF_OP(t, setNormalizedValue);
 }
 
 float Slider::clampValue(float v) const {

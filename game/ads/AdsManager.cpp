@@ -11,11 +11,8 @@ namespace game {
 QF_REGISTER(AdsManager)
 
 void AdsManager::reflect(qf::TypeBuilder<AdsManager>& t) {
-    t.field("endMenu", &AdsManager::endMenu)
-        .field("audioManage", &AdsManager::audioManage)
-        .field("gameId", &AdsManager::gameId)
-        .field("testMode", &AdsManager::testMode)
-        .op("showAd", &AdsManager::showAd);
+    QF_FIELDS(t, endMenu, gameId, testMode);
+    QF_OP(t, showAd);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/Adverts.h"
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 
 namespace game {
@@ -18,7 +19,7 @@ public:
     // The end-of-level screen that gets the continue and double-coin rewards; looked up again whenever it
     // is unset or gone.
     qf::Ref<game::endMenu> endMenu;
-    qf::Ref<game::audioManage> audioManage;  // looked up when the manager starts
+    qf::Cached<game::audioManage> audioManage;  // looked up when the manager starts
     // The advert service's settings: the game identifier comes from content (templates/adsManager.json).
     std::string gameId;
     bool testMode = true;

@@ -9,7 +9,8 @@ namespace game {
 QF_REGISTER(showAds)
 
 void showAds::reflect(qf::TypeBuilder<showAds>& t) {
-    t.field("adsManager", &showAds::adsManager).op("showAd", &showAds::showAd);
+    QF_FIELDS(t, adsManager);
+    QF_OP(t, showAd);
 }
 
 void showAds::start() {

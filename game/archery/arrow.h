@@ -2,6 +2,7 @@
 // turns along its path and hurts the enemies it strikes.
 #pragma once
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 
@@ -39,7 +40,7 @@ public:
     qf::Ref<qf::ParticleSystem> particleBoold;
     qf::Ref<qf::ParticleSystem> fire, poison;
     qf::Touch aim;
-    qf::Ref<game::audioManage> audioManage;
+    qf::Cached<game::audioManage> audioManage;
 
     // The launch velocity for direction `degrees` with speed force x |length|: (-s, 0) turned.
     static qf::Vec2 launchVelocity(float force, float length, float degrees);

@@ -11,17 +11,11 @@ QF_REGISTER(bowAim)
 QF_REGISTER(armReach)
 
 void bowAim::reflect(qf::TypeBuilder<bowAim>& t) {
-    t.field("target", &bowAim::target).field("offset", &bowAim::offset).field("weight", &bowAim::weight);
+    QF_FIELDS(t, target, offset, weight);
 }
 
 void armReach::reflect(qf::TypeBuilder<armReach>& t) {
-    t.field("forearm", &armReach::forearm)
-        .field("target", &armReach::target)
-        .field("targetOffset", &armReach::targetOffset)
-        .field("upperLength", &armReach::upperLength)
-        .field("lowerLength", &armReach::lowerLength)
-        .field("bendUp", &armReach::bendUp)
-        .field("weight", &armReach::weight);
+    QF_FIELDS(t, forearm, target, targetOffset, upperLength, lowerLength, bendUp, weight);
 }
 
 float blendAngle(float from, float to, float t) {

@@ -6,6 +6,7 @@
 #include "game/archery/arrow.h"
 #include "game/archery/touchCodec.h"
 #include "game/flow/mainMenu.h"
+#include "game/player/TimeManeger.h"
 #include "game/player/health.h"
 #include "game/player/movement.h"
 #include "game/player/playerManeger.h"
@@ -25,56 +26,16 @@ namespace game {
 QF_REGISTER(bowScript)
 
 void bowScript::reflect(qf::TypeBuilder<bowScript>& t) {
-    t.field("player", &bowScript::player)
-        .field("movement", &bowScript::movement)
-        .field("health", &bowScript::health)
-        .field("handStart", &bowScript::handStart)
-        .field("handEnd", &bowScript::handEnd)
-        .field("rightHand", &bowScript::rightHand)
-        .field("pullover", &bowScript::pullover)
-        .field("bowRotate", &bowScript::bowRotate)
-        .field("head", &bowScript::head)
-        .field("bowString", &bowScript::bowString)
-        .field("arrow", &bowScript::arrow)
-        .field("point", &bowScript::point)
-        .field("numberOfPoints", &bowScript::numberOfPoints)
-        .field("spaceBetweenPoints", &bowScript::spaceBetweenPoints)
-        .field("slider", &bowScript::slider)
-        .field("powerTime", &bowScript::powerTime)
-        .field("timeManeger", &bowScript::timeManeger)
-        .field("menu", &bowScript::menu)
-        .field("playerManeger", &bowScript::playerManeger)
-        .field("cam", &bowScript::cam)
-        .field("index", &bowScript::index)
-        .field("showpoint", &bowScript::showpoint)
-        .field("stringReset", &bowScript::stringReset)
-        .field("type", &bowScript::type)
-        .field("bowStringPosition", &bowScript::bowStringPosition)
-        .field("bowStringLine", &bowScript::bowStringLine)
-        .field("stringPullout", &bowScript::stringPullout)
-        .field("stringPulloutY", &bowScript::stringPulloutY)
-        .field("handPos", &bowScript::handPos)
-        .field("bowY", &bowScript::bowY)
-        .field("firstPlayerPosy", &bowScript::firstPlayerPosy)
-        .field("clickCheck", &bowScript::clickCheck)
-        .field("clickPoint", &bowScript::clickPoint)
-        .field("playerPosition", &bowScript::playerPosition)
-        .field("posX", &bowScript::posX)
-        .field("posY", &bowScript::posY)
-        .field("angle", &bowScript::angle)
-        .field("lengthX", &bowScript::lengthX)
-        .field("lengthY", &bowScript::lengthY)
-        .field("ang", &bowScript::ang)
-        .field("length", &bowScript::length)
-        .field("setArrow", &bowScript::setArrow)
-        .field("arr", &bowScript::arr)
-        .field("check", &bowScript::check)
-        .field("touch", &bowScript::touch)
-        .field("points", &bowScript::points)
-        .op("resetBow", &bowScript::resetBow)
-        .op("drawBowString", &bowScript::drawBowString)
-        .op("changePointShow", &bowScript::changePointShow)
-        .op("Setarrow", &bowScript::Setarrow);
+    QF_FIELDS(t, player, movement, health, handStart, handEnd, rightHand, pullover, bowRotate, head,
+              bowString, arrow, point, numberOfPoints, spaceBetweenPoints, slider, powerTime, timeManeger,
+              menu, playerManeger, cam, index, showpoint, stringReset, type, bowStringPosition, bowStringLine,
+              stringPullout, stringPulloutY, handPos, bowY, firstPlayerPosy, clickCheck, clickPoint,
+              playerPosition, posX, posY, angle, lengthX, lengthY, ang, length, setArrow, arr, check, touch,
+              points);
+    QF_OP(t, resetBow);
+    QF_OP(t, drawBowString);
+    QF_OP(t, changePointShow);
+    QF_OP(t, Setarrow);
 }
 
 namespace {
@@ -129,7 +90,7 @@ void bowScript::setLine(qf::Vec3 middle) {
 }
 
 void bowScript::update() {
-    if (timeManeger) qf::setField(*timeManeger, "deed", dead());
+    if (timeManeger) timeManeger->deed = dead();
     if (!paused() && !dead()) {
         if (rightHand && pullover) {
             qf::Vec3 h = rightHand->position(), p = pullover->position();

@@ -20,6 +20,7 @@ class movement;
 class health;
 class mainMenu;
 class playerManeger;
+class TimeManeger;
 
 class bowScript : public qf::Component {
 public:
@@ -51,7 +52,7 @@ public:
     float powerTime = 1;
 
     // Set at spawn by the player manager.
-    qf::Ref<qf::Component> timeManeger;  // the slow-motion controller; the type comes with its own feature
+    qf::Ref<game::TimeManeger> timeManeger;  // the slow-motion controller; may be absent
     qf::Ref<game::mainMenu> menu;
     qf::Ref<game::playerManeger> playerManeger;
     qf::Ref<qf::Object> cam;  // the main camera's object; without one, the engine's main camera

@@ -55,12 +55,12 @@ namespace game {
 QF_REGISTER(audioManage)
 
 void audioManage::reflect(qf::TypeBuilder<audioManage>& t) {
-    t.field("sounds", &audioManage::sounds)
-        .op("play", &audioManage::play)
-        .op("stop", &audioManage::stop)
-        .op("clickSound", &audioManage::clickSound)
-        .op("voloumChange", &audioManage::voloumChange)
-        .op("MusicVoioumChange", &audioManage::MusicVoioumChange);
+    QF_FIELDS(t, sounds);
+    QF_OP(t, play);
+    QF_OP(t, stop);
+    QF_OP(t, clickSound);
+    QF_OP(t, voloumChange);
+    QF_OP(t, MusicVoioumChange);
 }
 
 sound* audioManage::find(const std::string& name) {

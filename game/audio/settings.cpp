@@ -12,11 +12,9 @@ namespace game {
 QF_REGISTER(settings)
 
 void settings::reflect(qf::TypeBuilder<settings>& t) {
-    t.field("audioManage", &settings::audioManage)
-        .field("music", &settings::music)
-        .field("sound", &settings::sound)
-        .op("voloumChange", &settings::voloumChange)
-        .op("MusicVoioumChange", &settings::MusicVoioumChange);
+    QF_FIELDS(t, music, sound);
+    QF_OP(t, voloumChange);
+    QF_OP(t, MusicVoioumChange);
 }
 
 void settings::start() {

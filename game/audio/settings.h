@@ -1,6 +1,7 @@
 // The settings screen's two volume sliders: each stores its value, then hands it to the audio manager.
 #pragma once
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 
 namespace qf {
@@ -13,7 +14,7 @@ class audioManage;
 
 class settings : public qf::Component {
 public:
-    qf::Ref<game::audioManage> audioManage;  // looked up when the scene starts
+    qf::Cached<game::audioManage> audioManage;  // looked up when the scene starts
     qf::Ref<qf::Slider> music;
     qf::Ref<qf::Slider> sound;
 

@@ -12,18 +12,12 @@ namespace game {
 QF_REGISTER(soundManage)
 
 void soundManage::reflect(qf::TypeBuilder<soundManage>& t) {
-    t.field("audioManage", &soundManage::audioManage)
-        .field("nosound", &soundManage::nosound)
-        .field("sound", &soundManage::sound)
-        .field("nomusic", &soundManage::nomusic)
-        .field("music", &soundManage::music)
-        .field("soundImg", &soundManage::soundImg)
-        .field("musicImg", &soundManage::musicImg)
-        .op("checkVoloume", &soundManage::checkVoloume)
-        .op("changeSound", &soundManage::changeSound)
-        .op("changeMusic", &soundManage::changeMusic)
-        .op("clickSound", &soundManage::clickSound)
-        .op("Play", &soundManage::Play);
+    QF_FIELDS(t, nosound, sound, nomusic, music, soundImg, musicImg);
+    QF_OP(t, checkVoloume);
+    QF_OP(t, changeSound);
+    QF_OP(t, changeMusic);
+    QF_OP(t, clickSound);
+    QF_OP(t, Play);
 }
 
 void soundManage::start() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 
 namespace qf {
@@ -15,7 +16,7 @@ class audioManage;
 
 class soundManage : public qf::Component {
 public:
-    qf::Ref<game::audioManage> audioManage;  // looked up when the scene starts
+    qf::Cached<game::audioManage> audioManage;  // looked up when the scene starts
     // Sprite names for the two images' off and on looks.
     std::string nosound;
     std::string sound;

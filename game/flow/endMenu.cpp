@@ -12,25 +12,17 @@ namespace game {
 QF_REGISTER(endMenu)
 
 void endMenu::reflect(qf::TypeBuilder<endMenu>& t) {
-    t.field("startcoins", &endMenu::startcoins)
-        .field("stars", &endMenu::stars)
-        .field("coinTxt", &endMenu::coinTxt)
-        .field("starsTxt", &endMenu::starsTxt)
-        .field("playerManeger", &endMenu::playerManeger)
-        .field("panel", &endMenu::panel)
-        .field("x2coin", &endMenu::x2coin)
-        .field("starTxtgame", &endMenu::starTxtgame)
-        .field("issetnew", &endMenu::issetnew)
-        .field("countiueBtn", &endMenu::countiueBtn)
-        .field("isdouble", &endMenu::isdouble)
-        .op("addCoin", &endMenu::addCoin)
-        .op("addStars", &endMenu::addStars)
-        .op("continueGame", &endMenu::continueGame)
-        .op("videoContinue", &endMenu::videoContinue)
-        .op("setNew", &endMenu::setNew)
-        .op("doubleCoin", &endMenu::doubleCoin)
-        .op("endgame", &endMenu::endgame)
-        .op("getStars", &endMenu::getStars);
+    QF_FIELDS(t, startcoins, stars, coinTxt, starsTxt, playerManeger, panel, x2coin, starTxtgame, issetnew,
+              countiueBtn, isdouble);
+    QF_OP(t, addCoin);
+    QF_OP(t, addStars);
+    QF_OP(t, continueGame);
+    QF_OP(t, videoContinue);
+    QF_OP(t, setNew);
+    QF_OP(t, doubleCoin);
+    QF_OP(t, endgame);
+    QF_OP(t, getStars);
+    QF_FIELDS(t, continueCoins);
 }
 
 void endMenu::start() {
@@ -50,11 +42,19 @@ void endMenu::addStars(int i) {
     if (starTxtgame) starTxtgame->setText(std::to_string(stars));
 }
 
+void endMenu::update() {
+    // Only while the loss panel shows the button: a price the balance cannot pay greys it out.
+    qf::Button* b = continueCoins.get();
+    if (!b || !b->object().activeInHierarchy()) return;
+    bool affordable = !issetnew && coin::Instance(engine().prefs()).getcoin() >= kContinuePrice;
+    if (b->interactable != affordable) b->setInteractable(affordable);
+}
+
 void endMenu::continueGame() {
     if (issetnew) return;
     coin& balance = coin::Instance(engine().prefs());
-    if (balance.getcoin() < 1000) return;
-    balance.removeCoin(1000);
+    if (balance.getcoin() < kContinuePrice) return;
+    balance.removeCoin(kContinuePrice);
     setNew();
 }
 

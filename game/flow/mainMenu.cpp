@@ -5,6 +5,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/audio/audioManage.h"
 #include "game/flow/endMenu.h"
+#include "game/flow/levelShow.h"
 #include "game/progress/score.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -17,36 +18,21 @@ namespace game {
 QF_REGISTER(mainMenu)
 
 void mainMenu::reflect(qf::TypeBuilder<mainMenu>& t) {
-    t.field("isPause", &mainMenu::isPause)
-        .field("adsManager", &mainMenu::adsManager)
-        .field("joystick", &mainMenu::joystick)
-        .field("jumpbtn", &mainMenu::jumpbtn)
-        .field("slowmotionBtn", &mainMenu::slowmotionBtn)
-        .field("isleftJoystick", &mainMenu::isleftJoystick)
-        .field("left", &mainMenu::left)
-        .field("right", &mainMenu::right)
-        .field("leftslowmo", &mainMenu::leftslowmo)
-        .field("rightslomo", &mainMenu::rightslomo)
-        .field("level", &mainMenu::level)
-        .field("endpanel", &mainMenu::endpanel)
-        .field("winpanel", &mainMenu::winpanel)
-        .field("losepanel", &mainMenu::losepanel)
-        .field("endMenu", &mainMenu::endMenu)
-        .field("pauseButton", &mainMenu::pauseButton)
-        .field("isWin", &mainMenu::isWin)
-        .field("audioManage", &mainMenu::audioManage)
-        .op("PlayGame", &mainMenu::PlayGame)
-        .op("QuitGAme", &mainMenu::QuitGAme)
-        .op("voloumChange", &mainMenu::voloumChange)
-        .op("SetmainMenu", &mainMenu::SetmainMenu)
-        .op("gamePause", &mainMenu::gamePause)
-        .op("gameResume", &mainMenu::gameResume)
-        .op("reload", &mainMenu::reload)
-        .op("nextLevel", &mainMenu::nextLevel)
-        .op("winLevel", &mainMenu::winLevel)
-        .op("losegame", &mainMenu::losegame)
-        .op("changeBtn", &mainMenu::changeBtn)
-        .op("playAds", &mainMenu::playAds);
+    QF_FIELDS(t, isPause, adsManager, joystick, jumpbtn, slowmotionBtn, isleftJoystick, left, right,
+              leftslowmo, rightslomo, level, endpanel, winpanel, losepanel, endMenu, pauseButton, isWin);
+    QF_OP(t, PlayGame);
+    QF_OP(t, QuitGAme);
+    QF_OP(t, voloumChange);
+    QF_OP(t, SetmainMenu);
+    QF_OP(t, gamePause);
+    QF_OP(t, gameResume);
+    QF_OP(t, reload);
+    QF_OP(t, nextLevel);
+    QF_OP(t, winLevel);
+    QF_OP(t, losegame);
+    QF_OP(t, changeBtn);
+    QF_OP(t, playAds);
+    QF_FIELDS(t, nextButton);
 }
 
 void mainMenu::start() {
@@ -126,6 +112,10 @@ void mainMenu::winLevel() {
     if (endpanel) endpanel->setActive(true);
     if (winpanel) winpanel->setActive(true);
     if (losepanel) losepanel->setActive(false);
+    // No Next that does nothing: the last scene of the build list offers only Again and Menu. Nor one
+    // from the last campaign level into the generated-level scene, which needs a level chosen first.
+    int next = engine().sceneIndex() + 1;
+    if (nextButton) nextButton->setActive(engine().hasScene(next) && next != levelShow::kGeneratedScene);
     if (endMenu) {
         if (endMenu->starsTxt) endMenu->starsTxt->setText(std::to_string(runStars));
         if (endMenu->coinTxt) endMenu->coinTxt->setText(std::to_string(endMenu->getStartcoins()));

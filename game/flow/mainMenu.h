@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Registry.h"
 
@@ -33,6 +34,8 @@ public:
     qf::Ref<game::endMenu> endMenu;
     // Pressed when the window loses focus during play, so that the game comes back paused.
     qf::Ref<qf::Button> pauseButton;
+    // The win panel's button to the next scene: shown only when the build list holds a scene after this one.
+    qf::Ref<qf::Object> nextButton;
 
     void start() override;
     void onApplicationFocus(bool focused) override;
@@ -59,7 +62,7 @@ private:
     game::audioManage* audio();
 
     bool isWin = false;
-    qf::Ref<game::audioManage> audioManage;
+    qf::Cached<game::audioManage> audioManage;
 };
 
 }  // namespace game

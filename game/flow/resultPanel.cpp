@@ -12,15 +12,13 @@ namespace game {
 QF_REGISTER(resultPanel)
 
 void resultPanel::reflect(qf::TypeBuilder<resultPanel>& t) {
-    QF_FIELDS(t, endMenu, starSlots, filledStar, emptyStar, coinTxt, x2coin, nextButton, generatedButton);
+    QF_FIELDS(t, endMenu, starSlots, filledStar, emptyStar, coinTxt, x2coin, generatedButton);
 }
 
 void resultPanel::onEnable() {
     if (!endMenu) endMenu = engine().findObjectOfType<game::endMenu>();
     if (x2coin && endMenu && endMenu->getStartcoins() == 0) x2coin->setActive(false);
-    // After the last campaign level comes the generated-level scene, which Next would load blind.
     bool last = engine().sceneIndex() + 1 == levelShow::kGeneratedScene;
-    if (nextButton) nextButton->setActive(!last);
     if (generatedButton) generatedButton->setActive(last && engine().hasScene(levelShow::kGeneratedScene));
     show();
 }

@@ -1,10 +1,10 @@
 // One result panel of a level's end screen (the win or the loss): the run's stars as three slots, filled
 // or empty, and the run's coins. When it opens it hides the double-coins offer of a run that earned
-// nothing, and on the last campaign level it swaps Next (the generated-level scene) for the generated
-// levels' own button, which it shows only when the build holds that scene.
+// nothing, and on the last campaign level (where the flow controller offers no Next) it shows the
+// generated levels' button, when the build holds that scene.
 //
 // Scene sets: `endMenu`, `starSlots` (three images), `filledStar`, `emptyStar` (sprite names),
-// `coinTxt`, and optionally `x2coin`, `nextButton`, `generatedButton`.
+// `coinTxt`, and optionally `x2coin`, `generatedButton`.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,7 +30,6 @@ public:
     std::string emptyStar = "ui/icon_star_empty";
     qf::Ref<qf::Text> coinTxt;
     qf::Ref<qf::Object> x2coin;
-    qf::Ref<qf::Object> nextButton;
     qf::Ref<qf::Object> generatedButton;
 
     void onEnable() override;

@@ -9,7 +9,7 @@ namespace game {
 QF_REGISTER(endLevel)
 
 void endLevel::reflect(qf::TypeBuilder<endLevel>& t) {
-    t.field("mainMenu", &endLevel::mainMenu);
+    QF_FIELDS(t, mainMenu);
 }
 
 void endLevel::start() {

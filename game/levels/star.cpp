@@ -9,7 +9,7 @@ namespace game {
 QF_REGISTER(star)
 
 void star::reflect(qf::TypeBuilder<star>& t) {
-    t.field("endMenu", &star::endMenu).field("iscolect", &star::iscolect);
+    QF_FIELDS(t, endMenu, iscolect);
 }
 
 void star::start() {

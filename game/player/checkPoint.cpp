@@ -11,10 +11,7 @@ namespace game {
 QF_REGISTER(checkPoint)
 
 void checkPoint::reflect(qf::TypeBuilder<checkPoint>& t) {
-    t.field("playerManeger", &checkPoint::playerManeger)
-        .field("ischecked", &checkPoint::ischecked)
-        .field("sprite", &checkPoint::sprite)
-        .field("audioManage", &checkPoint::audioManage);
+    QF_FIELDS(t, playerManeger, ischecked, sprite);
 }
 
 void checkPoint::start() {

@@ -1,6 +1,7 @@
 // A checkpoint: the first touch by the player moves the respawn point here.
 #pragma once
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Registry.h"
 
@@ -26,7 +27,7 @@ public:
     static void reflect(qf::TypeBuilder<checkPoint>& t);
 
 private:
-    qf::Ref<game::audioManage> audioManage;
+    qf::Cached<game::audioManage> audioManage;
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@ bool isGround(const qf::Contact& c) {
 }  // namespace
 
 void checkground::reflect(qf::TypeBuilder<checkground>& t) {
-    t.field("grounged", &checkground::grounged);
+    QF_FIELDS(t, grounged);
 }
 
 void checkground::onTriggerEnter(const qf::Contact& c) {

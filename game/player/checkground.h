@@ -8,7 +8,6 @@ namespace game {
 class checkground : public qf::Component {
 public:
     checkground() = default;
-    checkground(const checkground& o) : Component(o), grounged(o.grounged) {}
 
     bool grounged = true;
 

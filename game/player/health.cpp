@@ -18,37 +18,10 @@ namespace game {
 
 QF_REGISTER(health)
 
-health::health(const health& o)
-    : Component(o),
-      healthAmount(o.healthAmount),
-      maxHealthAmount(o.maxHealthAmount),
-      dead(o.dead),
-      isPlayer(o.isPlayer),
-      animator(o.animator),
-      checkground(o.checkground),
-      colliderup(o.colliderup),
-      colliderdown(o.colliderdown),
-      playermanage(o.playermanage),
-      addcoin(o.addcoin),
-      endMenu(o.endMenu),
-      heathbar(o.heathbar) {}
-
 void health::reflect(qf::TypeBuilder<health>& t) {
-    t.field("healthAmount", &health::healthAmount)
-        .field("maxHealthAmount", &health::maxHealthAmount)
-        .field("dead", &health::dead)
-        .field("isPlayer", &health::isPlayer)
-        .field("animator", &health::animator)
-        .field("checkground", &health::checkground)
-        .field("colliderup", &health::colliderup)
-        .field("colliderdown", &health::colliderdown)
-        .field("playermanage", &health::playermanage)
-        .field("addcoin", &health::addcoin)
-        .field("endMenu", &health::endMenu)
-        .field("heathbar", &health::heathbar)
-        .field("audioManage", &health::audioManage)
-        .field("mainMenu", &health::mainMenu)
-        .op("reduceHealth", &health::reduceHealth);
+    QF_FIELDS(t, healthAmount, maxHealthAmount, dead, isPlayer, animator, checkground, colliderup,
+              colliderdown, playermanage, addcoin, endMenu, heathbar);
+    QF_OP(t, reduceHealth);
 }
 
 void health::start() {

@@ -1,6 +1,7 @@
 // Hit points and death of the archer and of every enemy arrows can hurt; all damage comes in here.
 #pragma once
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Registry.h"
 #include "platform/Routine.h"
@@ -22,7 +23,6 @@ class audioManage;
 class health : public qf::Component {
 public:
     health() = default;
-    health(const health& o);
 
     float healthAmount = 0;
     float maxHealthAmount = 100;
@@ -56,8 +56,8 @@ private:
     qf::Routine settle();
     qf::Routine respawn();
 
-    qf::Ref<game::audioManage> audioManage;
-    qf::Ref<game::mainMenu> mainMenu;
+    qf::Cached<game::audioManage> audioManage;
+    qf::Cached<game::mainMenu> mainMenu;
 };
 
 }  // namespace game

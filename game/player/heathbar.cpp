@@ -11,10 +11,9 @@ namespace game {
 QF_REGISTER(heathbar)
 
 void heathbar::reflect(qf::TypeBuilder<heathbar>& t) {
-    t.field("slider", &heathbar::slider)
-        .field("text", &heathbar::text)
-        .op("setMaxHealth", &heathbar::setMaxHealth)
-        .op("setHealth", &heathbar::setHealth);
+    QF_FIELDS(t, slider, text);
+    QF_OP(t, setMaxHealth);
+    QF_OP(t, setHealth);
 }
 
 void heathbar::setMaxHealth(float h) {

@@ -14,7 +14,6 @@ namespace game {
 class heathbar : public qf::Component {
 public:
     heathbar() = default;
-    heathbar(const heathbar& o) : Component(o), slider(o.slider), text(o.text) {}
 
     qf::Ref<qf::Slider> slider;
     qf::Ref<qf::Text> text;

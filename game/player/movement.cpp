@@ -29,56 +29,16 @@ float sign(float v) {
 
 }  // namespace
 
-movement::movement(const movement& o)
-    : Component(o),
-      joystick(o.joystick),
-      rb(o.rb),
-      animator(o.animator),
-      health(o.health),
-      checkground(o.checkground),
-      colliderup(o.colliderup),
-      speed(o.speed),
-      Smoothing(o.Smoothing),
-      faceleft(o.faceleft),
-      jumpBtn(o.jumpBtn),
-      jumpForce(o.jumpForce),
-      gravityup(o.gravityup),
-      gravitydown(o.gravitydown),
-      refvelocity(o.refvelocity),
-      move(o.move),
-      jump(o.jump),
-      secondJump(o.secondJump),
-      startTime(o.startTime),
-      crouch(o.crouch) {}
-
 void movement::reflect(qf::TypeBuilder<movement>& t) {
-    t.field("joystick", &movement::joystick)
-        .field("rb", &movement::rb)
-        .field("animator", &movement::animator)
-        .field("health", &movement::health)
-        .field("checkground", &movement::checkground)
-        .field("colliderup", &movement::colliderup)
-        .field("speed", &movement::speed)
-        .field("Smoothing", &movement::Smoothing)
-        .field("refvelocity", &movement::refvelocity)
-        .field("move", &movement::move)
-        .field("faceleft", &movement::faceleft)
-        .field("jump", &movement::jump)
-        .field("secondJump", &movement::secondJump)
-        .field("jumpBtn", &movement::jumpBtn)
-        .field("startTime", &movement::startTime)
-        .field("crouch", &movement::crouch)
-        .field("jumpForce", &movement::jumpForce)
-        .field("gravityup", &movement::gravityup)
-        .field("gravitydown", &movement::gravitydown)
-        .field("audioManage", &movement::audioManage)
-        .op("Flip", &movement::Flip)
-        .op("jumpBtnActive", &movement::jumpBtnActive)
-        .op("addJumpForce", &movement::addJumpForce)
-        .op("runSound", &movement::runSound)
-        .op("walkSound", &movement::walkSound)
-        .op("jumpupSound", &movement::jumpupSound)
-        .op("jumpdownSound", &movement::jumpdownSound);
+    QF_FIELDS(t, joystick, rb, animator, health, checkground, colliderup, speed, Smoothing, refvelocity, move,
+              faceleft, jump, secondJump, jumpBtn, startTime, crouch, jumpForce, gravityup, gravitydown);
+    QF_OP(t, Flip);
+    QF_OP(t, jumpBtnActive);
+    QF_OP(t, addJumpForce);
+    QF_OP(t, runSound);
+    QF_OP(t, walkSound);
+    QF_OP(t, jumpupSound);
+    QF_OP(t, jumpdownSound);
 }
 
 void movement::awake() {

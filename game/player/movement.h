@@ -1,6 +1,7 @@
 // The archer's legs: joystick and jump button to a smoothed walk or run, jumps, crouch and facing.
 #pragma once
 #include "platform/Component.h"
+#include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Registry.h"
@@ -21,7 +22,6 @@ class audioManage;
 class movement : public qf::Component {
 public:
     movement() = default;
-    movement(const movement& o);
 
     // Set at spawn by the player manager.
     qf::Ref<qf::Joystick> joystick;
@@ -77,7 +77,7 @@ private:
     bool secondJump = false;
     float startTime = 0;
     bool crouch = false;
-    qf::Ref<game::audioManage> audioManage;
+    qf::Cached<game::audioManage> audioManage;
 };
 
 }  // namespace game

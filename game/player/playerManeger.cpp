@@ -4,8 +4,10 @@
 
 #include "game/archery/bowScript.h"
 #include "game/flow/mainMenu.h"
+#include "game/player/TimeManeger.h"
 #include "game/player/health.h"
 #include "game/player/movement.h"
+#include "game/player/shild.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/FollowCamera.h"
@@ -18,25 +20,13 @@ namespace game {
 QF_REGISTER(playerManeger)
 
 void playerManeger::reflect(qf::TypeBuilder<playerManeger>& t) {
-    t.field("numOfPlayers", &playerManeger::numOfPlayers)
-        .field("player", &playerManeger::player)
-        .field("spondPosition", &playerManeger::spondPosition)
-        .field("timeManeger", &playerManeger::timeManeger)
-        .field("mainMenu", &playerManeger::mainMenu)
-        .field("joystick", &playerManeger::joystick)
-        .field("virtualCamera", &playerManeger::virtualCamera)
-        .field("plyMovement", &playerManeger::plyMovement)
-        .field("plybowScript", &playerManeger::plybowScript)
-        .field("text", &playerManeger::text)
-        .field("ply", &playerManeger::ply)
-        .field("shild", &playerManeger::shild)
-        .field("arrows", &playerManeger::arrows)
-        .field("index", &playerManeger::index)
-        .op("spond", &playerManeger::spond)
-        .op("jumpBtnActive", &playerManeger::jumpBtnActive)
-        .op("changePointShow", &playerManeger::changePointShow)
-        .op("openShild", &playerManeger::openShild)
-        .op("setArrow", &playerManeger::setArrow);
+    QF_FIELDS(t, numOfPlayers, player, spondPosition, timeManeger, mainMenu, joystick, virtualCamera,
+              plyMovement, plybowScript, text, ply, shild, arrows, index);
+    QF_OP(t, spond);
+    QF_OP(t, jumpBtnActive);
+    QF_OP(t, changePointShow);
+    QF_OP(t, openShild);
+    QF_OP(t, setArrow);
 }
 
 void playerManeger::start() {
@@ -88,7 +78,7 @@ void playerManeger::spond() {
     } else {
         plyMovement = nullptr;
     }
-    shild = qf::findComponent(copy, "shild");
+    shild = part<game::shild>(copy);
 }
 
 void playerManeger::jumpBtnActive() {
@@ -100,7 +90,7 @@ void playerManeger::changePointShow() {
 }
 
 void playerManeger::openShild() {
-    if (shild) qf::sendOperation(shild->object(), "shild", "openShild");
+    if (shild) shild->openShild();
 }
 
 void playerManeger::setArrow(int i, int slotnum) {

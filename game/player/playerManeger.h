@@ -18,13 +18,15 @@ namespace game {
 class mainMenu;
 class movement;
 class bowScript;
+class shild;
+class TimeManeger;
 
 class playerManeger : public qf::Component {
 public:
-    int numOfPlayers = 3;                // lives left, counting the player the next spawn creates
-    qf::Ref<qf::Object> player;          // the player template
-    qf::Ref<qf::Object> spondPosition;   // the respawn point, read at each spawn
-    qf::Ref<qf::Component> timeManeger;  // the slow-motion controller; the type comes with its own feature
+    int numOfPlayers = 3;                    // lives left, counting the player the next spawn creates
+    qf::Ref<qf::Object> player;              // the player template
+    qf::Ref<qf::Object> spondPosition;       // the respawn point, read at each spawn
+    qf::Ref<game::TimeManeger> timeManeger;  // the slow-motion controller, handed to each new bow
     qf::Ref<game::mainMenu> mainMenu;
     qf::Ref<qf::Joystick> joystick;
     qf::Ref<qf::FollowCamera> virtualCamera;
@@ -32,7 +34,7 @@ public:
     qf::Ref<game::bowScript> plybowScript;
     qf::Ref<qf::Text> text;  // the life counter
     qf::Ref<qf::Object> ply;
-    qf::Ref<qf::Component> shild;             // the shield comes with its own feature
+    qf::Ref<game::shild> shild;               // the shield of the player spawned last
     std::vector<qf::Ref<qf::Object>> arrows;  // one marker per arrow slot
 
     void start() override;

@@ -5,7 +5,8 @@ namespace game {
 QF_REGISTER(ragDool)
 
 void ragDool::reflect(qf::TypeBuilder<ragDool>& t) {
-    t.field("pareent", &ragDool::pareent).op("ActiveRagdoll", &ragDool::ActiveRagdoll);
+    QF_FIELDS(t, pareent);
+    QF_OP(t, ActiveRagdoll);
 }
 
 void ragDool::ActiveRagdoll(float /*right*/, float /*left*/) {

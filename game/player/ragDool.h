@@ -10,7 +10,6 @@ namespace game {
 class ragDool : public qf::Component {
 public:
     ragDool() = default;
-    ragDool(const ragDool& o) : Component(o), pareent(o.pareent) {}
 
     qf::Ref<qf::Object> pareent;
 

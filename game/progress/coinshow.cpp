@@ -10,7 +10,7 @@ namespace game {
 QF_REGISTER(coinshow)
 
 void coinshow::reflect(qf::TypeBuilder<coinshow>& t) {
-    t.field("text", &coinshow::text);
+    QF_FIELDS(t, text);
 }
 
 void coinshow::update() {

@@ -1,5 +1,7 @@
 #include "game/progress/colletion.h"
 
+#include <algorithm>
+
 #include "game/progress/coin.h"
 #include "game/progress/prefKeys.h"
 #include "platform/Engine.h"
@@ -12,9 +14,7 @@ namespace game {
 QF_REGISTER(colletion)
 
 void colletion::reflect(qf::TypeBuilder<colletion>& t) {
-    t.field("gemTxt", &colletion::gemTxt)
-        .field("coinTxt", &colletion::coinTxt)
-        .field("starTxt", &colletion::starTxt);
+    QF_FIELDS(t, gemTxt, coinTxt, starTxt);
 }
 
 namespace {
@@ -56,6 +56,48 @@ void colletion::removeSkill(qf::Prefs& prefs, const std::string& name) {
 
 bool colletion::getIteam(qf::Prefs& prefs, const std::string& name) {
     return prefs.getInt(name, prefKeys::itemFallback) == 1;
+}
+
+namespace {
+// Takes the price from the balance when it is there; the store follows at once.
+bool pay(qf::Prefs& prefs, int co) {
+    coin& balance = coin::Instance(prefs);
+    if (balance.getcoin() < co) return false;
+    balance.removeCoin(co);
+    return true;
+}
+}  // namespace
+
+bool colletion::addIteam(qf::Prefs& prefs, const std::string& name, int co) {
+    if (!pay(prefs, co)) return false;
+    prefs.setInt(name, 1);
+    return true;
+}
+
+bool colletion::addSkill(qf::Prefs& prefs, const std::string& name, int co, int de, int add, int /*max*/) {
+    if (!pay(prefs, co)) return false;
+    prefs.setInt(name, prefs.getInt(name, de) + add);
+    return true;
+}
+
+bool colletion::addTime(qf::Prefs& prefs, const std::string& name, int co, int de, int max) {
+    if (!pay(prefs, co)) return false;
+    prefs.setInt(name, std::clamp(prefs.getInt(name, de) + 1, de, std::max(de, max)));
+    return true;
+}
+
+bool colletion::redusecoolDown(qf::Prefs& prefs, const std::string& name, int co, int de, int min) {
+    if (!pay(prefs, co)) return false;
+    prefs.setInt(name, std::clamp(prefs.getInt(name, de) - 1, std::min(min, de), de));
+    return true;
+}
+
+bool colletion::addCoin(qf::Prefs& prefs, int i, int val) {
+    int gems = getGems(prefs);
+    if (gems < val) return false;
+    prefs.setInt(prefKeys::gem.key, gems - val);
+    coin::Instance(prefs).addCoins(i);
+    return true;
 }
 
 void colletion::start() {

@@ -35,6 +35,18 @@ public:
     // A one-time item is owned exactly when its key holds 1.
     static bool getIteam(qf::Prefs& prefs, const std::string& name);
 
+    // Purchases for `co` coins; each returns false and changes nothing when the balance is below `co`.
+    // A one-time item: stores 1 under name (buying it again takes the coins again).
+    static bool addIteam(qf::Prefs& prefs, const std::string& name, int co);
+    // A count: stores (value, default de) + add. `max` is the offer's business, not consulted here.
+    static bool addSkill(qf::Prefs& prefs, const std::string& name, int co, int de, int add, int max);
+    // A duration: stores (value, default de) + 1, clamped to de..max.
+    static bool addTime(qf::Prefs& prefs, const std::string& name, int co, int de, int max);
+    // A cooldown: stores (value, default de) - 1, clamped to min..de.
+    static bool redusecoolDown(qf::Prefs& prefs, const std::string& name, int co, int de, int min);
+    // The gem exchange: `val` gems for `i` coins; false when fewer than `val` gems are held.
+    static bool addCoin(qf::Prefs& prefs, int i, int val);
+
     void start() override;
     void update() override;
 

@@ -1,5 +1,7 @@
 #include "game/progress/skinGame.h"
 
+#include <string>
+
 #include "game/progress/skintype.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -10,18 +12,23 @@ namespace game {
 QF_REGISTER(skinGame)
 
 void skinGame::reflect(qf::TypeBuilder<skinGame>& t) {
-    t.field("skintypes", &skinGame::skintypes)
-        .field("type", &skinGame::type)
-        .field("index", &skinGame::index)
-        .field("isarrow", &skinGame::isarrow)
-        .op("changeSkin", &skinGame::changeSkin)
-        .op("setIndex", &skinGame::setIndex);
+    QF_FIELDS(t, skintypes, type, index, isarrow);
+    QF_OP(t, changeSkin);
+    QF_OP(t, setIndex);
 }
 
 void skinGame::start() {
     // An arrow is dressed by the bow that looses it.
     if (isarrow || !engine().hasPrefs()) return;
     index = engine().prefs().getInt(type, 0);
+    // A worn index the parts have no look for (a damaged save) shows skin 0.
+    for (auto& part : skintypes)
+        if (part && !part->hasSkin(index)) {
+            engine().log().warning("skinGame " + type + ": no skin " + std::to_string(index) +
+                                   "; showing skin 0");
+            index = 0;
+            break;
+        }
     changeSkin(index);
 }
 

@@ -12,8 +12,6 @@ class skintype;
 class skinGame : public qf::Component {
 public:
     skinGame() = default;
-    skinGame(const skinGame& o)
-        : Component(o), skintypes(o.skintypes), type(o.type), index(o.index), isarrow(o.isarrow) {}
 
     std::vector<qf::Ref<game::skintype>> skintypes;
     std::string type = "bowskin";

@@ -5,17 +5,16 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
+#include "platform/UI.h"
 
 namespace game {
 
 QF_REGISTER(skintype)
 
 void skintype::reflect(qf::TypeBuilder<skintype>& t) {
-    t.field("sprite", &skintype::sprite)
-        .field("allskin", &skintype::allskin)
-        .field("index", &skintype::index)
-        .op("changeSkin", &skintype::changeSkin)
-        .op("change", &skintype::change);
+    QF_FIELDS(t, sprite, allskin, index);
+    QF_OP(t, changeSkin);
+    QF_OP(t, change);
 }
 
 void skintype::start() {
@@ -36,7 +35,10 @@ void skintype::changeSkin(int i) {
 }
 
 void skintype::change(std::string spriteName) {
-    if (auto* r = renderer()) r->setSprite(std::move(spriteName));
+    if (auto* r = renderer())
+        r->setSprite(std::move(spriteName));
+    else if (auto* image = getComponent<qf::Image>())  // a preview on a shop page
+        image->setSprite(std::move(spriteName));
 }
 
 }  // namespace game

@@ -14,11 +14,13 @@ namespace game {
 class skintype : public qf::Component {
 public:
     skintype() = default;
-    skintype(const skintype& o) : Component(o), sprite(o.sprite), allskin(o.allskin), index(o.index) {}
 
     qf::Ref<qf::SpriteRenderer> sprite;
     std::vector<std::string> allskin;  // sprite names by skin index
     int index = 0;
+
+    // There is a sprite for skin i.
+    bool hasSkin(int i) const { return i >= 0 && size_t(i) < allskin.size(); }
 
     void start() override;
     void changeSkin(int i);

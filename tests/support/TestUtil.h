@@ -36,10 +36,8 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the quiverfell binary with these arguments (a shell-quoted string).
-inline RunResult runGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(QF_APP_PATH) + " " +
-                      args + " 2>&1";
+// Runs a shell command line, collecting what it prints.
+inline RunResult runCommand(const std::string& cmd) {
     RunResult r;
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return r;
@@ -49,6 +47,12 @@ inline RunResult runGame(const std::string& args, const std::string& env = "") {
     int status = pclose(f);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the quiverfell binary with these arguments (a shell-quoted string).
+inline RunResult runGame(const std::string& args, const std::string& env = "") {
+    return runCommand(env + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(QF_APP_PATH) + " " +
+                      args + " 2>&1");
 }
 
 }  // namespace qftest

@@ -27,7 +27,7 @@ struct WinPanel {
         next = &l.e.createObject("Next", &panel);
         generated = &l.e.createObject("Generated", &panel);
         generated->setActive(false);
-        rp->nextButton = next;
+        l.menu->nextButton = next;
         rp->generatedButton = generated;
     }
     std::string slots() {
@@ -52,7 +52,6 @@ TEST(EndPanels, TheWinShowsTheRunsStarsAndCoinsAndOffersDoublingOnlyForCoins) {
         EXPECT_EQ(w.slots(), c.slots);
         EXPECT_EQ(w.rp->coinTxt->text, std::to_string(c.coins));
         EXPECT_EQ(w.l.x2coin->activeSelf(), c.offer) << c.coins;
-        EXPECT_TRUE(w.next->activeSelf());
         EXPECT_FALSE(w.generated->activeSelf());
         if (c.offer) {
             w.l.end->doubleCoin();
@@ -82,16 +81,21 @@ TEST(EndPanels, TheLastCampaignLevelOffersTheGeneratedLevelsInsteadOfNext) {
         qf::Engine e(config);
         e.setPrefs(store.prefs.get());
         ASSERT_EQ(e.loadSceneNow(c.scene), "");
-        auto& end = e.createObject("Flow").addComponent<game::endMenu>();
+        auto& flow = e.createObject("Flow");
+        auto& end = flow.addComponent<game::endMenu>();
         auto& panel = e.createObject("Win");
         panel.setActive(false);
         auto& rp = panel.addComponent<game::resultPanel>();
         rp.endMenu = &end;
-        rp.nextButton = &e.createObject("Next", &panel);
+        auto& menu = flow.addComponent<game::mainMenu>();
+        menu.level = c.scene;
+        menu.winpanel = &panel;
+        menu.endMenu = &end;
+        menu.nextButton = &e.createObject("Next", &panel);
         rp.generatedButton = &e.createObject("Generated", &panel);
         e.frame(1.0 / 60);
-        panel.setActive(true);
-        EXPECT_EQ(rp.nextButton->activeSelf(), c.next) << name;
+        menu.winLevel();
+        EXPECT_EQ(menu.nextButton->activeSelf(), c.next) << name;
         EXPECT_EQ(rp.generatedButton->activeSelf(), c.generated) << name;
     }
 }

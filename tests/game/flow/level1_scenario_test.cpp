@@ -110,4 +110,56 @@ TEST(Level1, APaidContinueCostsAThousandCoins) {
     EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
 }
 
+TEST(Level1, EscapeTogglesPauseAndPanelKeysPressTheFocusedButton) {
+    struct Key {
+        int frame;
+        const char* name;
+        int frames = 1;  // held for
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        int frames;
+        float timeScale;
+        bool panel;
+        int scene;
+    } cases[] = {
+        {"escape_pauses", {{30, "escape"}}, 40, 0, true, 1},
+        {"escape_again_resumes", {{30, "escape"}, {40, "escape"}}, 60, 1, false, 1},
+        // Space presses the focused Resume, and the jump button under the panel hears nothing.
+        {"space_resumes", {{30, "escape"}, {40, "space"}}, 100, 1, false, 1},
+        // Up held while paused moves the focus and is not replayed as a jump after the resume.
+        {"up_not_replayed", {{30, "escape"}, {32, "up", 5}, {40, "escape"}}, 100, 1, false, 1},
+        {"down_down_enter_menu",
+         {{30, "escape"}, {34, "down"}, {36, "down"}, {40, "return"}},
+         50,
+         1,
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        auto dir = qftest::freshDir(std::string("pause_keys_") + c.name);
+        std::string lines;
+        for (const Key& k : c.keys) {
+            lines += R"({"frame": )" + std::to_string(k.frame) + R"(, "key": {"name": ")" + k.name +
+                     R"(", "down": true}})" + "\n";
+            lines += R"({"frame": )" + std::to_string(k.frame + k.frames) + R"(, "key": {"name": ")" +
+                     k.name + R"(", "down": false}})" + "\n";
+        }
+        qftest::writeFile(dir / "input.jsonl", lines);
+        GameRun r =
+            play(std::string("pause_keys_run_") + c.name, "--scene 1 --frames " + std::to_string(c.frames) +
+                                                              " --input " + (dir / "input.jsonl").string());
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.output;
+        ASSERT_FALSE(r.dump.is_discarded()) << c.name;
+        EXPECT_EQ(r.dump["scene"], c.scene) << c.name;
+        EXPECT_EQ(r.dump["timeScale"].get<float>(), c.timeScale) << c.name;
+        if (c.scene != 1) continue;
+        EXPECT_EQ(object(r.dump, "Game/HUD/PausePanel")->at("active"), c.panel) << c.name;
+        const Json* archer = object(r.dump, "Archer");
+        ASSERT_NE(archer, nullptr) << c.name;
+        EXPECT_LT(archer->at("position")[1].get<float>(), 0.05f) << c.name << ": the archer jumped";
+    }
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ public:
     bool keyHeld(const std::string& name) const override;
     bool keyPressed(const std::string& name) const override;
     bool keyReleased(const std::string& name) const override;
+    bool takeKeyPress(const std::string& name) override;
     Vec2 stick() const override;
     void injectTap(Vec2 layoutPixel) override;
 

@@ -24,6 +24,8 @@ public:
     bool pointerOverUi(Vec2 layoutPixel) const override;
     bool fingerOnUi(int fingerId) const override;
     bool screenRect(const Object& o, Vec2& min, Vec2& max) const override;
+    bool beganOnButton(int fingerId) const override;
+    bool tapReaches(const Button& button) const override;
 
     struct Hit {
         Object* object = nullptr;  // the topmost element that takes touches
@@ -42,6 +44,7 @@ private:
         Ref<Button> button;
         Ref<Slider> slider;
         bool onUi = false;
+        bool onButton = false;  // went down on an interactable button
         bool seen = false;
     };
     struct Press {

@@ -146,7 +146,7 @@ TEST(NamedCalls, OperationsTakeObjectsAndComponentsFromCodeOrPaths) {
              {{Json("Nowhere"), Json(nullptr), Json(nullptr), Json(1)}, "argument 1: no object \"Nowhere\""},
              {{Json(nullptr), Json(nullptr), Json(nullptr), Json(1)}, "argument 1: nothing to pass"},
              {{Json("Enemy"), Json(5), Json(nullptr), Json(1)}, "argument 2: expected an object path"},
-             {{Json("Enemy"), Json(nullptr), Json(nullptr), Json("x")}, "argument 4: expected a number"},
+             {{Json("Enemy"), Json(nullptr), Json(nullptr), Json("x")}, "argument 4: expected an integer"},
          }) {
         try {
             take->call(c, b.args);

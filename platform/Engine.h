@@ -215,6 +215,7 @@ private:
     std::unique_ptr<Object> copyTree(const Object& original);
     std::unique_ptr<Object> cloneTree(const Object& src, std::vector<std::pair<const Object*, Object*>>& map);
     void collectComponents(Object& o, std::vector<Component*>& out);
+    void addLive(Component* c);
 
     EngineConfig config_;
     std::string contentDir_;
@@ -237,6 +238,8 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;
+    // The live components whose types override each per-step hook, in creation order.
+    std::vector<Component*> fixedHooks_, updateHooks_, lateHooks_;
     bool componentsDirty_ = false;
     std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
     std::vector<Handle> pendingRemoval_;

@@ -264,6 +264,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // The per-step hooks the type overrides; the engine calls only those (unregistered types get all).
+    bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -454,6 +456,14 @@ bool defineComponent(const char* name) {
     info.clone = [](const Component& c) {
         return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
     };
+    // &T::update names Component::update unless T (or a base between) declares its own; a hook declared
+    // out of reach (private) counts as overridden.
+    using Hook = void (Component::*)();
+    if constexpr (requires { &T::fixedUpdate; })
+        info.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), Hook>;
+    if constexpr (requires { &T::update; }) info.hasUpdate = !std::is_same_v<decltype(&T::update), Hook>;
+    if constexpr (requires { &T::lateUpdate; })
+        info.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), Hook>;
     TypeInfo& stored = Registry::types().add(std::move(info));
     TypeBuilder<T> b(stored);
     if constexpr (requires { T::reflect(b); }) T::reflect(b);

@@ -106,9 +106,17 @@ void Engine::collectComponents(Object& o, std::vector<Component*>& out) {
     for (auto& ch : o.children_) collectComponents(*ch, out);
 }
 
+void Engine::addLive(Component* c) {
+    components_.push_back(c);
+    const TypeInfo& t = c->typeInfo();
+    if (t.hasFixedUpdate) fixedHooks_.push_back(c);
+    if (t.hasUpdate) updateHooks_.push_back(c);
+    if (t.hasLateUpdate) lateHooks_.push_back(c);
+}
+
 void Engine::registerTree(Object& o) {
     o.inScene_ = true;
-    for (auto& c : o.components_) components_.push_back(c.get());
+    for (auto& c : o.components_) addLive(c.get());
     for (auto& ch : o.children_) {
         ch->parent_ = &o;
         registerTree(*ch);
@@ -495,7 +503,11 @@ void Engine::removeNow(Object& o) {
 void Engine::compactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
-    std::erase_if(components_, [](Component* c) { return c->removed_; });
+    auto removed = [](Component* c) { return c->removed_; };
+    std::erase_if(components_, removed);
+    std::erase_if(fixedHooks_, removed);
+    std::erase_if(updateHooks_, removed);
+    std::erase_if(lateHooks_, removed);
     // Finished routines are dropped here, outside any routine pass.
     for (auto& r : routines_)
         if (r.done && r.handle) {
@@ -586,9 +598,9 @@ void Engine::frame(double realStep) {
         accumulator_ -= stepLength;
         time_.inPhysicsStep = true;
         time_.deltaTime = step;
-        size_t n = components_.size();
+        size_t n = fixedHooks_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = fixedHooks_[i];
             if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->fixedUpdate(); });
         }
         for (auto& s : systems_) s->physicsStep(*this, step);
@@ -597,15 +609,15 @@ void Engine::frame(double realStep) {
     }
     startPending();
 
-    size_t n = components_.size();
+    size_t n = updateHooks_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updateHooks_[i];
         if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->update(); });
     }
     runRoutines(false);
-    n = components_.size();
+    n = lateHooks_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = lateHooks_[i];
         if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->lateUpdate(); });
     }
     for (auto& s : systems_) s->render(*this);

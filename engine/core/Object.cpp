@@ -195,7 +195,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     ref.handle_.index = engine_->handles().add(&ref, ref.handle_.generation);
     components_.push_back(std::move(c));
     if (inScene_) {
-        engine_->components_.push_back(&ref);
+        engine_->addLive(&ref);
         if (activeInHierarchy_) {
             engine_->guarded(ref, [&] {
                 ref.awoken_ = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -154,4 +156,53 @@ TEST(Lifecycle, FlipMirrorsChildWorldPositions) {
     EXPECT_NEAR(weapon.position().x, 4, 1e-5);
     EXPECT_NEAR(weapon.position().y, 0.5, 1e-5);
     EXPECT_LT(weapon.worldMatrix().determinant(), 0);
+}
+
+namespace {
+struct LateOnly : Component {
+    int late = 0;
+    void lateUpdate() override { ++late; }
+};
+QF_REGISTER(LateOnly)
+// Inherits its base's frame tick without declaring one.
+struct TracerKind : Tracer {};
+QF_REGISTER(TracerKind)
+struct Quiet : Component {};
+QF_REGISTER(Quiet)
+}  // namespace
+
+// The engine calls a per-step hook only for types that override it, here or in a base between.
+TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
+    struct Case {
+        const char* type;
+        bool fixed, update, late;
+    } cases[] = {
+        {"Tracer", true, true, true},
+        {"TracerKind", true, true, true},
+        {"LateOnly", false, false, true},
+        {"Quiet", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const TypeInfo* t = Registry::types().find(c.type);
+        ASSERT_NE(t, nullptr) << c.type;
+        EXPECT_EQ(t->hasFixedUpdate, c.fixed) << c.type;
+        EXPECT_EQ(t->hasUpdate, c.update) << c.type;
+        EXPECT_EQ(t->hasLateUpdate, c.late) << c.type;
+    }
+    // Components added to a live object and removed again join and leave the hook lists.
+    Engine e;
+    std::vector<std::string> trace;
+    auto& o = e.createObject("A");
+    auto& late = o.addComponent<LateOnly>();
+    auto& kind = o.addComponent<TracerKind>();
+    kind.trace = &trace;
+    e.frame(0.02);
+    e.frame(0.02);
+    EXPECT_EQ(late.late, 2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.update"), 2);
+    e.destroy(kind);  // at the end of this frame
+    e.frame(0.02);
+    e.frame(0.02);
+    EXPECT_EQ(late.late, 4);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.update"), 3);
 }

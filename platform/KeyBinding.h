@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
 
 namespace qf {
 

@@ -3,10 +3,14 @@
 //   // in health.cpp
 //   QF_REGISTER(health)
 //   void health::reflect(qf::TypeBuilder<health>& t) {
-//       t.field("healthAmount", &health::healthAmount).op("reduceHealth", &health::reduceHealth);
+//       QF_FIELDS(t, healthAmount, maxHealthAmount);
+//       QF_OP(t, reduceHealth);
 //   }
 //
-// Content loading, template copies, bindings and the state dump all run off it.
+// Content loading, template copies, bindings and the state dump all run off it. A component is copied by
+// the compiler's copy constructor; state a copy must start without goes in qf::Fresh or qf::Cached
+// (platform/Fresh.h). Include this header from .cpp files only: component headers need just the
+// TypeBuilder declaration that platform/Component.h gives.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "engine/core/AnimatorController.h"
 
 #include "engine/core/JsonText.h"
+#include "platform/Registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "platform/FollowCamera.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "platform/Camera.h"

@@ -1,5 +1,7 @@
 #include "platform/Joystick.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/UI.h"

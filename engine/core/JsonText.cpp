@@ -1,4 +1,5 @@
 #include "engine/core/JsonText.h"
+#include "platform/Registry.h"
 
 #include <algorithm>
 #include <fstream>

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

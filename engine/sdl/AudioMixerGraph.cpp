@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

@@ -1,6 +1,7 @@
 #include "platform/Render.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

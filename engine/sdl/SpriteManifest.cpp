@@ -2,6 +2,7 @@
 
 #include "engine/core/ContentDir.h"
 #include "engine/core/JsonText.h"
+#include "platform/Registry.h"
 
 #include <cmath>
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/SpriteQuad.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

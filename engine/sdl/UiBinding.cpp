@@ -1,6 +1,7 @@
 #include "platform/UI.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

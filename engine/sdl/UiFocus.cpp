@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace qf {

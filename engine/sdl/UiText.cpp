@@ -1,3 +1,4 @@
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace qf {

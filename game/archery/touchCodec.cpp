@@ -1,4 +1,5 @@
 #include "game/archery/touchCodec.h"
+#include "platform/Registry.h"
 
 #include <string>
 

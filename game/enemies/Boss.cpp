@@ -1,5 +1,7 @@
 #include "game/enemies/Boss.h"
 
+#include "platform/Registry.h"
+
 #include "game/enemies/enemyMovement.h"
 #include "game/flow/mainMenu.h"
 #include "game/player/health.h"

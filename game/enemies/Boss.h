@@ -2,7 +2,6 @@
 // second after it dies the level is won.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace qf {

@@ -1,5 +1,7 @@
 #include "game/enemies/Bullet.h"
 
+#include "platform/Registry.h"
+
 #include "game/player/health.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"

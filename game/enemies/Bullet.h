@@ -2,7 +2,6 @@
 // contact of any kind.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Rigidbody;

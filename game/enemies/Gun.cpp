@@ -1,5 +1,7 @@
 #include "game/enemies/Gun.h"
 
+#include "platform/Registry.h"
+
 #include "game/audio/audioManage.h"
 #include "game/enemies/Bullet.h"
 #include "game/enemies/enemyMovement.h"

@@ -1,7 +1,6 @@
 // A gunner's gun: at a point of the attack animation it fires a bullet straight ahead.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace game {
 

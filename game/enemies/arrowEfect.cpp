@@ -1,5 +1,7 @@
 #include "game/enemies/arrowEfect.h"
 
+#include "platform/Registry.h"
+
 #include "game/audio/audioManage.h"
 #include "game/enemies/enemyMovement.h"
 #include "game/player/health.h"

@@ -2,7 +2,6 @@
 // the arrow's flame or cloud over onto it, ice freezes it for five seconds, anything else only sounds.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace qf {

@@ -1,5 +1,7 @@
 #include "game/enemies/disable.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "game/enemies/arrowEfect.h"

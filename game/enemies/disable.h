@@ -2,7 +2,6 @@
 // second; a far enemy does nothing at all.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace game {

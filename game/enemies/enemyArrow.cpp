@@ -1,5 +1,7 @@
 #include "game/enemies/enemyArrow.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "game/archery/touchCodec.h"

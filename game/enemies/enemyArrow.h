@@ -4,7 +4,6 @@
 #pragma once
 #include "game/enemies/enemyBase.h"
 #include "platform/Input.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace qf {

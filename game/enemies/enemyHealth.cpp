@@ -1,5 +1,7 @@
 #include "game/enemies/enemyHealth.h"
 
+#include "platform/Registry.h"
+
 #include "game/audio/audioManage.h"
 #include "game/enemies/enemyArrow.h"
 #include "game/enemies/enemyHealthBar.h"

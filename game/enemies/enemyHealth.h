@@ -2,10 +2,10 @@
 // pieces, the bow drops, the archer stops shooting, the kill counter counts and the player earns coins
 // and points.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace game {
 

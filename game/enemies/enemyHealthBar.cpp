@@ -1,5 +1,7 @@
 #include "game/enemies/enemyHealthBar.h"
 
+#include "platform/Registry.h"
+
 #include "platform/UI.h"
 
 namespace game {

@@ -1,7 +1,6 @@
 // An enemy's health bar: a slider for the scene to bind.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Slider;

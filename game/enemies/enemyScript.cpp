@@ -1,5 +1,7 @@
 #include "game/enemies/enemyScript.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "game/audio/audioManage.h"

@@ -5,7 +5,6 @@
 
 #include "game/enemies/enemyBase.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace qf {

@@ -1,5 +1,7 @@
 #include "game/enemies/enemyshild.h"
 
+#include "platform/Registry.h"
+
 #include "game/enemies/enemyMovement.h"
 #include "platform/Physics.h"
 

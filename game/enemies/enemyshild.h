@@ -2,7 +2,6 @@
 // bearer is gone.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/enemies/killEnemy.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "platform/Animator.h"

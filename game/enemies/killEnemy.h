@@ -1,7 +1,6 @@
 // The on-screen kill counter: counts the kills of this scene and pops at each one.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Text;

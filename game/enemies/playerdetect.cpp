@@ -1,5 +1,7 @@
 #include "game/enemies/playerdetect.h"
 
+#include "platform/Registry.h"
+
 #include "game/enemies/enemyMovement.h"
 #include "game/player/health.h"
 #include "platform/Physics.h"

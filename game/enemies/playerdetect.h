@@ -1,7 +1,6 @@
 // A walking enemy's detection zone: the player inside it turns the enemy to them and starts its attack.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace game {
 

@@ -1,7 +1,6 @@
 // A melee weapon's hit zone: the player it touches inside the attack's strike window loses 100.
 #pragma once
 #include "game/enemies/enemyBase.h"
-#include "platform/Registry.h"
 
 namespace game {
 

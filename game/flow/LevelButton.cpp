@@ -1,5 +1,7 @@
 #include "game/flow/LevelButton.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/flow/LevelManeger.h"

@@ -1,5 +1,7 @@
 #include "game/flow/LevelManeger.h"
 
+#include "platform/Registry.h"
+
 #include "game/flow/LevelButton.h"
 #include "game/progress/prefKeys.h"
 #include "platform/Engine.h"

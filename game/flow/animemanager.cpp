@@ -1,5 +1,7 @@
 #include "game/flow/animemanager.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Animator.h"
 
 namespace game {

@@ -1,5 +1,7 @@
 #include "game/flow/endMenu.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/player/playerManeger.h"

@@ -1,5 +1,7 @@
 #include "game/flow/levelShow.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/progress/prefKeys.h"

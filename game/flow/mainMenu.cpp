@@ -1,5 +1,7 @@
 #include "game/flow/mainMenu.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/ads/AdsManager.h"

@@ -1,5 +1,7 @@
 #include "game/flow/panelActivate.h"
 
+#include "platform/Registry.h"
+
 #include "game/audio/audioManage.h"
 #include "platform/Engine.h"
 

@@ -1,5 +1,7 @@
 #include "game/flow/resultPanel.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/flow/endMenu.h"

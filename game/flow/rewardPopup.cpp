@@ -1,5 +1,7 @@
 #include "game/flow/rewardPopup.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/flow/endMenu.h"

@@ -5,10 +5,10 @@
 // Scene sets: `endMenu`, `playerManeger`, `popup` (a template), `offset` (from the player's feet),
 // `coinColor`, `starColor`.
 #pragma once
+#include <string>
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace game {
 

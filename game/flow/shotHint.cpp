@@ -1,5 +1,7 @@
 #include "game/flow/shotHint.h"
 
+#include "platform/Registry.h"
+
 #include "game/player/health.h"
 #include "platform/Engine.h"
 

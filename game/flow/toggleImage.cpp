@@ -1,5 +1,7 @@
 #include "game/flow/toggleImage.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Object.h"
 
 namespace game {

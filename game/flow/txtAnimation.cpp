@@ -1,5 +1,7 @@
 #include "game/flow/txtAnimation.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Engine.h"
 #include "platform/UI.h"
 

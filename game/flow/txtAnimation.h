@@ -5,7 +5,6 @@
 #pragma once
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/levels/Gate.h"
 
+#include "platform/Registry.h"
+
 #include <algorithm>
 
 #include "game/levels/contactParty.h"

@@ -1,5 +1,7 @@
 #include "game/levels/ParallaxBackground.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "platform/Camera.h"

@@ -1,5 +1,7 @@
 #include "game/levels/backgroundmove.h"
 
+#include "platform/Registry.h"
+
 #include "game/levels/steppedMove.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"

@@ -1,5 +1,7 @@
 #include "game/levels/cameraMove.h"
 
+#include "platform/Registry.h"
+
 #include "game/levels/steppedMove.h"
 #include "platform/Engine.h"
 

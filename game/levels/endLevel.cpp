@@ -1,5 +1,7 @@
 #include "game/levels/endLevel.h"
 
+#include "platform/Registry.h"
+
 #include "game/flow/mainMenu.h"
 #include "game/levels/contactParty.h"
 #include "platform/Engine.h"

@@ -1,5 +1,7 @@
 #include "game/levels/findCam.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"

@@ -1,7 +1,6 @@
 // Links the UI canvas on its object to the scene's one camera when the scene starts.
 #pragma once
 #include "platform/Component.h"
-#include "platform/Registry.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/levels/flyingPlatform.h"
 
+#include "platform/Registry.h"
+
 #include "game/levels/contactParty.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"

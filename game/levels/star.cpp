@@ -1,5 +1,7 @@
 #include "game/levels/star.h"
 
+#include "platform/Registry.h"
+
 #include "game/flow/endMenu.h"
 #include "game/levels/contactParty.h"
 #include "platform/Engine.h"

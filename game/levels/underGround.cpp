@@ -1,5 +1,7 @@
 #include "game/levels/underGround.h"
 
+#include "platform/Registry.h"
+
 #include "game/levels/contactParty.h"
 #include "game/player/health.h"
 

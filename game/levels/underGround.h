@@ -1,7 +1,6 @@
 // A kill zone below the level: whatever player or enemy stays in it loses 1000 hit points every physics step.
 #pragma once
 #include "platform/Component.h"
-#include "platform/Registry.h"
 
 namespace qf {
 struct Contact;

@@ -1,5 +1,7 @@
 #include "game/player/TimeManeger.h"
 
+#include "platform/Registry.h"
+
 #include <algorithm>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "game/player/checkPoint.h"
 
+#include "platform/Registry.h"
+
 #include "game/audio/audioManage.h"
 #include "game/levels/contactParty.h"
 #include "game/player/playerManeger.h"

@@ -3,7 +3,6 @@
 #include "platform/Component.h"
 #include "platform/Fresh.h"
 #include "platform/Handle.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class SpriteRenderer;

@@ -1,5 +1,7 @@
 #include "game/player/checkground.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Physics.h"
 
 namespace game {

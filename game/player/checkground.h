@@ -1,7 +1,6 @@
 // The feet sensor: a trigger at the archer's feet that reports whether he stands on ground.
 #pragma once
 #include "platform/Component.h"
-#include "platform/Registry.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/player/health.h"
 
+#include "platform/Registry.h"
+
 #include <algorithm>
 #include <string>
 

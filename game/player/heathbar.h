@@ -2,7 +2,6 @@
 #pragma once
 #include "platform/Component.h"
 #include "platform/Handle.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Slider;

@@ -1,5 +1,7 @@
 #include "game/player/movement.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 #include <string>
 

@@ -4,7 +4,6 @@
 #include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Joystick;

@@ -1,5 +1,7 @@
 #include "game/player/playerManeger.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/archery/bowScript.h"

@@ -1,5 +1,7 @@
 #include "game/player/ragDool.h"
 
+#include "platform/Registry.h"
+
 namespace game {
 
 QF_REGISTER(ragDool)

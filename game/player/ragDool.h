@@ -3,7 +3,6 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
 
 namespace game {
 

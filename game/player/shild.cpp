@@ -1,5 +1,7 @@
 #include "game/player/shild.h"
 
+#include "platform/Registry.h"
+
 #include "game/audio/audioManage.h"
 #include "game/progress/prefKeys.h"
 #include "platform/Engine.h"

@@ -5,7 +5,6 @@
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace qf {

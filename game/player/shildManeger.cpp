@@ -1,5 +1,7 @@
 #include "game/player/shildManeger.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/audio/audioManage.h"

@@ -1,5 +1,7 @@
 #include "game/player/slowMotionTint.h"
 
+#include "platform/Registry.h"
+
 #include <algorithm>
 
 #include "game/flow/mainMenu.h"

@@ -1,5 +1,7 @@
 #include "game/player/slowdownManege.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/player/TimeManeger.h"

@@ -1,5 +1,7 @@
 #include "game/progress/SkinButton.h"
 
+#include "platform/Registry.h"
+
 #include "game/progress/skin.h"
 #include "platform/Engine.h"
 

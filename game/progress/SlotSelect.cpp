@@ -1,5 +1,7 @@
 #include "game/progress/SlotSelect.h"
 
+#include "platform/Registry.h"
+
 #include "game/progress/SlotSelectBtn.h"
 #include "game/progress/arrowCount.h"
 #include "game/progress/prefKeys.h"

@@ -1,5 +1,7 @@
 #include "game/progress/SlotSelectBtn.h"
 
+#include "platform/Registry.h"
+
 #include "game/progress/SlotSelect.h"
 #include "game/progress/prefKeys.h"
 #include "platform/Engine.h"

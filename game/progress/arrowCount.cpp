@@ -1,5 +1,7 @@
 #include "game/progress/arrowCount.h"
 
+#include "platform/Registry.h"
+
 #include "game/player/playerManeger.h"
 #include "game/progress/colletion.h"
 #include "game/progress/prefKeys.h"

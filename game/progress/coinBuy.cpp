@@ -1,5 +1,7 @@
 #include "game/progress/coinBuy.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/audio/audioManage.h"

@@ -1,5 +1,7 @@
 #include "game/progress/iteam.h"
 
+#include "platform/Registry.h"
+
 #include <cstdlib>
 
 #include "game/audio/audioManage.h"

@@ -1,5 +1,7 @@
 #include "game/progress/skin.h"
 
+#include "platform/Registry.h"
+
 #include <charconv>
 
 #include "game/progress/SkinButton.h"

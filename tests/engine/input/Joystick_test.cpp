@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
 #include "platform/KeyBinding.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 using namespace qf;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsRig.h"
+#include "platform/Registry.h"
 
 using namespace qf;
 using namespace physicstest;

@@ -2,6 +2,7 @@
 
 #include "engine/core/ContentLoader.h"
 #include "engine/render/RenderFixture.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
 

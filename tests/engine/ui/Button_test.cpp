@@ -2,6 +2,7 @@
 
 #include "engine/core/InputScript.h"
 #include "engine/render/RenderFixture.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 using namespace qf;

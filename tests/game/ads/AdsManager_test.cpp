@@ -12,6 +12,7 @@
 #include "game/flow/endMenu.h"
 #include "game/progress/coin.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "support/TestUtil.h"
 
 namespace {

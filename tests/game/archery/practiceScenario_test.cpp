@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "support/TestUtil.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/Registry.h"
 #include "support/TestUtil.h"
 
 namespace {

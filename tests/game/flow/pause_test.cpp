@@ -3,6 +3,7 @@
 #include "FlowLevel.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 
 using flowtest::FlowLevel;
 

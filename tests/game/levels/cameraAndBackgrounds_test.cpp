@@ -7,6 +7,7 @@
 #include "game/levels/cameraMove.h"
 #include "game/levels/findCam.h"
 #include "platform/Camera.h"
+#include "platform/Registry.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"

@@ -487,7 +487,8 @@ void PhysicsSystem::syncBefore(float dt) {
         // Releasing the old fixtures may have freed a still body that held only them: look again.
         host = hostFor(c);
         follow(*host, dt);
-        frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        frame =
+            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
     }

@@ -13,6 +13,7 @@
 #include "engine/sdl/UiDraw.h"
 #include "engine/sdl/UiLayout.h"
 #include "engine/sdl/Window.h"
+#include "platform/DrawPose.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
@@ -154,7 +155,8 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
-        painter.draw(l, l.world ? view.worldToTarget() * l.canvasToWorld : layoutToTarget());
+        painter.draw(l, l.world ? view.worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld
+                                : layoutToTarget());
     }
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
@@ -176,7 +178,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
         if (SpriteRenderer* s = item.sprite) {
             const SpriteInfo* info = s->info();
             if (!info || s->color.a <= 0) continue;
-            Affine m = toTarget * s->object().worldMatrix();
+            Affine m = toTarget * drawnMatrix(s->object());
             float scale = std::max(columnLength(m.a, m.b), columnLength(m.c, m.d)) / info->pixelsPerUnit;
             SDL_Texture* tex = textures_->get(*info, scale);
             if (!tex) continue;
@@ -202,6 +204,10 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
         } else if (LineRenderer* l = item.line) {
             std::vector<Vec3> pts = l->worldPoints();
             if (pts.size() < 2 || l->color.a <= 0) continue;
+            if (!l->useWorldSpace) {
+                Affine corr = drawCorrection(l->object());
+                for (Vec3& q : pts) q = corr.apply(q);
+            }
             std::vector<Vec2> px;
             std::vector<float> along{0};
             for (size_t i = 0; i < pts.size(); ++i) {
@@ -228,7 +234,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
                 tex = textures_->get(*info, std::max(p->startSize, p->endSize) * k / float(info->width));
             }
             if (!tex) continue;
-            Affine m = p->object().worldMatrix();
+            Affine m = drawnMatrix(p->object());
             batch_.begin(tex);
             for (const ParticleSystem::Particle& q : p->particles()) {
                 float t = clamp(q.age / q.lifetime, 0, 1);

@@ -87,6 +87,34 @@ TEST(Level1, APaidContinueCostsAThousandCoins) {
     EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
 }
 
+TEST(Level1, WalkingWithAStillDrawingFingerKeepsTheDraw) {
+    // Run right, put a finger down in the aiming area, drag it back once and hold it still while the
+    // archer keeps running: the draw at the latch and a second later must be the same.
+    auto dir = qftest::freshDir("walk_and_aim");
+    qftest::writeFile(dir / "input.jsonl", R"({"frame": 5, "joystick": [1.0, 0.0]}
+{"frame": 40, "touch": {"id": 1, "phase": "began", "x": 1200, "y": 700}}
+{"frame": 42, "touch": {"id": 1, "phase": "moved", "x": 1190, "y": 700}}
+{"frame": 44, "touch": {"id": 1, "phase": "moved", "x": 1000, "y": 650}}
+)");
+    auto draw = [&](int frames) {
+        GameRun r =
+            play("walk_and_aim_" + std::to_string(frames), "--scene 1 --frames " + std::to_string(frames) +
+                                                               " --input " + (dir / "input.jsonl").string());
+        EXPECT_EQ(r.code, 0) << r.output;
+        const Json* archer = object(r.dump, "Archer");
+        return archer ? archer->at("components")["bowScript"] : Json();
+    };
+    Json atLatch = draw(46), later = draw(95);
+    ASSERT_TRUE(atLatch.is_object() && later.is_object());
+    ASSERT_EQ(atLatch["clickCheck"], true);
+    ASSERT_EQ(later["clickCheck"], true);
+    EXPECT_GT(atLatch["lengthX"].get<float>(), 0.1f);
+    for (const char* field : {"lengthX", "lengthY", "angle"})
+        EXPECT_NEAR(later[field].get<float>(), atLatch[field].get<float>(), 1e-3f) << field;
+    // The archer did run meanwhile.
+    EXPECT_GT(later["clickPoint"][0].get<float>() - atLatch["clickPoint"][0].get<float>(), 5);
+}
+
 TEST(Level1, EscapeTogglesPauseAndPanelKeysPressTheFocusedButton) {
     struct Key {
         int frame;

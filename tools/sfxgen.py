@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Synthesises every sound cue of Quiverfell and the music loop.
 
-Writes mono 16-bit 22050 Hz WAV files named after the cues, plus cues.json, into
-content/audio/ (or --out DIR). Standard library only; every cue has its own fixed
-random seed, so a run always gives the same bytes.
+Writes mono 16-bit 22050 Hz WAV files named after the cues (the music as Ogg Vorbis,
+through Debian's libvorbisenc by ctypes), plus cues.json, into content/audio/ (or
+--out DIR). Every effect comes out at one loudness with headroom; every cue has its
+own fixed random seed, so a run always gives the same bytes.
 
     python3 tools/sfxgen.py                 # everything
     python3 tools/sfxgen.py --only shoot hit
@@ -12,6 +13,8 @@ random seed, so a run always gives the same bytes.
 
 import argparse
 import array
+import ctypes
+import ctypes.util
 import json
 import math
 import os
@@ -324,7 +327,7 @@ def sfx_shoot(rng):
 
 def sfx_hit(rng):
     # arrow thunking into wood or earth and quivering
-    n = samples(0.4)
+    n = samples(0.6)
     out = [0.0] * n
     mix_into(out, thud(160.0, 60.0, 0.3, 0.06), 0.0, 1.0)
     knock = mul(bandpass(noise(n, rng), 900.0, 2.5), env_exp(n, 0.001, 0.018))
@@ -337,7 +340,7 @@ def sfx_hit(rng):
 
 def sfx_fire(rng):
     # a flame catching: a soft roaring swell with crackles
-    n = samples(0.75)
+    n = samples(1.1)
     roar = lowpass(noise(n, rng), lambda t: 300.0 + 2200.0 * math.exp(-t / 0.18))
     roar = mul(roar, env_exp(n, 0.05, 0.22))
     out = gain(roar, 2.5)
@@ -365,7 +368,7 @@ def sfx_ice(rng):
 
 def sfx_poison(rng):
     # a bubbling, hissing gulp
-    n = samples(0.8)
+    n = samples(1.1)
     hiss = mul(bandpass(noise(n, rng), 4500.0, 0.8), env_exp(n, 0.04, 0.25))
     out = gain(hiss, 0.5)
     for _ in range(11):
@@ -433,7 +436,7 @@ def sfx_hurt(rng):
 
 def sfx_die(rng):
     # the hero's long falling groan, then the body hitting the ground
-    n = samples(1.4)
+    n = samples(1.9)
     out = [0.0] * n
     v = vocal(rng, 1.05, 190.0, 75.0, [AH, UH, OH], breath=0.3)
     v = [s * (1.0 + 0.25 * math.sin(TWO_PI * 5.5 * i / SR)) for i, s in enumerate(v)]
@@ -498,7 +501,7 @@ def sfx_land(rng):
 
 def sfx_gun(rng):
     # musket shot: crack, boom and a rolling tail
-    n = samples(0.7)
+    n = samples(1.1)
     burst = lowpass(noise(n, rng), lambda t: 800.0 + 9000.0 * math.exp(-t / 0.02))
     e = [math.exp(-t / 0.03) * 1.0 + 0.25 * math.exp(-t / 0.2) for t in (i / SR for i in range(n))]
     out = mul(burst, e)
@@ -518,7 +521,7 @@ def sfx_click(rng):
 
 def sfx_buy(rng):
     # coin "ka-ching": two bright bell tones
-    n = samples(0.8)
+    n = samples(1.2)
     out = [0.0] * n
     mix_into(out, bell(midi_hz(83), 0.5), 0.0, 0.7)
     mix_into(out, bell(midi_hz(88), 0.72), 0.08, 1.0)
@@ -529,7 +532,7 @@ def sfx_buy(rng):
 
 def sfx_power(rng):
     # power-up: a fast rising arpeggio over a charging sweep
-    n = samples(0.85)
+    n = samples(1.3)
     out = [0.0] * n
     rise = osc(n, sweep(260.0, 1300.0, 0.55), square_partials(4), vib_rate=14.0, vib_depth=0.03)
     rise = mul(rise, env_adsr(n, 0.02, 0.2, 0.6, 0.25, 0.55))
@@ -593,7 +596,7 @@ def sfx_win(rng):
 
 def sfx_defeat(rng):
     # falling "wah wah wah waaah" of a muted horn
-    n = samples(1.5)
+    n = samples(2.2)
     out = [0.0] * n
     for at, m, d in ((0.0, 67, 0.26), (0.32, 66, 0.26), (0.64, 65, 0.26), (0.96, 64, 0.45)):
         note = brass(m, d, rng, bright=0.35, vib=0.02 if d > 0.4 else 0.0)
@@ -606,17 +609,70 @@ def sfx_defeat(rng):
 
 BPM = 100.0
 EIGHTH = 60.0 / BPM / 2.0
-BARS = 4
-LOOP = BARS * 8 * EIGHTH  # 9.6 s
+BAR = 8 * EIGHTH  # 2.4 s
 
-CHORDS = ((62, 65, 69, 74), (58, 62, 65, 70), (60, 64, 67, 72), (57, 61, 64, 69))  # Dm Bb C A
-ROOTS = (38, 34, 36, 33)
-MELODY = (
+DM, BB, C, A, F, GM = (
+    (62, 65, 69, 74), (58, 62, 65, 70), (60, 64, 67, 72), (57, 61, 64, 69), (65, 69, 72, 77), (55, 58, 62, 67))
+ROOT = {DM: 38, BB: 34, C: 36, A: 33, F: 41, GM: 31}
+
+# Phrases of four bars: (start, length, note) in eighths from the phrase's start.
+MEL_A = (
     (0, 1, 69), (1, 1, 74), (2, 1, 76), (3, 2, 77), (5, 1, 76), (6, 2, 74),
     (8, 1, 74), (9, 1, 77), (10, 1, 79), (11, 2, 81), (13, 1, 79), (14, 2, 77),
     (16, 1, 76), (17, 1, 79), (18, 2, 84), (20, 1, 82), (21, 1, 81), (22, 2, 79),
     (24, 2, 81), (26, 1, 79), (27, 1, 77), (28, 2, 76), (30, 2, 73),
 )
+MEL_A2 = (
+    (0, 2, 74), (2, 1, 76), (3, 1, 77), (4, 2, 76), (6, 2, 74),
+    (8, 1, 70), (9, 1, 74), (10, 2, 77), (12, 2, 74), (14, 2, 70),
+    (16, 1, 72), (17, 1, 76), (18, 2, 79), (20, 2, 76), (22, 2, 72),
+    (24, 3, 74), (27, 1, 72), (28, 4, 74),
+)
+MEL_B = (
+    (0, 3, 72), (3, 1, 69), (4, 2, 72), (6, 2, 77),
+    (8, 3, 76), (11, 1, 72), (12, 4, 67),
+    (16, 2, 70), (18, 2, 74), (20, 2, 77), (22, 2, 74),
+    (24, 3, 76), (27, 1, 74), (28, 4, 72),
+)
+MEL_B2 = (
+    (0, 3, 72), (3, 1, 69), (4, 2, 72), (6, 2, 81),
+    (8, 3, 79), (11, 1, 76), (12, 4, 72),
+    (16, 2, 74), (18, 2, 77), (20, 2, 79), (22, 2, 77),
+    (24, 2, 76), (26, 2, 73), (28, 4, 69),
+)
+MEL_C = ((0, 7, 69), (8, 7, 70), (16, 7, 74), (24, 7, 73))
+MEL_T = (
+    (0, 2, 74), (2, 2, 72), (4, 2, 70), (6, 2, 69),
+    (8, 2, 70), (10, 2, 74), (12, 4, 77),
+    (16, 2, 79), (18, 2, 77), (20, 2, 74), (22, 2, 70),
+    (24, 4, 73), (28, 2, 76), (30, 2, 69),
+)
+
+# (chords, melody, harmony a third below, drum style, arpeggio pattern): 8 phrases, 32 bars, 76.8 s.
+FORM = (
+    ((DM, BB, C, A), MEL_A, False, "full", (0, 1, 2, 3, 2, 1, 2, 1)),
+    ((DM, BB, C, DM), MEL_A2, False, "full", (0, 1, 2, 3, 2, 1, 2, 1)),
+    ((F, C, BB, C), MEL_B, False, "drive", (0, 2, 1, 2, 3, 2, 1, 2)),
+    ((F, C, BB, A), MEL_B2, False, "drive", (0, 2, 1, 2, 3, 2, 1, 2)),
+    ((DM, GM, BB, A), MEL_C, False, "light", (0, 2, 3, 2, 1, 2, 3, 2)),
+    ((DM, BB, C, A), MEL_A, True, "full", (0, 1, 2, 3, 2, 1, 2, 1)),
+    ((DM, BB, C, DM), MEL_A2, True, "full", (0, 1, 2, 3, 2, 1, 2, 1)),
+    ((DM, BB, GM, A), MEL_T, False, "fill", (0, 1, 2, 3, 2, 1, 2, 1)),
+)
+LOOP = len(FORM) * 4 * BAR
+
+D_MINOR = (2, 4, 5, 7, 9, 10, 0)  # pitch classes D E F G A Bb C
+
+
+def third_below(m):
+    """The note two steps down the D minor scale (C# counts as C)."""
+    pc = m % 12
+    if pc == 1:
+        pc, m = 0, m - 1
+    steps = [k for k in D_MINOR]
+    i = steps.index(pc)
+    below = steps[(i - 2) % 7]
+    return m - ((pc - below) % 12)
 
 
 def flute(m, dur, rng):
@@ -625,6 +681,14 @@ def flute(m, dur, rng):
     breath = bandpass(noise(n, rng), midi_hz(m) * 2.0, 3.0)
     tone = [a + 0.12 * b for a, b in zip(tone, breath)]
     return mul(tone, env_adsr(n, 0.03, 0.1, 0.8, 0.1, dur))
+
+
+def pad(m, dur):
+    """Soft bowed string for the quiet section: slow attack, gentle vibrato."""
+    n = samples(dur + 0.4)
+    tone = osc(n, midi_hz(m), saw_partials(6, 1.6), vib_rate=4.6, vib_depth=0.004, vib_delay=0.3)
+    tone = lowpass(tone, 1800.0)
+    return mul(tone, env_adsr(n, 0.35, 0.3, 0.8, 0.4, dur))
 
 
 def bass_note(m, dur):
@@ -643,29 +707,63 @@ def bass_note(m, dur):
 def music_theme(rng):
     n = samples(LOOP)
     lead, harp, bass, drums = ([0.0] * n for _ in range(4))
-    for start, length, m in MELODY:
-        mix_into(lead, flute(m, length * EIGHTH * 0.92, rng), start * EIGHTH, 1.0, wrap=True)
-    for bar, chord in enumerate(CHORDS):
-        for k, idx in enumerate((0, 1, 2, 3, 2, 1, 2, 1)):
-            note = pluck(midi_hz(chord[idx] - 12 if idx == 0 else chord[idx]), 1.0, rng, decay=0.997, bright=0.45)
-            note = mul(note, env_exp(len(note), 0.002, 0.35))
-            mix_into(harp, note, (bar * 8 + k) * EIGHTH, 0.55 if k % 2 else 0.75, wrap=True)
-        root = ROOTS[bar]
-        for e, m, ln in ((0, root, 2.5), (3, root, 1), (4, root + 7, 1.5), (6, root + 7, 1), (7, root + 12, 1)):
-            mix_into(bass, bass_note(m, ln * EIGHTH), (bar * 8 + e) * EIGHTH, 1.0, wrap=True)
-        for e in range(8):
-            at = (bar * 8 + e) * EIGHTH
-            if e in (0, 4) or (bar == 3 and e == 7):
-                mix_into(drums, thud(110.0, 48.0, 0.3, 0.09), at, 1.0, wrap=True)
-            if e in (2, 6):
-                m = samples(0.25)
-                skin = mul(bandpass(noise(m, rng), 1800.0, 0.8), env_exp(m, 0.001, 0.05))
-                mix_into(drums, skin, at, 0.7, wrap=True)
-                mix_into(drums, thud(230.0, 160.0, 0.15, 0.04), at, 0.4, wrap=True)
-            m = samples(0.08)
-            shaker = mul(highpass(noise(m, rng), 6000.0), env_exp(m, 0.01, 0.02))
-            mix_into(drums, shaker, at + EIGHTH * 0.5, 0.35, wrap=True)
-            mix_into(drums, shaker, at, 0.2, wrap=True)
+    kick = thud(110.0, 48.0, 0.3, 0.09)
+    tom = thud(230.0, 160.0, 0.15, 0.04)
+    low_tom = thud(160.0, 100.0, 0.2, 0.06)
+    bass_cache, pluck_cache = {}, {}
+    for p, (chords, melody, harmony, style, arp) in enumerate(FORM):
+        base = p * 4 * BAR
+        for start, length, m in melody:
+            at = base + start * EIGHTH
+            if style == "light":
+                mix_into(lead, pad(m, length * EIGHTH), at, 0.8, wrap=True)
+                mix_into(lead, pad(m - 12, length * EIGHTH), at, 0.4, wrap=True)
+                continue
+            mix_into(lead, flute(m, length * EIGHTH * 0.92, rng), at, 1.0, wrap=True)
+            if harmony:
+                mix_into(lead, flute(third_below(m), length * EIGHTH * 0.92, rng), at, 0.45, wrap=True)
+        for bar, chord in enumerate(chords):
+            bar_at = base + bar * BAR
+            for k, idx in enumerate(arp):
+                m = chord[idx] - 12 if idx == 0 else chord[idx]
+                if m not in pluck_cache:
+                    note = pluck(midi_hz(m), 1.0, rng, decay=0.997, bright=0.45)
+                    pluck_cache[m] = mul(note, env_exp(len(note), 0.002, 0.35))
+                g = 0.55 if k % 2 else 0.75
+                if style == "light":
+                    g *= 0.8
+                mix_into(harp, pluck_cache[m], bar_at + k * EIGHTH, g, wrap=True)
+            root = ROOT[chord]
+            line = ((0, root, 2.5), (3, root, 1), (4, root + 7, 1.5), (6, root + 7, 1), (7, root + 12, 1))
+            if style == "light":
+                line = ((0, root, 6.0),)
+            elif style == "drive":
+                line = tuple((e, root + (12 if e in (3, 7) else 0), 0.9) for e in range(8))
+            for e, m, ln in line:
+                key = (m, ln)
+                if key not in bass_cache:
+                    bass_cache[key] = bass_note(m, ln * EIGHTH)
+                mix_into(bass, bass_cache[key], bar_at + e * EIGHTH, 0.8 if style == "drive" else 1.0, wrap=True)
+            last_bar = bar == 3
+            for e in range(8):
+                at = bar_at + e * EIGHTH
+                if style == "light":
+                    if e == 0:
+                        mix_into(drums, kick, at, 0.6, wrap=True)
+                else:
+                    if e in (0, 4) or (last_bar and e == 7) or (style == "drive" and e == 5):
+                        mix_into(drums, kick, at, 1.0, wrap=True)
+                    if e in (2, 6):
+                        m = samples(0.25)
+                        skin = mul(bandpass(noise(m, rng), 1800.0, 0.8), env_exp(m, 0.001, 0.05))
+                        mix_into(drums, skin, at, 0.7, wrap=True)
+                        mix_into(drums, tom, at, 0.4, wrap=True)
+                    if style == "fill" and last_bar and e >= 4:
+                        mix_into(drums, low_tom if e % 2 else tom, at + EIGHTH * 0.5, 0.6, wrap=True)
+                m = samples(0.08)
+                shaker = mul(highpass(noise(m, rng), 6000.0), env_exp(m, 0.01, 0.02))
+                mix_into(drums, shaker, at + EIGHTH * 0.5, 0.35, wrap=True)
+                mix_into(drums, shaker, at, 0.2, wrap=True)
     out = [0.0] * n
     for part, g in ((lead, 0.34), (harp, 0.3), (bass, 0.3), (drums, 0.38)):
         mix_into(out, part, 0.0, g)
@@ -681,55 +779,192 @@ def music_theme(rng):
 
 # ---------------------------------------------------------------- the cue table
 
-# name: (maker, peak level, loop)
+# Every effect is rendered at one loudness (LOUDNESS_FX, the RMS of its loudest 200 ms), with a trim in dB
+# where a cue should sit back (steps repeat, UI ticks are close to the ear), and no peak above PEAK_FX.
+# The music sits well under the effects. With the game's fixed master gain (engine/sdl/AudioSystem.h)
+# this leaves room for the music, several shots and a hit at once without clipping; the offline mix test
+# (tests/engine/audio) checks that sum on the committed files.
+LOUDNESS_FX = -17.0
+PEAK_FX = -5.0
+LOUDNESS_MUSIC = -25.0
+PEAK_MUSIC = -12.0
+
+# name: (maker, trim dB, loop, file type)
 CUES = {
-    "theme": (music_theme, 0.75, True),
-    "click": (sfx_click, 0.6, False),
-    "buy": (sfx_buy, 0.8, False),
-    "power": (sfx_power, 0.8, False),
-    "select": (sfx_select, 0.7, False),
-    "win": (sfx_win, 0.85, False),
-    "defeat": (sfx_defeat, 0.62, False),
-    "checkpoint": (sfx_checkpoint, 0.8, False),
-    "shoot": (sfx_shoot, 0.85, False),
-    "hit": (sfx_hit, 0.85, False),
-    "fire": (sfx_fire, 0.85, False),
-    "ice": (sfx_ice, 0.8, False),
-    "poison": (sfx_poison, 0.8, False),
-    "knock": (sfx_knock, 0.65, False),
-    "hurt": (sfx_hurt, 0.85, False),
-    "die": (sfx_die, 0.89, False),
-    "dead": (sfx_dead, 0.85, False),
-    "walk": (sfx_walk, 0.5, False),
-    "jump": (sfx_jump, 0.6, False),
-    "land": (sfx_land, 0.7, False),
-    "gun": (sfx_gun, 0.89, False),
+    "theme": (music_theme, 0.0, True, "ogg"),
+    "click": (sfx_click, -6.0, False, "wav"),
+    "buy": (sfx_buy, -2.0, False, "wav"),
+    "power": (sfx_power, -2.0, False, "wav"),
+    "select": (sfx_select, -3.0, False, "wav"),
+    "win": (sfx_win, 0.0, False, "wav"),
+    "defeat": (sfx_defeat, -1.0, False, "wav"),
+    "checkpoint": (sfx_checkpoint, -2.0, False, "wav"),
+    "shoot": (sfx_shoot, 0.0, False, "wav"),
+    "hit": (sfx_hit, 0.0, False, "wav"),
+    "fire": (sfx_fire, -1.0, False, "wav"),
+    "ice": (sfx_ice, -1.0, False, "wav"),
+    "poison": (sfx_poison, -1.0, False, "wav"),
+    "knock": (sfx_knock, -4.0, False, "wav"),
+    "hurt": (sfx_hurt, 0.0, False, "wav"),
+    "die": (sfx_die, 0.0, False, "wav"),
+    "dead": (sfx_dead, 0.0, False, "wav"),
+    "walk": (sfx_walk, -9.0, False, "wav"),
+    "jump": (sfx_jump, -6.0, False, "wav"),
+    "land": (sfx_land, -5.0, False, "wav"),
+    "gun": (sfx_gun, 0.0, False, "wav"),
 }
+
+TAIL_ROOM = 0.6  # seconds of room after each effect, so that no tail is cut off
+SILENCE = 10.0 ** (-66.0 / 20.0)
+
+
+def db(v):
+    return 20.0 * math.log10(max(v, 1e-9))
+
+
+def loudness(x):
+    """RMS in dBFS of the loudest 200 ms (10 ms hops)."""
+    win, hop = samples(0.2), samples(0.01)
+    sq = [v * v for v in x] + [0.0] * win
+    acc = sum(sq[:win])
+    best = acc
+    for i in range(hop, len(x), hop):
+        acc = sum(sq[i:i + win])
+        best = max(best, acc)
+    return db(math.sqrt(best / win))
+
+
+def trim_tail(x):
+    """Drops the silence after the last audible sample, keeping a short decay."""
+    end = len(x)
+    while end > 1 and abs(x[end - 1]) < SILENCE:
+        end -= 1
+    return x[:min(len(x), end + samples(0.02))]
+
+
+def level(x, target_db, peak_db):
+    g = 10.0 ** ((target_db - loudness(x)) / 20.0)
+    top = max(abs(v) for v in x) or 1.0
+    g = min(g, 10.0 ** (peak_db / 20.0) / top)
+    return [v * g for v in x]
 
 
 def render(name):
-    maker, peak, loop = CUES[name]
+    maker, trim, loop, _ = CUES[name]
     rng = random.Random(SEED + zlib.crc32(name.encode()))
     x = maker(rng)
-    x = dc_block(x, loop)
-    if not loop:
-        x = fade(x)
-    return normalise(x, peak)
+    if loop:
+        x = dc_block(x, True)
+        return level(x, LOUDNESS_MUSIC + trim, PEAK_MUSIC)
+    x = dc_block(x + [0.0] * samples(TAIL_ROOM))
+    x = fade(trim_tail(x), 0.002, 0.01)
+    return level(x, LOUDNESS_FX + trim, PEAK_FX)
 
 
-def write_wav(path, x):
+def pcm16(x):
     data = array.array("h", (max(-32767, min(32767, int(round(v * 32767.0)))) for v in x))
     if sys.byteorder == "big":
         data.byteswap()
+    return data
+
+
+def write_wav(path, x):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(SR)
-        w.writeframes(data.tobytes())
+        w.writeframes(pcm16(x).tobytes())
+
+
+class OggPage(ctypes.Structure):
+    _fields_ = [("header", ctypes.POINTER(ctypes.c_ubyte)), ("header_len", ctypes.c_long),
+                ("body", ctypes.POINTER(ctypes.c_ubyte)), ("body_len", ctypes.c_long)]
+
+
+class OggPacket(ctypes.Structure):
+    _fields_ = [("packet", ctypes.c_void_p), ("bytes", ctypes.c_long), ("b_o_s", ctypes.c_long),
+                ("e_o_s", ctypes.c_long), ("granulepos", ctypes.c_int64), ("packetno", ctypes.c_int64)]
+
+
+def load_vorbis():
+    """libogg, libvorbis and libvorbisenc (Debian: libogg0, libvorbis0a, libvorbisenc2) through ctypes."""
+    libs = []
+    for name, so in (("ogg", "libogg.so.0"), ("vorbis", "libvorbis.so.0"), ("vorbisenc", "libvorbisenc.so.2")):
+        try:
+            libs.append(ctypes.CDLL(ctypes.util.find_library(name) or so))
+        except OSError:
+            raise SystemExit("sfxgen: the Ogg Vorbis encoder needs %s (apt-get install libvorbisenc2)" % so)
+    ogg, vorbis, enc = libs
+    enc.vorbis_encode_init_vbr.argtypes = [ctypes.c_void_p, ctypes.c_long, ctypes.c_long, ctypes.c_float]
+    vorbis.vorbis_analysis_buffer.restype = ctypes.POINTER(ctypes.POINTER(ctypes.c_float))
+    vorbis.vorbis_analysis_buffer.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    vorbis.vorbis_comment_add_tag.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]
+    return ogg, vorbis, enc
+
+
+def write_ogg(path, x, quality=0.3):
+    ogg, vorbis, enc = load_vorbis()
+    # The encoder's own state is opaque here: room enough for each struct on any 64-bit build.
+    vi, vc, vd, vb, os_ = (ctypes.create_string_buffer(4096) for _ in range(5))
+    page, packet = OggPage(), OggPacket()
+    out = bytearray()
+
+    def pages(flush):
+        fn = ogg.ogg_stream_flush if flush else ogg.ogg_stream_pageout
+        while fn(os_, ctypes.byref(page)):
+            out.extend(ctypes.string_at(page.header, page.header_len))
+            out.extend(ctypes.string_at(page.body, page.body_len))
+
+    vorbis.vorbis_info_init(vi)
+    if enc.vorbis_encode_init_vbr(vi, 1, SR, quality) != 0:
+        raise SystemExit("sfxgen: the Vorbis encoder refused %d Hz mono at quality %.2f" % (SR, quality))
+    vorbis.vorbis_comment_init(vc)
+    vorbis.vorbis_comment_add_tag(vc, b"ENCODER", b"Quiverfell sfxgen")
+    vorbis.vorbis_analysis_init(vd, vi)
+    vorbis.vorbis_block_init(vd, vb)
+    ogg.ogg_stream_init(os_, 0x51465631)  # a fixed serial number: the same bytes on every run
+    hdr = [OggPacket() for _ in range(3)]
+    vorbis.vorbis_analysis_headerout(vd, vc, *(ctypes.byref(h) for h in hdr))
+    for h in hdr:
+        ogg.ogg_stream_packetin(os_, ctypes.byref(h))
+    pages(True)
+    block = 4096
+    pos = 0
+    while True:
+        count = min(block, len(x) - pos)
+        if count > 0:
+            buf = vorbis.vorbis_analysis_buffer(vd, count)
+            ch = buf[0]
+            for i in range(count):
+                ch[i] = x[pos + i]
+            vorbis.vorbis_analysis_wrote(vd, count)
+            pos += count
+        else:
+            vorbis.vorbis_analysis_wrote(vd, 0)
+        while vorbis.vorbis_analysis_blockout(vd, vb) == 1:
+            vorbis.vorbis_analysis(vb, None)
+            vorbis.vorbis_bitrate_addblock(vb)
+            while vorbis.vorbis_bitrate_flushpacket(vd, ctypes.byref(packet)):
+                ogg.ogg_stream_packetin(os_, ctypes.byref(packet))
+                pages(False)
+        if count <= 0:
+            break
+    pages(True)
+    ogg.ogg_stream_clear(os_)
+    vorbis.vorbis_block_clear(vb)
+    vorbis.vorbis_dsp_clear(vd)
+    vorbis.vorbis_comment_clear(vc)
+    vorbis.vorbis_info_clear(vi)
+    with open(path, "wb") as f:
+        f.write(bytes(out))
+
+
+def file_of(name):
+    return name + "." + CUES[name][3]
 
 
 def write_cue_list(out_dir):
-    cues = [{"name": k, "file": k + ".wav", "volume": 1.0, "loop": CUES[k][2], "pitch": 1.0} for k in CUES]
+    cues = [{"name": k, "file": file_of(k), "volume": 1.0, "loop": CUES[k][2], "pitch": 1.0} for k in CUES]
     with open(os.path.join(out_dir, "cues.json"), "w") as f:
         f.write('{\n  "cues": [\n')
         f.write(",\n".join("    " + json.dumps(c) for c in cues))
@@ -758,9 +993,13 @@ def main(argv):
         return 1
     for name in names:
         x = render(name)
-        path = os.path.join(args.out, name + ".wav")
-        write_wav(path, x)
-        print("%-11s %5.2f s  %s" % (name, len(x) / SR, path))
+        path = os.path.join(args.out, file_of(name))
+        if CUES[name][3] == "ogg":
+            write_ogg(path, x)
+        else:
+            write_wav(path, x)
+        print("%-11s %5.2f s  loudness %6.1f dBFS  peak %6.1f dBFS  %s"
+              % (name, len(x) / SR, loudness(x), db(max(abs(v) for v in x)), path))
     write_cue_list(args.out)
     return 0
 

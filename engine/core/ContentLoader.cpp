@@ -1,5 +1,7 @@
 #include "engine/core/ContentLoader.h"
 
+#include "engine/core/ContentDir.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/ObjectPath.h"
 
 #include <fstream>
@@ -17,27 +19,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
-    if (!ok) return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Json parseFile(const std::string& contentDir, const std::string& rel) {
-    bool ok = false;
-    std::string text = readFile(contentDir + "/" + rel, ok);
-    if (!ok) throw ContentError(rel + ": cannot open the file");
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line number.
-        size_t upTo = std::min<size_t>(e.byte, text.size());
-        int line = 1 + int(std::count(text.begin(), text.begin() + long(upTo), '\n'));
-        throw ContentError(rel + ": line " + std::to_string(line) + ": not valid JSON (" + e.what() + ")");
-    }
+    Json j;
+    if (std::string err = readJsonFile(contentDir + "/" + rel, rel, j); !err.empty()) throw ContentError(err);
+    return j;
 }
 
 // A field value waiting for every object to exist, so that references can resolve.
@@ -63,7 +48,8 @@ public:
         if (j.contains("template")) {
             if (!j["template"].is_string())
                 throw ContentError(file + ": object " + where + ": field template: expected a file name");
-            o = loadTemplate(j["template"].get<std::string>(), depth + 1);
+            o = loadTemplateFor(j["template"].get<std::string>(), depth + 1,
+                                file + ": object " + where + ": field template: ");
             if (!name.empty()) o->setName(name);
         } else {
             if (name.empty()) throw ContentError(file + ": object " + where + ": missing \"name\"");
@@ -126,7 +112,7 @@ public:
             if (j.contains("scale")) {
                 Vec3 s{1, 1, 1};
                 if (j["scale"].is_number()) {
-                    float k = j["scale"].get<float>();
+                    float k = checkedFloat(j["scale"]);
                     s = {k, k, k};
                 } else {
                     Codec<Vec3>::load(s, j["scale"], none);
@@ -200,6 +186,16 @@ public:
                                    key + "\"");
             pending_.push_back({file, base, c, f, value});
             pendingPaths_.push_back(path);
+        }
+    }
+
+    // A template that a scene or object names: its errors say who refers to it.
+    std::unique_ptr<Object> loadTemplateFor(const std::string& rel, int depth, const std::string& user) {
+        if (std::string bad = contentPathProblem(rel); !bad.empty()) throw ContentError(user + bad);
+        try {
+            return loadTemplate(rel, depth);
+        } catch (const ContentError& e) {
+            throw ContentError(user + e.what());
         }
     }
 
@@ -280,6 +276,8 @@ std::string loadBuildList(const std::string& contentDir, BuildList& out) {
             if (index < 0) return where + "field index: must not be negative";
             if (out.files.count(index))
                 return where + "field index: " + std::to_string(index) + " is listed twice";
+            if (std::string bad = contentPathProblem(e["file"].get<std::string>()); !bad.empty())
+                return where + "field file: " + bad;
             out.files[index] = e["file"].get<std::string>();
             out.names[index] =
                 e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "";
@@ -320,7 +318,7 @@ std::string loadSceneFile(Engine& engine, const std::string& contentDir, const s
                 throw ContentError(file + ": field templates: expected a list of template files");
             for (const Json& entry : t) {
                 if (!entry.is_string()) throw ContentError(file + ": field templates: expected file names");
-                auto tmpl = loader.loadTemplate(entry.get<std::string>(), 0);
+                auto tmpl = loader.loadTemplateFor(entry.get<std::string>(), 0, file + ": field templates: ");
                 Loader::adopt(*scene.templates, std::move(tmpl));
             }
         }

@@ -1,11 +1,13 @@
 #include "engine/core/GameRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/core/ContentDir.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/InputScript.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/core/StateDump.h"
@@ -35,11 +37,16 @@ void applySetting(Prefs& prefs, const PrefSetting& s) {
 void applyHeaderPrefs(Prefs& prefs, const Json& header) {
     if (!header.contains("prefs") || !header["prefs"].is_object()) return;
     for (auto& [key, v] : header["prefs"].items()) {
-        if (v.is_number_integer())
-            prefs.setInt(key, v.get<int>());
-        else if (v.is_number())
-            prefs.setFloat(key, v.get<float>());
-        else if (v.is_string())
+        // A value that does not fit its type is left out rather than wrapped.
+        if (v.is_number_integer()) {
+            try {
+                prefs.setInt(key, checkedInt(v));
+            } catch (const ValueError&) {
+            }
+        } else if (v.is_number()) {
+            float f = checkedFloatOr(v, NAN);
+            if (!std::isnan(f)) prefs.setFloat(key, f);
+        } else if (v.is_string())
             prefs.setString(key, v.get<std::string>());
     }
 }
@@ -117,7 +124,14 @@ int runGame(const Options& o) {
         return opened.refused ? 2 : 1;
     }
     for (auto& w : opened.warnings) engine.log().warning(w);
+    if (opened.movedAside)
+        engine.notify("your save was damaged: it was kept aside and the game starts afresh");
     prefsStore = std::move(opened.store);
+    prefsStore->setReporter([&engine](const std::string& line, const std::string& notice) {
+        if (notice.empty()) return engine.log().info(line);
+        engine.log().warning(line);
+        engine.notify(notice);
+    });
     engine.setPrefs(prefsStore.get());
 
     std::string hash = contentHash(engine.contentDir());
@@ -173,6 +187,12 @@ int runGame(const Options& o) {
     }
 
     int code = 0;
+    // A last try for values that could not be written during play; what still fails is lost, so say so.
+    if (!prefsStore->flushPending()) {
+        std::fprintf(stderr, "quiverfell: %zu value(s) could not be saved to %s: %s\n",
+                     prefsStore->pendingCount(), prefsStore->path().c_str(), prefsStore->lastError().c_str());
+        code = 1;
+    }
     if (!o.screenshot.empty()) {
         if (std::string err = host->screenshot(o.screenshot); !err.empty()) {
             std::fprintf(stderr, "quiverfell: %s\n", err.c_str());

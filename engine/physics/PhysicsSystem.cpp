@@ -308,9 +308,11 @@ void PhysicsSystem::follow(BodyState& s, float dt) {
         s.version = v;
         return;
     }
-    if (s.body->GetType() == b2_kinematicBody && dt > 0) {
+    b2Vec2 at = s.body->GetPosition();
+    // Further than a step may carry a body is a jump (a platform put at its start), not a move.
+    bool jump = std::hypot(p.x - at.x, p.y - at.y) > 0.5f * b2_maxTranslation;
+    if (s.body->GetType() == b2_kinematicBody && dt > 0 && !jump) {
         // A kinematic body that code moves travels there within the step, pushing what it meets.
-        b2Vec2 at = s.body->GetPosition();
         s.body->SetLinearVelocity({(p.x - at.x) / dt, (p.y - at.y) / dt});
         s.body->SetAngularVelocity((r * kDeg2Rad - s.body->GetAngle()) / dt);
         s.restoreVelocity = true;
@@ -484,6 +486,11 @@ void PhysicsSystem::syncBefore(float dt) {
             c.bounciness == cs.bounciness)
             continue;
         destroyFixtures(cs);
+        // Releasing the old fixtures may have freed a still body that held only them: look again.
+        host = hostFor(c);
+        follow(*host, dt);
+        frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
     }
     for (Rigidbody* rb : bodies_) {

@@ -1,8 +1,10 @@
 #include "engine/sdl/AudioClips.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace qf {
 
@@ -48,6 +50,58 @@ bool readWavLength(const std::string& path, double& seconds, std::string& error)
         }
     }
     error = "a broken WAV file (no \"fmt \" and \"data\" chunks)";
+    return false;
+}
+
+bool readOggLength(const std::string& path, double& seconds, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto le64 = [&](size_t at) { return uint64_t(le32(&data[at])) | uint64_t(le32(&data[at + 4])) << 32; };
+    // The first page carries the identification header: "\x01vorbis", version, channels, rate.
+    if (data.size() < 28 + 1 + 16 || std::memcmp(data.data(), "OggS", 4) != 0) {
+        error = "not an Ogg file (no OggS page)";
+        return false;
+    }
+    size_t body = 27 + size_t(data[26]);
+    if (body + 16 > data.size() || std::memcmp(&data[body], "\x01vorbis", 7) != 0) {
+        error = "not an Ogg Vorbis file (no Vorbis identification header)";
+        return false;
+    }
+    uint32_t rate = le32(&data[body + 12]);
+    // The last page's granule position is the stream's length in samples.
+    uint64_t granule = 0;
+    bool found = false;
+    for (size_t at = data.size() >= 27 ? data.size() - 27 : 0;; --at) {
+        if (std::memcmp(&data[at], "OggS", 4) == 0) {
+            granule = le64(at + 6);
+            found = true;
+            break;
+        }
+        if (at == 0) break;
+    }
+    if (rate == 0 || !found || granule == ~uint64_t(0)) {
+        error = "a broken Ogg Vorbis file (no rate or no final sample position)";
+        return false;
+    }
+    seconds = double(granule) / double(rate);
+    return true;
+}
+
+bool readClipLength(const std::string& path, double& seconds, std::string& error) {
+    auto ends = [&](const char* ext) {
+        size_t n = std::strlen(ext);
+        if (path.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower((unsigned char)path[path.size() - n + i]) != ext[i]) return false;
+        return true;
+    };
+    if (ends(".wav")) return readWavLength(path, seconds, error);
+    if (ends(".ogg")) return readOggLength(path, seconds, error);
+    error = "only WAV and Ogg Vorbis clips have a length without an audio device";
     return false;
 }
 

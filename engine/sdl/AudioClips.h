@@ -11,6 +11,10 @@ namespace qf {
 
 // Seconds of sound in a WAV file, read from its header; false with a message naming what is wrong.
 bool readWavLength(const std::string& path, double& seconds, std::string& error);
+// Seconds of sound in an Ogg Vorbis file: the last page's sample position over the stream's rate.
+bool readOggLength(const std::string& path, double& seconds, std::string& error);
+// Either, by the file's extension (.wav or .ogg).
+bool readClipLength(const std::string& path, double& seconds, std::string& error);
 
 class ChunkCache {
 public:

@@ -17,7 +17,7 @@ AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine), mix
     if (openDevice) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine.log().warning(std::string("no audio (") + SDL_GetError() + "); the game runs silent");
-        } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        } else if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, 1024, nullptr, 0) != 0) {
             engine.log().warning(std::string("cannot open the audio device (") + Mix_GetError() +
                                  "); the game runs silent");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -38,6 +38,11 @@ AudioSystem::~AudioSystem() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     engine_.setAudio(nullptr);
+}
+
+int AudioSystem::channelVolume(float volume) {
+    float v = std::isfinite(volume) ? clamp(volume, 0.f, 1.f) : 0.f;
+    return int(std::lround(v * kMasterGain * MIX_MAX_VOLUME));
 }
 
 void AudioSystem::warnOnce(const std::string& key, const std::string& text) {
@@ -109,7 +114,7 @@ int AudioSystem::volumeOf(const AudioSource& s) {
                                                         ": no mixer group \"" + s.outputMixerGroup +
                                                         "\"; it plays unrouted");
     }
-    return int(std::lround(clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+    return channelVolume(v);
 }
 
 void AudioSystem::play(AudioSource& s) {
@@ -158,11 +163,7 @@ void AudioSystem::play(AudioSource& s) {
     if (len == lengths_.end()) {
         double seconds = -1;
         std::string err;
-        bool wav = path.size() > 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
-        if (!wav)
-            err = "only WAV clips have a length without an audio device";
-        else if (!readWavLength(path, seconds, err))
-            seconds = -1;
+        if (!readClipLength(path, seconds, err)) seconds = -1;
         if (!err.empty()) warnOnce("clip:" + s.clip, "audio/" + s.clip + ": " + err);
         len = lengths_.emplace(s.clip, seconds).first;
     }

@@ -24,6 +24,15 @@ public:
     AudioSystem(Engine& engine, bool openDevice);
     ~AudioSystem() override;
 
+    // The device's format: 16-bit stereo at this rate.
+    static constexpr int kDeviceRate = 44100;
+    static constexpr int kDeviceChannels = 2;
+    // A fixed gain after every source's volume (and its mixer group): the clips are levelled with headroom
+    // by tools/sfxgen.py, and this keeps the music, several shots and a hit at once below full scale.
+    static constexpr float kMasterGain = 0.5f;
+    // SDL_mixer's channel volume (0..128) for a source volume of 0..1, the master gain applied.
+    static int channelVolume(float volume);
+
     void beginFrame(Engine& e) override;
     void endFrame(Engine& e) override;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/BackgroundComposite.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/SpriteQuad.h"
@@ -13,6 +14,7 @@
 #include "engine/sdl/UiDraw.h"
 #include "engine/sdl/UiLayout.h"
 #include "engine/sdl/Window.h"
+#include "platform/Camera.h"
 #include "platform/DrawPose.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -58,7 +60,107 @@ void collect(Object& o, std::vector<WorldItem>& out) {
     for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
 }
 
+// The leading run of background sprites that ride on the camera object, as composite layers: each one's
+// place taken from its pose relative to the camera (exact, where its world pose far from the origin would
+// round differently frame to frame). Sets `count` to how many items they are.
+std::vector<BackgroundComposite::Layer> cameraLayers(Engine& e, const std::vector<WorldItem>& items,
+                                                     const CameraView& view, size_t& count) {
+    std::vector<BackgroundComposite::Layer> out;
+    count = 0;
+    if (!e.hasCamera()) return out;
+    const Object* camera = &e.camera().object();
+    float k = view.pixelsPerUnit();
+    Affine cameraToTarget;
+    cameraToTarget.a = k;
+    cameraToTarget.d = -k;
+    cameraToTarget.tx = kLayoutWidth * 0.5f;
+    cameraToTarget.ty = kLayoutHeight * 0.5f;
+    for (const WorldItem& item : items) {
+        const SpriteRenderer* s = item.sprite;
+        if (!s || item.layer >= SortingLayer::kDefault || s->drawMode != SpriteDrawMode::Simple) break;
+        const SpriteInfo* info = s->info();
+        if (!info || s->color.a <= 0) break;
+        Affine rel;
+        const Object* o = &s->object();
+        for (; o && o != camera; o = o->parent())
+            rel = Affine::trs(o->localPosition(), o->localRotation(), o->localScale()) * rel;
+        if (!o) break;
+        Affine m = cameraToTarget * rel;
+        if (std::fabs(m.b) > 1e-4f * std::fabs(m.a) || std::fabs(m.c) > 1e-4f * std::fabs(m.d)) break;
+        SpriteQuad q = spriteQuad(*info, *s);
+        Vec3 p0 = m.apply({q.min.x, q.min.y, 0}), p1 = m.apply({q.max.x, q.max.y, 0});
+        BackgroundComposite::Layer l;
+        l.info = info;
+        l.mirrorX = (p0.x > p1.x) != q.mirrorX;
+        l.mirrorY = (p1.y > p0.y) != q.mirrorY;
+        l.rect = {int(std::lround(std::min(p0.x, p1.x))), int(std::lround(std::min(p0.y, p1.y))),
+                  int(std::lround(q.tile.x * std::fabs(m.a))), int(std::lround(q.tile.y * std::fabs(m.d)))};
+        if (l.rect.w < 1 || l.rect.h < 1) break;
+        l.color = toSdlColor(s->color);
+        out.push_back(l);
+        ++count;
+    }
+    return out;
+}
+
+constexpr int kTileBudget = 20000;  // a mistyped size should not hang the frame
+
+bool onTarget(int x0, int y0, int x1, int y1) {
+    return x1 > 0 && y1 > 0 && x0 < int(kLayoutWidth) && y0 < int(kLayoutHeight);
+}
+
 }  // namespace
+
+bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s,
+                               const SpriteQuad& q, const Affine& m, SDL_Color c) {
+    // Upright (unturned, perhaps mirrored): whole-pixel copies of an image rasterised at the size it lands
+    // on, which the software renderer does without filtering and, for opaque art, without blending.
+    float sx = std::fabs(m.a), sy = std::fabs(m.d);
+    if (std::fabs(m.b) > 1e-4f * sx || std::fabs(m.c) > 1e-4f * sy) return false;
+    Vec3 p0 = m.apply({q.min.x, q.min.y, 0}), p1 = m.apply({q.max.x, q.max.y, 0});
+    // Which way the image runs on the target: its top row at the local top unless flipped.
+    bool mirrorX = (p0.x > p1.x) != q.mirrorX;
+    bool mirrorY = (p1.y > p0.y) != q.mirrorY;
+    int x0 = int(std::lround(std::min(p0.x, p1.x))), x1 = int(std::lround(std::max(p0.x, p1.x)));
+    int y0 = int(std::lround(std::min(p0.y, p1.y))), y1 = int(std::lround(std::max(p0.y, p1.y)));
+    int tw = int(std::lround(q.tile.x * sx)), th = int(std::lround(q.tile.y * sy));
+    if (tw < 1 || th < 1 || x1 <= x0 || y1 <= y0) return true;  // under a pixel: nothing to see
+    if (s.drawMode == SpriteDrawMode::Simple) {
+        if (!onTarget(x0, y0, x0 + tw, y0 + th)) return true;
+        if (const SpriteTexture* t = textures_->exact(info, tw, th, mirrorX, mirrorY))
+            copyTexture(r, *t, nullptr, {x0, y0, tw, th}, c);
+        return true;
+    }
+    if (mirrorX || mirrorY) return false;
+    if (!onTarget(x0, y0, x1, y1)) return true;
+    // Tiles one whole pixel wider than they land (ceil), each at its own rounded place: neighbours overlap
+    // by at most a pixel instead of drifting off the pattern, and every copy is unscaled. Tiled from the
+    // bottom-left corner: the last column shows the left part of the image, the top row the bottom part.
+    float tileW = q.tile.x * sx, tileH = q.tile.y * sy;
+    tw = int(std::ceil(tileW - 0.01f));
+    th = int(std::ceil(tileH - 0.01f));
+    const SpriteTexture* t = textures_->exact(info, tw, th);
+    if (!t) return true;
+    float left = std::min(p0.x, p1.x), bottomF = std::max(p0.y, p1.y);
+    float kx = float(t->width) / float(tw), ky = float(t->height) / float(th);  // a bitmap keeps its size
+    int budget = kTileBudget;
+    for (int j = 0; budget > 0; ++j) {
+        int bottom = int(std::lround(bottomF - float(j) * tileH));
+        if (bottom <= y0) break;
+        int h = std::min(th, bottom - y0);
+        if (bottom - h >= int(kLayoutHeight) || bottom <= 0) continue;
+        for (int i = 0; --budget > 0; ++i) {
+            int x = int(std::lround(left + float(i) * tileW));
+            if (x >= x1 || x >= int(kLayoutWidth)) break;
+            int w = std::min(tw, x1 - x);
+            if (x + w <= 0) continue;
+            SDL_Rect src{0, int(std::lround(float(th - h) * ky)), int(std::lround(float(w) * kx)),
+                         int(std::lround(float(h) * ky))};
+            copyTexture(r, *t, &src, {x, bottom - h, w, h}, c);
+        }
+    }
+    return true;
+}
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
 
@@ -67,6 +169,7 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Window> window)
 
 RenderSystem::~RenderSystem() {
     // Textures go before the renderer that made them.
+    composite_.reset();
     textures_.reset();
     text_.reset();
     if (offscreen_) SDL_DestroyRenderer(offscreen_);
@@ -97,6 +200,7 @@ const SpriteInfo* RenderSystem::sprite(const std::string& name) {
 
 void RenderSystem::ensureCaches(SDL_Renderer* r) {
     if (cachesFor_ == r && textures_) return;
+    composite_.reset();
     textures_ = std::make_unique<SpriteTextures>(r, engine_.contentDir() + "/sprites", engine_.log());
     text_ = std::make_unique<TextCache>(r, QF_FONT_FILE, engine_.log());
     cachesFor_ = r;
@@ -144,12 +248,6 @@ std::string RenderSystem::screenshot(const std::string& path) {
 void RenderSystem::drawFrame(SDL_Renderer* r) {
     ensureCaches(r);
     CameraView view = CameraView::of(engine_);
-    SDL_Color bg = toSdlColor(view.background);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(r);
-    // Plain-colour geometry blends by the draw mode; textures carry their own.
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawWorld(r);
 
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
@@ -174,23 +272,43 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
     Affine toTarget = view.worldToTarget();
     float k = view.pixelsPerUnit();
 
-    for (const WorldItem& item : items) {
+    // The layers riding on the camera come first; composed, they also stand for the clear.
+    SDL_Color bg = toSdlColor(view.background);
+    size_t first = 0;
+    std::vector<BackgroundComposite::Layer> layers = cameraLayers(engine_, items, view, first);
+    if (layers.size() < 2 ||
+        !composite_.draw(r, *textures_, int(kLayoutWidth), int(kLayoutHeight), bg, layers)) {
+        first = 0;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(r);
+    }
+    // Plain-colour geometry blends by the draw mode; textures carry their own.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+    for (size_t i = first; i < items.size(); ++i) {
+        const WorldItem& item = items[i];
         if (SpriteRenderer* s = item.sprite) {
             const SpriteInfo* info = s->info();
             if (!info || s->color.a <= 0) continue;
             Affine m = toTarget * drawnMatrix(s->object());
-            float scale = std::max(columnLength(m.a, m.b), columnLength(m.c, m.d)) / info->pixelsPerUnit;
-            SDL_Texture* tex = textures_->get(*info, scale);
-            if (!tex) continue;
             SpriteQuad q = spriteQuad(*info, *s);
+            SDL_Color c = toSdlColor(s->color);
+            if (drawUpright(r, *info, *s, q, m, c)) continue;
+            // Turned: triangles, from an image rasterised at the size one tile lands on.
+            int tw = int(std::lround(q.tile.x * columnLength(m.a, m.b)));
+            int th = int(std::lround(q.tile.y * columnLength(m.c, m.d)));
+            const SpriteTexture* t = textures_->exact(*info, tw, th);
+            if (!t) continue;
+            SDL_Texture* tex = t->texture;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             Vec2 uv0{q.mirrorX ? 1.0f : 0.0f, q.mirrorY ? 1.0f : 0.0f};
             Vec2 uv1{q.mirrorX ? 0.0f : 1.0f, q.mirrorY ? 0.0f : 1.0f};
-            SDL_Color c = toSdlColor(s->color);
             batch_.begin(tex);
             if (s->drawMode == SpriteDrawMode::Simple) {
                 batch_.quad(m, q.min, q.max, uv0, uv1, c);
             } else if (q.tile.x > 0 && q.tile.y > 0) {
-                int budget = 20000;  // a mistyped size should not hang the frame
+                int budget = kTileBudget;
                 for (float y = q.min.y; y < q.max.y - 1e-5f && budget > 0; y += q.tile.y) {
                     float y1 = std::min(y + q.tile.y, q.max.y), fy = (y1 - y) / q.tile.y;
                     for (float x = q.min.x; x < q.max.x - 1e-5f && --budget > 0; x += q.tile.x) {
@@ -234,6 +352,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
                 tex = textures_->get(*info, std::max(p->startSize, p->endSize) * k / float(info->width));
             }
             if (!tex) continue;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             Affine m = drawnMatrix(p->object());
             batch_.begin(tex);
             for (const ParticleSystem::Particle& q : p->particles()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/sdl/BackgroundComposite.h"
 #include "engine/sdl/Draw.h"
 #include "engine/sdl/SpriteManifest.h"
 
@@ -20,6 +21,8 @@ namespace qf {
 class Window;
 class SpriteTextures;
 class TextCache;
+struct SpriteQuad;
+class SpriteRenderer;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -41,12 +44,16 @@ public:
     // The manifest entry of a sprite, or nullptr (logged once per name).
     const SpriteInfo* sprite(const std::string& name);
     int framesDrawn() const { return framesDrawn_; }
+    const BackgroundComposite& background() const { return composite_; }
 
 private:
     bool ensureOffscreen();
     void drawFrame(SDL_Renderer* r);
     void drawWorld(SDL_Renderer* r);
     void ensureCaches(SDL_Renderer* r);
+    // Draws a sprite that stands upright on the target as whole-pixel copies; false when it is turned.
+    bool drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s, const SpriteQuad& q,
+                     const Affine& m, SDL_Color c);
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -60,6 +67,7 @@ private:
     std::set<std::string> reported_;
     std::vector<std::function<void(SDL_Renderer*)>> overlays_;
     GeometryBatch batch_;
+    BackgroundComposite composite_;
     int framesDrawn_ = 0;
 };
 

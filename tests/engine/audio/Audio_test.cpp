@@ -238,11 +238,11 @@ TEST(AudioContent, EveryCueFileHasAReadableLength) {
     std::filesystem::path dir = std::filesystem::path(QF_CONTENT_DIR) / "audio";
     int files = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".wav") continue;
+        if (entry.path().extension() != ".wav" && entry.path().extension() != ".ogg") continue;
         ++files;
         double seconds = 0;
         std::string err;
-        EXPECT_TRUE(readWavLength(entry.path().string(), seconds, err)) << entry.path() << ": " << err;
+        EXPECT_TRUE(readClipLength(entry.path().string(), seconds, err)) << entry.path() << ": " << err;
         EXPECT_GT(seconds, 0) << entry.path();
     }
     EXPECT_GT(files, 0);

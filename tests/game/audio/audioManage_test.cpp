@@ -35,7 +35,7 @@ protected:
         return m;
     }
     static std::vector<sound> threeCues() {
-        return {{"theme", "theme.wav", 0.7f, 1, {}, true},
+        return {{"theme", "theme.ogg", 0.7f, 1, {}, true},
                 {"click", "click.wav", 0.2f, 1.1f, {}, false},
                 {"hit", "hit.wav", 0.9f, 1, {}, false}};
     }

@@ -26,7 +26,7 @@ protected:
         auto& o = e.createObject("Audio");
         o.setActive(false);
         manager = &o.addComponent<audioManage>();
-        manager->sounds = {{"theme", "theme.wav", 1, 1, {}, true}, {"click", "click.wav", 1, 1, {}, false}};
+        manager->sounds = {{"theme", "theme.ogg", 1, 1, {}, true}, {"click", "click.wav", 1, 1, {}, false}};
         o.setActive(true);
     }
     void TearDown() override { audioManage::resetForTests(); }

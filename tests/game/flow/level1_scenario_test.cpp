@@ -41,9 +41,10 @@ int cueCount(const Json& dump, const std::string& name) {
     return n;
 }
 
-TEST(Level1, PlayedFromTheMenuToTheGateWinsAndSaves) {
-    // Menu, play, a pause, three jumps over the gaps and the ledge star, the gate, back to the menu.
-    GameRun r = play("win", "--frames 680 --input tests/data/level1_win.jsonl");
+TEST(Level1, PlayedFromTheMenuToTheGateWinsAndOpensLevelTwo) {
+    // Menu, the level select, play, a pause, three jumps over the gaps and the ledge star, the gate, back
+    // to the menu and its level select.
+    GameRun r = play("win", "--frames 690 --input tests/data/level1_win.jsonl");
     ASSERT_EQ(r.code, 0) << r.output;
     ASSERT_FALSE(r.dump.is_discarded());
     EXPECT_EQ(r.dump["scene"], 0);
@@ -55,6 +56,28 @@ TEST(Level1, PlayedFromTheMenuToTheGateWinsAndSaves) {
     EXPECT_GE(cueCount(r.dump, "win"), 1);
     EXPECT_EQ(cueCount(r.dump, "checkpoint"), 2);
     EXPECT_EQ(cueCount(r.dump, "die"), 0);
+    // The select screen in front, level 2 open and preselected, level 3 still locked.
+    std::string front;
+    for (const Json& o : r.dump["objects"]) {
+        std::string path = o["path"];
+        if (path.rfind("Canvas/Panels/", 0) == 0 && path.find('/', 14) == std::string::npos) front = path;
+    }
+    EXPECT_EQ(front, "Canvas/Panels/Campaign");
+    const std::string tiles = "Canvas/Panels/Campaign/Tiles/Level";
+    auto open = [&](int l) {
+        const Json* b = object(r.dump, tiles + std::to_string(l));
+        const Json* lock = object(r.dump, tiles + std::to_string(l) + "/Lock");
+        return b && lock && b->at("components")["Button"]["interactable"] == true &&
+               lock->at("active") == false;
+    };
+    EXPECT_TRUE(open(1));
+    EXPECT_TRUE(open(2));
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(object(r.dump, "Canvas/Panels/Campaign")->at("components")["LevelManeger"]["levelButton"],
+              tiles + "2");
+    EXPECT_EQ(object(r.dump, tiles + "2/Highlight")->at("active"), true);
+    EXPECT_EQ(object(r.dump, tiles + "1/Highlight")->at("active"), false);
+    EXPECT_EQ(object(r.dump, tiles + "1/Star2")->at("components")["Image"]["color"][3], 1.0);
 }
 
 TEST(Level1, ThreeFallsLoseAndAVideoContinues) {

@@ -111,13 +111,15 @@ TEST(Level1, APaidContinueCostsAThousandCoins) {
 }
 
 TEST(Level1, WalkingWithAStillDrawingFingerKeepsTheDraw) {
-    // Run right, put a finger down in the aiming area, drag it back once and hold it still while the
-    // archer keeps running: the draw at the latch and a second later must be the same.
+    // Draw standing still in the middle of the first stretch, hold the finger still and run: the draw at
+    // the latch and two seconds into the run must be the same.
     auto dir = qftest::freshDir("walk_and_aim");
-    qftest::writeFile(dir / "input.jsonl", R"({"frame": 5, "joystick": [1.0, 0.0]}
-{"frame": 40, "touch": {"id": 1, "phase": "began", "x": 1200, "y": 700}}
-{"frame": 42, "touch": {"id": 1, "phase": "moved", "x": 1190, "y": 700}}
-{"frame": 44, "touch": {"id": 1, "phase": "moved", "x": 1000, "y": 650}}
+    qftest::writeFile(dir / "input.jsonl", R"({"frame": 2, "joystick": [1.0, 0.0]}
+{"frame": 50, "joystick": [0.0, 0.0]}
+{"frame": 90, "touch": {"id": 1, "phase": "began", "x": 1200, "y": 700}}
+{"frame": 92, "touch": {"id": 1, "phase": "moved", "x": 1190, "y": 700}}
+{"frame": 94, "touch": {"id": 1, "phase": "moved", "x": 1000, "y": 650}}
+{"frame": 100, "joystick": [1.0, 0.0]}
 )");
     auto draw = [&](int frames) {
         GameRun r =
@@ -127,7 +129,7 @@ TEST(Level1, WalkingWithAStillDrawingFingerKeepsTheDraw) {
         const Json* archer = object(r.dump, "Archer");
         return archer ? archer->at("components")["bowScript"] : Json();
     };
-    Json atLatch = draw(46), later = draw(95);
+    Json atLatch = draw(98), later = draw(160);
     ASSERT_TRUE(atLatch.is_object() && later.is_object());
     ASSERT_EQ(atLatch["clickCheck"], true);
     ASSERT_EQ(later["clickCheck"], true);

@@ -210,6 +210,8 @@ void PhysicsSystem::createBody(Rigidbody& rb) {
         rb.pendingForce_ = {};
     }
     remember(s);
+    s.drawFrom = s.objectPosition;
+    s.drawFromRotation = s.objectRotation;
 }
 
 void PhysicsSystem::configure(BodyState& s) {
@@ -509,6 +511,8 @@ void PhysicsSystem::syncAfter(float) {
     std::stable_sort(moving.begin(), moving.end(),
                      [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
     for (BodyState* s : moving) {
+        s->drawFrom = s->objectPosition;
+        s->drawFromRotation = s->objectRotation;
         writePose(*s);
         remember(*s);
         Rigidbody& rb = *s->rb;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/DrawPose.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 
@@ -19,7 +20,7 @@ void ParallaxBackground::reflect(qf::TypeBuilder<ParallaxBackground>& t) {
 
 void ParallaxBackground::start() {
     if (engine().hasCamera()) cameraTransform = &engine().camera().object();
-    if (cameraTransform) lastCameraPosition = cameraTransform->position();
+    if (cameraTransform) lastCameraPosition = qf::drawnPosition(*cameraTransform);
     if (auto* sprite = getComponent<qf::SpriteRenderer>()) {
         qf::Vec2 px = sprite->spriteTextureSize();
         float ppu = sprite->pixelsPerUnit();
@@ -30,7 +31,9 @@ void ParallaxBackground::start() {
 
 void ParallaxBackground::lateUpdate() {
     if (!cameraTransform) return;
-    qf::Vec3 cam = cameraTransform->position();
+    // The camera as it is drawn this frame (a following camera looks at its target's drawn pose), so the
+    // layer keeps its place on the screen between physics steps.
+    qf::Vec3 cam = qf::drawnPosition(*cameraTransform);
     qf::Vec3 d = cam - lastCameraPosition;
     setPosition(position() + qf::Vec3{d.x * parallaxEffectMultiplier.x, d.y * parallaxEffectMultiplier.y, 0});
     lastCameraPosition = cam;

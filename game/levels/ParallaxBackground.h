@@ -1,6 +1,6 @@
 // An exact parallax layer on both axes: every late tick it follows the share `parallaxEffectMultiplier` of
-// the camera's movement since the last one (0 fixed in the world, 1 moves with the camera) and, when asked,
-// tiles endlessly by jumping a whole sprite size back towards the camera.
+// the drawn camera's movement since the last one (0 fixed in the world, 1 moves with the camera) and, when
+// asked, tiles endlessly by jumping a whole sprite size back towards the camera.
 //
 // Scene sets: `parallaxEffectMultiplier`, `infiniteHorizontal`, `infiniteVertical`. Put the layer after the
 // camera in the scene, so that it follows where the camera stands in this frame.

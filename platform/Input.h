@@ -35,6 +35,8 @@ public:
     virtual bool keyReleased(const std::string& /*name*/) const { return false; }  // went up this frame
     // The gamepad's left stick, or the joystick an input file holds: each axis in -1..1, up positive.
     virtual Vec2 stick() const { return {}; }
+    // The finger the gamepad's right stick holds down to aim (see engine/core/PadState.h), or -1.
+    virtual int padAimFinger() const { return -1; }
 };
 
 }  // namespace qf

@@ -19,6 +19,8 @@
 
 namespace qf {
 
+class FocusGroup;
+
 enum class CanvasMode { Screen, World };
 template <>
 struct EnumNames<CanvasMode> {
@@ -216,6 +218,11 @@ public:
     // The rectangle of a UI object in layout pixels (its bounding box when turned), when it is on an
     // active screen canvas.
     virtual bool screenRect(const Object& o, Vec2& min, Vec2& max) const = 0;
+    // Pad and keyboard navigation (platform/Focus.h): a focus group opened or closed.
+    virtual void focusGroupChanged(FocusGroup& /*group*/, bool /*open*/) {}
+    // Whether keys and pad buttons reach a control on this object: not while a focus group that does
+    // not hold it is open.
+    virtual bool inputReaches(const Object& /*o*/) const { return true; }
 };
 
 }  // namespace qf

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/UI.h"
 
 namespace qf {
 
@@ -19,6 +20,7 @@ bool KeyBinding::triggered() const {
 
 void KeyBinding::update() {
     if (!triggered()) return;
+    if (engine().hasUi() && !engine().ui().inputReaches(object())) return;  // a panel has the keys
     // The UI's button, found by its registered name so that this does not depend on the UI code.
     const TypeInfo* type = Registry::types().find("Button");
     const OpInfo* press = type ? type->op("press") : nullptr;

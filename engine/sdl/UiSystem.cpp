@@ -242,6 +242,7 @@ void UiSystem::updateSliders() {
 }
 
 void UiSystem::render(Engine&) {
+    handleFocus();
     handlePresses();
     handleTouches();
     updateSliders();
@@ -250,6 +251,7 @@ void UiSystem::render(Engine&) {
 void UiSystem::sceneUnloading(Engine&) {
     fingers_.clear();
     presses_.clear();
+    focus_ = {};
 }
 
 }  // namespace qf

@@ -1,0 +1,43 @@
+#include "platform/KeyCycle.h"
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/UI.h"
+
+namespace qf {
+
+QF_REGISTER(KeyCycle)
+
+void KeyCycle::reflect(TypeBuilder<KeyCycle>& t) {
+    QF_FIELDS(t, buttons, previousButton, nextButton, previousKey, nextKey, current);
+    t.op("stepBy", &KeyCycle::stepBy);
+}
+
+bool KeyCycle::stepBy(int step) {
+    int n = int(buttons.size());
+    if (n == 0 || step == 0) return false;
+    for (int k = 1; k <= n; ++k) {
+        int i = ((current + step * k) % n + n) % n;
+        Object* o = buttons[size_t(i)].get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Button* b = o->getComponent<Button>();
+        if (!b || !b->isActiveAndEnabled() || !b->interactable) continue;
+        current = i;
+        b->press();
+        return true;
+    }
+    return false;
+}
+
+void KeyCycle::update() {
+    if (!engine().hasInput()) return;
+    if (engine().hasUi() && !engine().ui().inputReaches(object())) return;
+    Input& in = engine().input();
+    auto hit = [&](const std::string& key, const std::string& pad) {
+        return (!key.empty() && in.keyPressed(key)) || (!pad.empty() && in.keyPressed("gamepad " + pad));
+    };
+    if (hit(previousKey, previousButton)) stepBy(-1);
+    if (hit(nextKey, nextButton)) stepBy(1);
+}
+
+}  // namespace qf

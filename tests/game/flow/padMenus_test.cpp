@@ -1,0 +1,61 @@
+// Menus and panels with the pad and the keyboard alone: the focus starts on the first control, the D-pad
+// moves it, A confirms, B or Escape goes back; the key that opens a panel does not also close it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/TestUtil.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string pad(int frame, const char* buttons) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"pad\": {\"buttons\": [" + buttons + "]}}\n";
+}
+std::string key(int frame, const char* name, bool down) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"key\": {\"name\": \"" + name +
+           "\", \"down\": " + (down ? "true" : "false") + "}}\n";
+}
+
+TEST(PadMenus, NavigateConfirmAndGoBack) {
+    struct Case {
+        const char* name;
+        int scene, frames;
+        std::string input;
+        int wantScene;
+        double wantTimeScale;
+        bool quits;
+    } cases[] = {
+        {"A plays", 0, 30, pad(5, "\"a\"") + pad(6, ""), 1, 1, false},
+        {"down then A quits", 0, 30, pad(5, "\"dpdown\"") + pad(6, "") + pad(8, "\"a\"") + pad(9, ""), 0, 1,
+         true},
+        {"Enter plays", 0, 30, key(5, "return", true) + key(6, "return", false), 1, 1, false},
+        {"Start pauses", 1, 60, pad(30, "\"start\"") + pad(31, ""), 1, 0, false},
+        {"B resumes", 1, 60, pad(30, "\"start\"") + pad(31, "") + pad(45, "\"b\"") + pad(46, ""), 1, 1,
+         false},
+        {"Escape pauses and stays paused", 1, 60, key(30, "escape", true) + key(31, "escape", false), 1, 0,
+         false},
+        {"Escape twice resumes", 1, 60,
+         key(30, "escape", true) + key(31, "escape", false) + key(45, "escape", true) +
+             key(46, "escape", false),
+         1, 1, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = qftest::freshDir("pad_menus");
+        qftest::writeFile(dir / "in.jsonl", c.input);
+        auto r =
+            qftest::runGame("--headless --scene " + std::to_string(c.scene) + " --frames " +
+                            std::to_string(c.frames) + " --input " + (dir / "in.jsonl").string() +
+                            " --prefs " + (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
+        ASSERT_EQ(r.code, 0) << r.output;
+        Json d = Json::parse(qftest::readFile(dir / "d.json"));
+        EXPECT_EQ(d["scene"], c.wantScene);
+        EXPECT_EQ(d["timeScale"].get<double>(), c.wantTimeScale);
+        EXPECT_EQ(d["frame"].get<int>() < c.frames, c.quits);
+    }
+}
+
+}  // namespace

@@ -33,6 +33,9 @@ public:
     virtual bool keyHeld(const std::string& name) const = 0;
     virtual bool keyPressed(const std::string& name) const = 0;                    // went down this frame
     virtual bool keyReleased(const std::string& /*name*/) const { return false; }  // went up this frame
+    // Went down this frame and nobody took it yet: the first caller gets it, so one press of a key
+    // presses one thing (Escape that opens the pause panel does not also close it).
+    virtual bool takeKeyPress(const std::string& name) { return keyPressed(name); }
     // The gamepad's left stick, or the joystick an input file holds: each axis in -1..1, up positive.
     virtual Vec2 stick() const { return {}; }
     // The finger the gamepad's right stick holds down to aim (see engine/core/PadState.h), or -1.

@@ -1,6 +1,9 @@
 // A key and a gamepad button for the UI button on the same object (space and A jump, Escape and Start
-// pause): when either goes down, the button is pressed as a tap would press it.
+// pause): when either goes down, the button is pressed as a tap would press it. Like a tap, the key
+// reaches only a button that shows and that no panel covers, not in the frame the button appeared, and
+// one press presses one button (Escape opens the pause panel; the next Escape presses its Resume).
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -17,6 +20,10 @@ public:
     // Went down in this frame.
     bool triggered() const;
     void update() override;
+    void onEnable() override;
+
+private:
+    int64_t shownFrame_ = -1;
 };
 
 }  // namespace qf

@@ -9,7 +9,9 @@
 // Content loading, template copies, bindings and the state dump all run off it.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -56,31 +58,29 @@ Json floatToJson(float v);
 template <class T, class Enable = void>
 struct Codec;
 
+// A JSON number as the int or float it becomes; throws ValueError when it is not a number, has a
+// fraction (for an int) or lies outside the type's range (1e39 is a double but no float).
+int checkedInt(const Json& j);
+int64_t checkedInt64(const Json& j, int64_t lo, int64_t hi);
+float checkedFloat(const Json& j);
+// A value for a message: its JSON text, cut short so that a huge value is not echoed whole.
+std::string briefJson(const Json& j);
+
 template <>
 struct Codec<int> {
     static Json save(const int& v, DumpContext&) { return v; }
-    static void load(int& v, const Json& j, LoadContext&) {
-        if (j.is_number_integer())
-            v = j.get<int>();
-        else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>())))
-            v = int(j.get<double>());
-        else
-            throw ValueError("expected an integer, got " + j.dump());
-    }
+    static void load(int& v, const Json& j, LoadContext&) { v = checkedInt(j); }
 };
 template <>
 struct Codec<float> {
     static Json save(const float& v, DumpContext&) { return floatToJson(v); }
-    static void load(float& v, const Json& j, LoadContext&) {
-        if (!j.is_number()) throw ValueError("expected a number, got " + j.dump());
-        v = j.get<float>();
-    }
+    static void load(float& v, const Json& j, LoadContext&) { v = checkedFloat(j); }
 };
 template <>
 struct Codec<bool> {
     static Json save(const bool& v, DumpContext&) { return v; }
     static void load(bool& v, const Json& j, LoadContext&) {
-        if (!j.is_boolean()) throw ValueError("expected true or false, got " + j.dump());
+        if (!j.is_boolean()) throw ValueError("expected true or false, got " + briefJson(j));
         v = j.get<bool>();
     }
 };
@@ -88,17 +88,14 @@ template <>
 struct Codec<std::string> {
     static Json save(const std::string& v, DumpContext&) { return v; }
     static void load(std::string& v, const Json& j, LoadContext&) {
-        if (!j.is_string()) throw ValueError("expected a string, got " + j.dump());
+        if (!j.is_string()) throw ValueError("expected a string, got " + briefJson(j));
         v = j.get<std::string>();
     }
 };
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Json save(const E& v, DumpContext&) { return int(v); }
-    static void load(E& v, const Json& j, LoadContext&) {
-        if (!j.is_number_integer()) throw ValueError("expected an integer, got " + j.dump());
-        v = E(j.get<int>());
-    }
+    static void load(E& v, const Json& j, LoadContext&) { v = E(checkedInt(j)); }
 };
 void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what);
 template <>
@@ -181,7 +178,7 @@ struct Codec<std::vector<T>> {
         return a;
     }
     static void load(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) throw ValueError("expected a list, got " + j.dump());
+        if (!j.is_array()) throw ValueError("expected a list, got " + briefJson(j));
         v.assign(j.size(), T{});
         for (size_t i = 0; i < j.size(); ++i) {
             try {
@@ -228,6 +225,8 @@ struct OpInfo {
     std::string name;
     size_t arity = 0;
     std::function<void(Component&, const std::vector<Json>&)> call;  // throws ValueError on bad arguments
+    // Converts the arguments without calling: ValueError names the first that does not fit.
+    std::function<void(const std::vector<Json>&)> check;
 };
 
 struct TypeInfo {
@@ -277,11 +276,22 @@ std::decay_t<A> argFrom(const Json& j, size_t k) {
             throw ValueError("argument " + std::to_string(k + 1) + ": expected true or false");
         return j.get<bool>();
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
-        if (!j.is_number()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a number");
-        return D(j.get<int64_t>());
+        using N = std::conditional_t<std::is_enum_v<D>, int, D>;
+        static_assert(sizeof(N) <= sizeof(int64_t), "integer arguments fit in 64 bits");
+        try {
+            int64_t hi = std::is_unsigned_v<N> && sizeof(N) >= sizeof(int64_t)
+                             ? std::numeric_limits<int64_t>::max()
+                             : int64_t(std::numeric_limits<N>::max());
+            return D(N(checkedInt64(j, int64_t(std::numeric_limits<N>::min()), hi)));
+        } catch (const ValueError& e) {
+            throw ValueError("argument " + std::to_string(k + 1) + ": " + e.what());
+        }
     } else if constexpr (std::is_floating_point_v<D>) {
-        if (!j.is_number()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a number");
-        return j.get<D>();
+        try {
+            return D(checkedFloat(j));
+        } catch (const ValueError& e) {
+            throw ValueError("argument " + std::to_string(k + 1) + ": " + e.what());
+        }
     } else if constexpr (std::is_same_v<D, std::string>) {
         if (!j.is_string()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a string");
         return j.get<std::string>();
@@ -329,6 +339,12 @@ public:
                                  std::to_string(args.size()));
             invoke(static_cast<T&>(c), fn, args, std::index_sequence_for<A...>{});
         };
+        o.check = [](const std::vector<Json>& args) {
+            if (args.size() != sizeof...(A))
+                throw ValueError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                                 std::to_string(args.size()));
+            convertAll<A...>(args, std::index_sequence_for<A...>{});
+        };
         info_.ops.push_back(std::move(o));
         return *this;
     }
@@ -337,6 +353,10 @@ private:
     template <class R, class... A, size_t... I>
     static void invoke(T& self, R (T::*fn)(A...), const std::vector<Json>& args, std::index_sequence<I...>) {
         (self.*fn)(argFrom<A>(args[I], I)...);
+    }
+    template <class... A, size_t... I>
+    static void convertAll(const std::vector<Json>& args, std::index_sequence<I...>) {
+        (static_cast<void>(argFrom<A>(args[I], I)), ...);
     }
     TypeInfo& info_;
 };

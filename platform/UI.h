@@ -19,8 +19,6 @@
 
 namespace qf {
 
-class FocusGroup;
-
 enum class CanvasMode { Screen, World };
 template <>
 struct EnumNames<CanvasMode> {
@@ -172,6 +170,9 @@ public:
     // A finger is down on it right now.
     bool isHeld() const { return held_; }
     void setHeld(bool held) { held_ = held; }  // by the UI system
+    // The keyboard's and the gamepad's choice on its panel (ButtonFocus); drawn highlighted.
+    bool isFocused() const { return focused_; }
+    void setFocused(bool focused) { focused_ = focused; }
     // Problems of the bindings, for content checks.
     std::vector<std::string> bindingProblems() const;
 
@@ -179,6 +180,29 @@ public:
 
 private:
     Fresh<bool> held_;
+    Fresh<bool> focused_;
+};
+
+// Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up and Down (W and
+// S, the pad's d-pad; Left and Right too) move the focus through the interactable buttons below it, in
+// tree order, Enter or Space (the pad's A) press the focused one, and B or Backspace press `back`. The focus
+// starts on the first of them each time the panel shows.
+class ButtonFocus : public Component {
+public:
+    Ref<Button> back;  // pressed by the pad's B or Backspace (the panel's way back); may be unset
+
+    static void reflect(TypeBuilder<ButtonFocus>& t);
+    Button* focused() const { return focused_.get(); }
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+private:
+    std::vector<Button*> buttons() const;
+    void focus(Button* b);
+    Ref<Button> focused_;
+    int64_t shownFrame_ = -1;
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the
@@ -218,11 +242,15 @@ public:
     // The rectangle of a UI object in layout pixels (its bounding box when turned), when it is on an
     // active screen canvas.
     virtual bool screenRect(const Object& o, Vec2& min, Vec2& max) const = 0;
-    // Pad and keyboard navigation (platform/Focus.h): a focus group opened or closed.
-    virtual void focusGroupChanged(FocusGroup& /*group*/, bool /*open*/) {}
-    // Whether keys and pad buttons reach a control on this object: not while a focus group that does
-    // not hold it is open.
-    virtual bool inputReaches(const Object& /*o*/) const { return true; }
+    // The finger went down on a button that could be pressed (active, enabled, interactable). Every bow
+    // asks this: such a finger is never the drawing finger.
+    virtual bool beganOnButton(int fingerId) const = 0;
+    // A tap at the centre of this button would reach it: it is shown and nothing that takes touches
+    // (a panel's backdrop) covers it.
+    virtual bool tapReaches(const Button& button) const = 0;
 };
+
+// The same question, for code that may run without a UI: false when there is none.
+bool touchBeganOnButton(Engine& engine, int fingerId);
 
 }  // namespace qf

@@ -6,3 +6,5 @@ scripts/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci -j2
 ctest --preset ci -j2 --timeout 600
+# The benchmark figures once, briefly, so that the command cannot rot; never fails on a ratio.
+BUILD=build-ci scripts/bench.sh --quick

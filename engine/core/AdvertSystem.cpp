@@ -1,5 +1,7 @@
 #include "engine/core/AdvertSystem.h"
 
+#include "engine/core/JsonText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,16 +17,10 @@ constexpr double kEpsilon = 1e-6;  // real time is a sum of frame steps
 
 std::string loadPlacements(const std::string& contentDir, std::vector<std::string>& out) {
     const std::string file = "adverts.json";
-    std::ifstream in(contentDir + "/" + file, std::ios::binary);
-    if (!in) return file + ": cannot open the file; no advert placement will be ready";
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    if (!std::ifstream(contentDir + "/" + file, std::ios::binary))
+        return file + ": cannot open the file; no advert placement will be ready";
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return file + ": not valid JSON (" + e.what() + ")";
-    }
+    if (std::string err = readJsonFile(contentDir + "/" + file, file, j); !err.empty()) return err;
     if (!j.is_object() || !j.contains("placements") || !j["placements"].is_array())
         return file + ": expected {\"placements\": [\"name\", ...]}";
     for (size_t i = 0; i < j["placements"].size(); ++i) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/AnimatorController.h"
+#include "engine/core/JsonText.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -123,9 +124,9 @@ bool fromJson(const Json& j, AnimValueKind kind, AnimValue& out) {
     switch (kind) {
         case AnimValueKind::Number:
             if (!j.is_number()) return false;
-            out.v[0] = j.get<float>();
+            out.v[0] = checkedFloatOr(j, NAN);
             out.n = 1;
-            return true;
+            return std::isfinite(out.v[0]);
         case AnimValueKind::Flag:
             if (!j.is_boolean()) return false;
             out.flag = j.get<bool>();
@@ -138,7 +139,10 @@ bool fromJson(const Json& j, AnimValueKind kind, AnimValue& out) {
         case AnimValueKind::Vector:
             if (!j.is_array() || j.size() < 2 || j.size() > 4) return false;
             out.n = int(j.size());
-            for (size_t i = 0; i < j.size(); ++i) out.v[i] = j[i].is_number() ? j[i].get<float>() : 0.f;
+            for (size_t i = 0; i < j.size(); ++i) {
+                out.v[i] = j[i].is_number() ? checkedFloatOr(j[i], NAN) : 0.f;
+                if (!std::isfinite(out.v[i])) return false;
+            }
             return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "engine/core/AnimatorController.h"
 
+#include "engine/core/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -46,9 +48,10 @@ std::string stringAt(const Json& j, const char* key, const std::string& where, b
 float numberAt(const Json& j, const char* key, float fallback, const std::string& where) {
     if (!j.contains(key)) return fallback;
     const Json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()))
-        fail(where + "\"" + key + "\": expected a number, got " + v.dump());
-    return v.get<float>();
+    float f = checkedFloatOr(v, NAN);
+    if (!std::isfinite(f))
+        fail(where + "\"" + key + "\": expected a number within a float's range, got " + briefJson(v));
+    return f;
 }
 
 bool boolAt(const Json& j, const char* key, bool fallback, const std::string& where) {
@@ -78,8 +81,8 @@ bool parseColour(const Json& v, AnimValue& out) {
     }
     if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        out.v[i] = v[i].get<float>();
+        out.v[i] = checkedFloatOr(v[i], NAN);
+        if (!std::isfinite(out.v[i])) return false;
     }
     return true;
 }
@@ -88,15 +91,14 @@ bool parseColour(const Json& v, AnimValue& out) {
 bool parseValue(const Json& v, AnimValueKind kind, AnimValue& out) {
     switch (kind) {
         case AnimValueKind::Number:
-            if (!v.is_number()) return false;
-            out.v[0] = v.get<float>();
+            out.v[0] = checkedFloatOr(v, NAN);
             out.n = 1;
             return std::isfinite(out.v[0]);
         case AnimValueKind::Vector:
             if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
             for (size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) return false;
-                out.v[i] = v[i].get<float>();
+                out.v[i] = checkedFloatOr(v[i], NAN);
+                if (!std::isfinite(out.v[i])) return false;
             }
             out.n = int(v.size());
             return true;
@@ -210,7 +212,7 @@ AnimTrack parseTrack(AnimatorController& c, const Json& j, const std::string& wh
         if (!k.is_array() || k.size() != 2 || !k[0].is_number())
             fail(at + "expected [time, " + expected(kind) + "], got " + k.dump());
         AnimKey key;
-        key.time = k[0].get<float>();
+        key.time = checkedFloatOr(k[0], NAN);
         if (!std::isfinite(key.time) || key.time < 0)
             fail(at + "the time must be 0 or more, got " + k[0].dump());
         if (key.time < last) fail(at + "keys must be in time order");
@@ -443,19 +445,8 @@ std::string loadAnimatorController(const std::string& contentDir, const std::str
     if (base.size() > 5 && base.compare(base.size() - 5, 5, ".json") == 0) base.resize(base.size() - 5);
     std::string rel = "animations/" + base + ".json";
     if (base.empty() || base.find("..") != std::string::npos) return rel + ": not an animation name";
-    std::ifstream in(contentDir + "/" + rel, std::ios::binary);
-    if (!in) return rel + ": cannot open the file";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t upTo = std::min<size_t>(e.byte, text.size());
-        int line = 1 + int(std::count(text.begin(), text.begin() + long(upTo), '\n'));
-        return rel + ": line " + std::to_string(line) + ": not valid JSON (" + e.what() + ")";
-    }
+    if (std::string err = readJsonFile(contentDir + "/" + rel, rel, j); !err.empty()) return err;
     auto c = std::make_shared<AnimatorController>();
     if (std::string err = parseAnimatorController(j, rel, *c); !err.empty()) return err;
     out = std::move(c);

@@ -1,5 +1,6 @@
 #include "engine/core/ContentLoader.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/ObjectPath.h"
 
 #include <fstream>
@@ -17,27 +18,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
-    if (!ok) return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Json parseFile(const std::string& contentDir, const std::string& rel) {
-    bool ok = false;
-    std::string text = readFile(contentDir + "/" + rel, ok);
-    if (!ok) throw ContentError(rel + ": cannot open the file");
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line number.
-        size_t upTo = std::min<size_t>(e.byte, text.size());
-        int line = 1 + int(std::count(text.begin(), text.begin() + long(upTo), '\n'));
-        throw ContentError(rel + ": line " + std::to_string(line) + ": not valid JSON (" + e.what() + ")");
-    }
+    Json j;
+    if (std::string err = readJsonFile(contentDir + "/" + rel, rel, j); !err.empty()) throw ContentError(err);
+    return j;
 }
 
 // A field value waiting for every object to exist, so that references can resolve.
@@ -126,7 +110,7 @@ public:
             if (j.contains("scale")) {
                 Vec3 s{1, 1, 1};
                 if (j["scale"].is_number()) {
-                    float k = j["scale"].get<float>();
+                    float k = checkedFloat(j["scale"]);
                     s = {k, k, k};
                 } else {
                     Codec<Vec3>::load(s, j["scale"], none);

@@ -1,11 +1,13 @@
 #include "engine/core/GameRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/core/ContentDir.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/InputScript.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/core/StateDump.h"
@@ -35,11 +37,16 @@ void applySetting(Prefs& prefs, const PrefSetting& s) {
 void applyHeaderPrefs(Prefs& prefs, const Json& header) {
     if (!header.contains("prefs") || !header["prefs"].is_object()) return;
     for (auto& [key, v] : header["prefs"].items()) {
-        if (v.is_number_integer())
-            prefs.setInt(key, v.get<int>());
-        else if (v.is_number())
-            prefs.setFloat(key, v.get<float>());
-        else if (v.is_string())
+        // A value that does not fit its type is left out rather than wrapped.
+        if (v.is_number_integer()) {
+            try {
+                prefs.setInt(key, checkedInt(v));
+            } catch (const ValueError&) {
+            }
+        } else if (v.is_number()) {
+            float f = checkedFloatOr(v, NAN);
+            if (!std::isnan(f)) prefs.setFloat(key, f);
+        } else if (v.is_string())
             prefs.setString(key, v.get<std::string>());
     }
 }

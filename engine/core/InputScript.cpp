@@ -1,6 +1,9 @@
 #include "engine/core/InputScript.h"
 
+#include "engine/core/JsonText.h"
+
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,13 +31,15 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
         if (key != "frame" && key != ev.kind && !(ev.kind == "call" && key == "args"))
             return "unknown key \"" + key + "\"";
     if (ev.kind == "touch") {
-        if (!v.is_object() || !v.contains("id") || !v["id"].is_number_integer())
-            return "touch: expected {\"id\": N, \"phase\": ..., \"x\": X, \"y\": Y}";
+        if (!v.is_object() || !v.contains("id") || !v["id"].is_number_integer() ||
+            checkedIntOr(v["id"], -1) < 0)
+            return "touch: expected {\"id\": N, \"phase\": ..., \"x\": X, \"y\": Y} with an id from 0";
         if (!v.contains("phase") || !v["phase"].is_string() ||
             std::none_of(std::begin(kPhases), std::end(kPhases),
                          [&](const char* p) { return v["phase"] == p; }))
             return "touch: phase must be began, moved, stationary, ended or cancelled";
-        if (!v.contains("x") || !v["x"].is_number() || !v.contains("y") || !v["y"].is_number())
+        if (!v.contains("x") || !std::isfinite(checkedFloatOr(v["x"], NAN)) || !v.contains("y") ||
+            !std::isfinite(checkedFloatOr(v["y"], NAN)))
             return "touch: x and y must be numbers (pixels of the 1920 x 1080 layout)";
     } else if (ev.kind == "press") {
         if (!v.is_string() || v.get<std::string>().empty())
@@ -69,6 +74,11 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
         for (auto& a : ev.args)
             if (!a.is_number() && !a.is_string() && !a.is_boolean())
                 return "call: arguments are numbers, strings or booleans";
+        try {
+            if (op->check) op->check(std::vector<Json>(ev.args.begin(), ev.args.end()));
+        } catch (const ValueError& e) {
+            return "call: " + s + ": " + e.what();
+        }
     } else if (ev.kind == "dt") {
         if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1)
             return "dt: expected a step in seconds";
@@ -92,11 +102,8 @@ std::string parseInputScriptText(const std::string& text, const std::string& nam
             continue;
         std::string where = name + ": line " + std::to_string(line) + ": ";
         Json j;
-        try {
-            j = Json::parse(lineText);
-        } catch (const Json::parse_error& e) {
-            return where + "not valid JSON";
-        }
+        if (JsonProblem p = parseJsonText(lineText, j); !p.what.empty())
+            return where + "not valid JSON (" + p.what + ")";
         if (!j.is_object()) return where + "expected a JSON object";
         if (j.contains("header")) {
             if (!script.events.empty() || script.header) return where + "the header must be the first line";

@@ -114,6 +114,7 @@ void KeyState::beginFrame() {
     tapped_.clear();
     pressed_.clear();
     released_.clear();
+    taken_.clear();
 }
 
 void KeyState::set(const std::string& name, bool down) {

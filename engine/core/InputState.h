@@ -54,10 +54,12 @@ public:
     bool held(const std::string& name) const { return held_.count(name) > 0; }
     bool pressed(const std::string& name) const { return pressed_.count(name) > 0; }
     bool released(const std::string& name) const { return released_.count(name) > 0; }
+    // Pressed this frame and not taken before in it.
+    bool take(const std::string& name) { return pressed(name) && taken_.insert(name).second; }
     const std::set<std::string>& heldKeys() const { return held_; }
 
 private:
-    std::set<std::string> held_, pressed_, released_;
+    std::set<std::string> held_, pressed_, released_, taken_;
     std::set<std::string> tapped_;  // down and up within this frame: held until the frame ends
 };
 

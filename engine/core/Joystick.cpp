@@ -91,7 +91,8 @@ void Joystick::refresh() const {
 
 Vec2 Joystick::value() const {
     refresh();
-    return value_;
+    // A stopped game (paused) hears no stick: nothing pressed meanwhile acts when play resumes.
+    return engine().time().timeScale > 0 ? value_ : Vec2{};
 }
 
 int Joystick::fingerId() const {

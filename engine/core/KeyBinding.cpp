@@ -18,20 +18,19 @@ bool KeyBinding::triggered() const {
     return (!key.empty() && in.keyPressed(key)) || (!button.empty() && in.keyPressed("gamepad " + button));
 }
 
+void KeyBinding::onEnable() {
+    shownFrame_ = engine().time().frameCount;
+}
+
 void KeyBinding::update() {
-    if (!triggered()) return;
-    if (engine().hasUi() && !engine().ui().inputReaches(object())) return;  // a panel has the keys
-    // The UI's button, found by its registered name so that this does not depend on the UI code.
-    const TypeInfo* type = Registry::types().find("Button");
-    const OpInfo* press = type ? type->op("press") : nullptr;
-    if (!press) return;
-    const auto& comps = object().components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i].get();
-        if (&c->typeInfo() != type || !c->isActiveAndEnabled()) continue;
-        press->call(*c, {});
-        return;
-    }
+    if (shownFrame_ == engine().time().frameCount || !triggered()) return;
+    Button* b = getComponent<Button>();
+    if (!b || !b->isActiveAndEnabled()) return;
+    if (engine().hasUi() && !engine().ui().tapReaches(*b)) return;
+    Input& in = engine().input();
+    bool taken =
+        (!key.empty() && in.takeKeyPress(key)) || (!button.empty() && in.takeKeyPress("gamepad " + button));
+    if (taken) b->press();
 }
 
 }  // namespace qf

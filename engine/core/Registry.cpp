@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace qf {
 
@@ -15,12 +16,52 @@ Json floatToJson(float v) {
     return std::strtod(floatText(v).c_str(), nullptr);
 }
 
+std::string briefJson(const Json& j) {
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+int64_t checkedInt64(const Json& j, int64_t lo, int64_t hi) {
+    if (j.is_number_integer()) {
+        // An unsigned value above int64's range is out of every range we take.
+        bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(hi) : true;
+        int64_t v = fits && j.is_number_unsigned() ? int64_t(j.get<uint64_t>()) : j.get<int64_t>();
+        if (!fits || v < lo || v > hi)
+            throw ValueError(briefJson(j) + " is outside the range " + std::to_string(lo) + ".." +
+                             std::to_string(hi));
+        return v;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d != std::floor(d)) throw ValueError("expected a whole number, got " + briefJson(j));
+        // Compared as doubles before converting: a double outside the range converts with undefined result.
+        if (!(d >= double(lo) && d <= double(hi)))
+            throw ValueError(briefJson(j) + " is outside the range " + std::to_string(lo) + ".." +
+                             std::to_string(hi));
+        return int64_t(d);
+    }
+    throw ValueError("expected an integer, got " + briefJson(j));
+}
+
+int checkedInt(const Json& j) {
+    return int(checkedInt64(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+float checkedFloat(const Json& j) {
+    if (!j.is_number()) throw ValueError("expected a number, got " + briefJson(j));
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        throw ValueError(briefJson(j) + " is outside a float's range");
+    return float(d);
+}
+
 void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
-        throw ValueError(std::string("expected ") + what + ", got " + j.dump());
+        throw ValueError(std::string("expected ") + what + ", got " + briefJson(j));
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) throw ValueError(std::string("expected ") + what + ", got " + j.dump());
-        out[i] = j[i].get<float>();
+        if (!j[i].is_number()) throw ValueError(std::string("expected ") + what + ", got " + briefJson(j));
+        out[i] = checkedFloat(j[i]);
     }
 }
 
@@ -35,14 +76,14 @@ void Codec<Color>::load(Color& c, const Json& j, LoadContext&) {
                  alpha ? float(v & 255) / 255.f : 1.f};
             return;
         }
-        throw ValueError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+        throw ValueError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + briefJson(j));
     }
     c = {};
     loadFloats(&c.r, 3, 4, j, "a colour [r, g, b] or [r, g, b, a]");
 }
 
 Object* resolveObject(const Json& j, LoadContext& ctx) {
-    if (!j.is_string()) throw ValueError("expected an object path, got " + j.dump());
+    if (!j.is_string()) throw ValueError("expected an object path, got " + briefJson(j));
     Object* o = ctx.resolve(j.get<std::string>());
     if (!o) throw ValueError("reference \"" + j.get<std::string>() + "\" resolves to nothing");
     return o;

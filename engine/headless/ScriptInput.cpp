@@ -168,6 +168,11 @@ bool ScriptInput::keyReleased(const std::string& name) const {
     return keys_.released(name);
 }
 
+bool ScriptInput::takeKeyPress(const std::string& name) {
+    sync();
+    return keys_.take(name);
+}
+
 Vec2 ScriptInput::stick() const {
     sync();
     Vec2 d = deviceStick();

@@ -306,9 +306,11 @@ void PhysicsSystem::follow(BodyState& s, float dt) {
         s.version = v;
         return;
     }
-    if (s.body->GetType() == b2_kinematicBody && dt > 0) {
+    b2Vec2 at = s.body->GetPosition();
+    // Further than a step may carry a body is a jump (a platform put at its start), not a move.
+    bool jump = std::hypot(p.x - at.x, p.y - at.y) > 0.5f * b2_maxTranslation;
+    if (s.body->GetType() == b2_kinematicBody && dt > 0 && !jump) {
         // A kinematic body that code moves travels there within the step, pushing what it meets.
-        b2Vec2 at = s.body->GetPosition();
         s.body->SetLinearVelocity({(p.x - at.x) / dt, (p.y - at.y) / dt});
         s.body->SetAngularVelocity((r * kDeg2Rad - s.body->GetAngle()) / dt);
         s.restoreVelocity = true;

@@ -1,5 +1,7 @@
 #include "engine/sdl/AudioMixerGraph.h"
 
+#include "engine/core/JsonText.h"
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -70,11 +72,7 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
     groups_.clear();
     params_.clear();
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return file + ": not valid JSON (" + e.what() + ")";
-    }
+    if (std::string e = parseJsonNamed(text, file, j); !e.empty()) return e;
     std::vector<Group> groups;
     std::vector<Param> params;
     auto err = [&](const std::string& where, const std::string& what) {
@@ -102,9 +100,9 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
         for (auto& o : groups)
             if (o.name == gr.name) return err("group \"" + gr.name + "\"", "declared twice");
         if (g.contains("volume")) {
-            if (!g["volume"].is_number())
-                return err("group \"" + gr.name + "\"", "\"volume\": expected decibels");
-            gr.gain = decibelsToGain(g["volume"].get<float>());
+            float db = checkedFloatOr(g["volume"], NAN);
+            if (!std::isfinite(db)) return err("group \"" + gr.name + "\"", "\"volume\": expected decibels");
+            gr.gain = decibelsToGain(db);
         }
         groups.push_back(gr);
     }
@@ -155,9 +153,9 @@ std::string AudioMixerGraph::parse(const std::string& text, const std::string& f
         pr.decibels = unit == "dB";
         pr.value = pr.decibels ? 0.f : 1.f;
         if (p.contains("default")) {
-            if (!p["default"].is_number())
+            pr.value = checkedFloatOr(p["default"], NAN);
+            if (!std::isfinite(pr.value))
                 return groups_.clear(), err(where, "\"default\": expected a number");
-            pr.value = p["default"].get<float>();
         }
         params.push_back(pr);
     }

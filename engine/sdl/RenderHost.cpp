@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "engine/sdl/EventPump.h"
-#include "engine/sdl/FocusRing.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/UiSystem.h"
@@ -74,9 +73,8 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
                                                   std::string& error) {
     if (options.headless) {
         engine.addSystem(std::make_unique<SpriteLibrary>(engine));
-        auto& ui = static_cast<UiSystem&>(engine.addSystem(std::make_unique<UiSystem>(engine)));
+        engine.addSystem(std::make_unique<UiSystem>(engine));
         auto& r = static_cast<RenderSystem&>(engine.addSystem(std::make_unique<RenderSystem>(engine)));
-        addFocusRing(engine, r, ui);
         return std::make_unique<HeadlessHost>(r);
     }
     std::unique_ptr<Window> window = Window::open(options.fullscreen.value_or(false), error);
@@ -86,10 +84,9 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
     // First listener: the window's own shortcuts (the input system skips them with isWindowShortcut).
     pump.addListener([w](Engine&, const SDL_Event& ev) { w->handleEvent(ev); });
     engine.addSystem(std::make_unique<SpriteLibrary>(engine));
-    auto& ui = static_cast<UiSystem&>(engine.addSystem(std::make_unique<UiSystem>(engine)));
+    engine.addSystem(std::make_unique<UiSystem>(engine));
     auto& r = static_cast<RenderSystem&>(
         engine.addSystem(std::make_unique<RenderSystem>(engine, std::move(window))));
-    addFocusRing(engine, r, ui);
     return std::make_unique<WindowHost>(engine, r);
 }
 

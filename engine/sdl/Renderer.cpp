@@ -57,7 +57,64 @@ void collect(Object& o, std::vector<WorldItem>& out) {
     for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
 }
 
+constexpr int kTileBudget = 20000;  // a mistyped size should not hang the frame
+
+bool onTarget(int x0, int y0, int x1, int y1) {
+    return x1 > 0 && y1 > 0 && x0 < int(kLayoutWidth) && y0 < int(kLayoutHeight);
+}
+
 }  // namespace
+
+bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s,
+                               const SpriteQuad& q, const Affine& m, SDL_Color c) {
+    // Upright (unturned, perhaps mirrored): whole-pixel copies of an image rasterised at the size it lands
+    // on, which the software renderer does without filtering and, for opaque art, without blending.
+    float sx = std::fabs(m.a), sy = std::fabs(m.d);
+    if (std::fabs(m.b) > 1e-4f * sx || std::fabs(m.c) > 1e-4f * sy) return false;
+    Vec3 p0 = m.apply({q.min.x, q.min.y, 0}), p1 = m.apply({q.max.x, q.max.y, 0});
+    // Which way the image runs on the target: its top row at the local top unless flipped.
+    bool mirrorX = (p0.x > p1.x) != q.mirrorX;
+    bool mirrorY = (p1.y > p0.y) != q.mirrorY;
+    int x0 = int(std::lround(std::min(p0.x, p1.x))), x1 = int(std::lround(std::max(p0.x, p1.x)));
+    int y0 = int(std::lround(std::min(p0.y, p1.y))), y1 = int(std::lround(std::max(p0.y, p1.y)));
+    int tw = int(std::lround(q.tile.x * sx)), th = int(std::lround(q.tile.y * sy));
+    if (tw < 1 || th < 1 || x1 <= x0 || y1 <= y0) return true;  // under a pixel: nothing to see
+    if (s.drawMode == SpriteDrawMode::Simple) {
+        if (!onTarget(x0, y0, x0 + tw, y0 + th)) return true;
+        if (const SpriteTexture* t = textures_->exact(info, tw, th, mirrorX, mirrorY))
+            copyTexture(r, *t, nullptr, {x0, y0, tw, th}, c);
+        return true;
+    }
+    if (mirrorX || mirrorY) return false;
+    if (!onTarget(x0, y0, x1, y1)) return true;
+    // Tiles one whole pixel wider than they land (ceil), each at its own rounded place: neighbours overlap
+    // by at most a pixel instead of drifting off the pattern, and every copy is unscaled. Tiled from the
+    // bottom-left corner: the last column shows the left part of the image, the top row the bottom part.
+    float tileW = q.tile.x * sx, tileH = q.tile.y * sy;
+    tw = int(std::ceil(tileW - 0.01f));
+    th = int(std::ceil(tileH - 0.01f));
+    const SpriteTexture* t = textures_->exact(info, tw, th);
+    if (!t) return true;
+    float left = std::min(p0.x, p1.x), bottomF = std::max(p0.y, p1.y);
+    float kx = float(t->width) / float(tw), ky = float(t->height) / float(th);  // a bitmap keeps its size
+    int budget = kTileBudget;
+    for (int j = 0; budget > 0; ++j) {
+        int bottom = int(std::lround(bottomF - float(j) * tileH));
+        if (bottom <= y0) break;
+        int h = std::min(th, bottom - y0);
+        if (bottom - h >= int(kLayoutHeight) || bottom <= 0) continue;
+        for (int i = 0; --budget > 0; ++i) {
+            int x = int(std::lround(left + float(i) * tileW));
+            if (x >= x1 || x >= int(kLayoutWidth)) break;
+            int w = std::min(tw, x1 - x);
+            if (x + w <= 0) continue;
+            SDL_Rect src{0, int(std::lround(float(th - h) * ky)), int(std::lround(float(w) * kx)),
+                         int(std::lround(float(h) * ky))};
+            copyTexture(r, *t, &src, {x, bottom - h, w, h}, c);
+        }
+    }
+    return true;
+}
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
 
@@ -177,18 +234,23 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
             const SpriteInfo* info = s->info();
             if (!info || s->color.a <= 0) continue;
             Affine m = toTarget * s->object().worldMatrix();
-            float scale = std::max(columnLength(m.a, m.b), columnLength(m.c, m.d)) / info->pixelsPerUnit;
-            SDL_Texture* tex = textures_->get(*info, scale);
-            if (!tex) continue;
             SpriteQuad q = spriteQuad(*info, *s);
+            SDL_Color c = toSdlColor(s->color);
+            if (drawUpright(r, *info, *s, q, m, c)) continue;
+            // Turned: triangles, from an image rasterised at the size one tile lands on.
+            int tw = int(std::lround(q.tile.x * columnLength(m.a, m.b)));
+            int th = int(std::lround(q.tile.y * columnLength(m.c, m.d)));
+            const SpriteTexture* t = textures_->exact(*info, tw, th);
+            if (!t) continue;
+            SDL_Texture* tex = t->texture;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             Vec2 uv0{q.mirrorX ? 1.0f : 0.0f, q.mirrorY ? 1.0f : 0.0f};
             Vec2 uv1{q.mirrorX ? 0.0f : 1.0f, q.mirrorY ? 0.0f : 1.0f};
-            SDL_Color c = toSdlColor(s->color);
             batch_.begin(tex);
             if (s->drawMode == SpriteDrawMode::Simple) {
                 batch_.quad(m, q.min, q.max, uv0, uv1, c);
             } else if (q.tile.x > 0 && q.tile.y > 0) {
-                int budget = 20000;  // a mistyped size should not hang the frame
+                int budget = kTileBudget;
                 for (float y = q.min.y; y < q.max.y - 1e-5f && budget > 0; y += q.tile.y) {
                     float y1 = std::min(y + q.tile.y, q.max.y), fy = (y1 - y) / q.tile.y;
                     for (float x = q.min.x; x < q.max.x - 1e-5f && --budget > 0; x += q.tile.x) {
@@ -228,6 +290,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
                 tex = textures_->get(*info, std::max(p->startSize, p->endSize) * k / float(info->width));
             }
             if (!tex) continue;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             Affine m = p->object().worldMatrix();
             batch_.begin(tex);
             for (const ParticleSystem::Particle& q : p->particles()) {

@@ -20,6 +20,8 @@ namespace qf {
 class Window;
 class SpriteTextures;
 class TextCache;
+struct SpriteQuad;
+class SpriteRenderer;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -47,6 +49,9 @@ private:
     void drawFrame(SDL_Renderer* r);
     void drawWorld(SDL_Renderer* r);
     void ensureCaches(SDL_Renderer* r);
+    // Draws a sprite that stands upright on the target as whole-pixel copies; false when it is turned.
+    bool drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s, const SpriteQuad& q,
+                     const Affine& m, SDL_Color c);
 
     Engine& engine_;
     std::unique_ptr<Window> window_;

@@ -1,5 +1,8 @@
 #include "engine/sdl/SpriteManifest.h"
 
+#include "engine/core/JsonText.h"
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +12,8 @@ namespace qf {
 namespace {
 
 const char* kManifest = "sprites/sprites.json";
+// A sprite is rasterised at its size: a side this long is already four times the screen.
+constexpr int kMaxSide = 8192;
 
 // A PNG's size from its header, so that a manifest entry may leave "size" out.
 bool pngSize(const std::string& path, int& w, int& h) {
@@ -36,23 +41,27 @@ std::string entry(const std::string& dir, const std::string& name, const Json& e
     if (e.contains("size")) {
         const Json& s = e["size"];
         if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
-            s[0].get<int>() <= 0 || s[1].get<int>() <= 0)
-            return "field size: expected [width, height] in whole pixels above 0";
+            checkedIntOr(s[0], 0) <= 0 || checkedIntOr(s[1], 0) <= 0 || s[0].get<int>() > kMaxSide ||
+            s[1].get<int>() > kMaxSide)
+            return "field size: expected [width, height] in whole pixels, 1.." + std::to_string(kMaxSide);
         info.width = s[0].get<int>();
         info.height = s[1].get<int>();
     } else if (ext != ".png" || !pngSize(path, info.width, info.height)) {
         return "field size: missing (only a PNG file may leave it out)";
     }
     if (e.contains("ppu")) {
-        if (!e["ppu"].is_number() || e["ppu"].get<float>() <= 0)
-            return "field ppu: expected a number above 0";
-        info.pixelsPerUnit = e["ppu"].get<float>();
+        float ppu = 0;
+        if (!e["ppu"].is_number() || (ppu = checkedFloatOr(e["ppu"], -1)) <= 0)
+            return "field ppu: expected a number above 0 within a float's range";
+        info.pixelsPerUnit = ppu;
     }
     if (e.contains("pivot")) {
         const Json& p = e["pivot"];
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        float x = 0, y = 0;
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+            !std::isfinite(x = checkedFloatOr(p[0], NAN)) || !std::isfinite(y = checkedFloatOr(p[1], NAN)))
             return "field pivot: expected [x, y], 0..1 from the bottom-left corner";
-        info.pivot = {p[0].get<float>(), p[1].get<float>()};
+        info.pivot = {x, y};
     }
     return {};
 }
@@ -60,16 +69,8 @@ std::string entry(const std::string& dir, const std::string& name, const Json& e
 }  // namespace
 
 std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& out) {
-    std::ifstream in(contentDir + "/" + kManifest, std::ios::binary);
-    if (!in) return std::string(kManifest) + ": cannot open the file";
-    std::ostringstream ss;
-    ss << in.rdbuf();
     Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        return std::string(kManifest) + ": not valid JSON (" + e.what() + ")";
-    }
+    if (std::string err = readJsonFile(contentDir + "/" + kManifest, kManifest, j); !err.empty()) return err;
     if (!j.is_object()) return std::string(kManifest) + ": expected an object of sprite names";
     std::string firstError;
     for (auto& [name, e] : j.items()) {

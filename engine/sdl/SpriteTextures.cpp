@@ -2,24 +2,94 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace qf {
+
+namespace {
+
+bool isOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+void mirror(SDL_Surface* s, bool mx, bool my) {
+    auto row = [s](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    };
+    if (mx)
+        for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
+    if (my)
+        for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+}
+
+// The SVG text with its root element sized w x h and its view box stretched over that, whatever its aspect:
+// the sprite fills exactly the pixels it lands on, as a stretched image would. "" when it has no view box.
+std::string sizedSvg(const std::string& bytes, int w, int h) {
+    size_t open = bytes.find("<svg");
+    size_t close = open == std::string::npos ? open : bytes.find('>', open);
+    if (close == std::string::npos) return {};
+    std::string tag = bytes.substr(open, close - open);
+    if (tag.find("viewBox") == std::string::npos) return {};
+    // Drop the element's own size and aspect rule, then give the new ones.
+    for (const char* attr : {" width=", " height=", " preserveAspectRatio="}) {
+        size_t at = tag.find(attr);
+        if (at == std::string::npos) continue;
+        size_t q = at + std::strlen(attr);
+        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) continue;
+        size_t endq = tag.find(tag[q], q + 1);
+        if (endq == std::string::npos) return {};
+        tag.erase(at, endq + 1 - at);
+    }
+    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" preserveAspectRatio=\"none\"";
+    return bytes.substr(0, open) + tag + bytes.substr(close);
+}
+
+// The file as a w x h image in ARGB8888 (a bitmap keeps its own size).
+SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
+    std::string sized = svg ? sizedSvg(bytes, w, h) : std::string();
+    const std::string& text = sized.empty() ? bytes : sized;
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* raw = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!raw) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+}  // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, Log& log)
     : renderer_(renderer), dir_(std::move(spritesDir)), log_(log) {}
 
 SpriteTextures::~SpriteTextures() {
-    for (auto& [key, t] : textures_)
-        if (t) SDL_DestroyTexture(t);
+    clear();
     if (dot_) SDL_DestroyTexture(dot_);
 }
 
-int SpriteTextures::sizeStep(float scale) {
-    if (!(scale > 0)) return 0;
-    return std::clamp(int(std::lround(2 * std::log2(scale))), -4, 4);
+void SpriteTextures::clear() {
+    for (auto& [name, f] : files_)
+        for (SpriteTexture& t : f.sizes)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [name, f] : files_) f.sizes.clear();
+}
+
+size_t SpriteTextures::textureCount() const {
+    size_t n = 0;
+    for (auto& [name, f] : files_) n += f.sizes.size();
+    return n;
 }
 
 SDL_Texture* SpriteTextures::upload(SDL_Surface* s) {
@@ -31,43 +101,75 @@ SDL_Texture* SpriteTextures::upload(SDL_Surface* s) {
     return t;
 }
 
-SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
-    bool svg = sprite.file.size() > 4 && sprite.file.compare(sprite.file.size() - 4, 4, ".svg") == 0;
-    int step = svg ? sizeStep(scale) : 0;
-    auto key = std::make_pair(sprite.file, step);
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
+SpriteTextures::File& SpriteTextures::file(const std::string& name) {
+    auto it = files_.find(name);
+    if (it != files_.end()) return it->second;
+    File f;
+    f.svg = name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0;
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::ostringstream ss;
+    if (in) ss << in.rdbuf();
+    ++fileReads_;
+    f.bytes = ss.str();
+    if (f.bytes.empty()) {
+        f.failed = true;
+        log_.error("cannot read sprite file sprites/" + name);
+    }
+    return files_.emplace(name, std::move(f)).first->second;
+}
 
-    auto fit = files_.find(sprite.file);
-    if (fit == files_.end()) {
-        std::ifstream in(dir_ + "/" + sprite.file, std::ios::binary);
-        std::ostringstream ss;
-        if (in) ss << in.rdbuf();
-        ++fileReads_;
-        fit = files_.emplace(sprite.file, ss.str()).first;
-        if (fit->second.empty()) log_.error("cannot read sprite file sprites/" + sprite.file);
+const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, int height, bool mirrorX,
+                                           bool mirrorY) {
+    File& f = file(sprite.file);
+    if (f.failed) return nullptr;
+    width = std::clamp(width, 1, 4096);
+    height = std::clamp(height, 1, 4096);
+    const SpriteTexture* nearest = nullptr;
+    int best = 0;
+    for (const SpriteTexture& t : f.sizes) {
+        if (t.mirrorX != mirrorX || t.mirrorY != mirrorY) continue;
+        if (!f.svg || (t.width == width && t.height == height)) return &t;
+        int d = std::abs(t.width - width) + std::abs(t.height - height);
+        if (!nearest || d < best) nearest = &t, best = d;
     }
+    if (nearest && int(f.sizes.size()) >= kMaxSizes) return nearest;
+
+    SDL_Surface* s = rasterise(f.bytes, f.svg, width, height);
     SDL_Texture* tex = nullptr;
-    if (!fit->second.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(fit->second.data(), int(fit->second.size()));
-        SDL_Surface* surface = nullptr;
-        if (svg) {
-            float k = std::pow(2.0f, float(step) / 2);
-            int w = std::clamp(int(std::lround(float(sprite.width) * k)), 1, 4096);
-            int h = std::clamp(int(std::lround(float(sprite.height) * k)), 1, 4096);
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        } else {
-            surface = IMG_Load_RW(rw, 0);
-        }
-        SDL_RWclose(rw);
-        if (surface) {
-            tex = upload(surface);
-            SDL_FreeSurface(surface);
-        }
-        if (!tex) log_.error("cannot load sprite file sprites/" + sprite.file + ": " + IMG_GetError());
+    SpriteTexture t;
+    if (s) {
+        mirror(s, mirrorX, mirrorY);
+        t.width = s->w;
+        t.height = s->h;
+        t.opaque = isOpaque(s);
+        tex = upload(s);
+        SDL_FreeSurface(s);
     }
-    textures_[key] = tex;
-    return tex;
+    if (!tex) {
+        log_.error("cannot load sprite file sprites/" + sprite.file + ": " + IMG_GetError());
+        f.failed = true;
+        return nullptr;
+    }
+    t.texture = tex;
+    t.mirrorX = mirrorX;
+    t.mirrorY = mirrorY;
+    f.sizes.push_back(t);
+    return &f.sizes.back();
+}
+
+SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    int w = int(std::lround(float(sprite.width) * scale)), h = int(std::lround(float(sprite.height) * scale));
+    const SpriteTexture* t = exact(sprite, w, h);
+    return t ? t->texture : nullptr;
+}
+
+void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
+                 SDL_Color c) {
+    SDL_SetTextureBlendMode(t.texture, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t.texture, c.a);
+    SDL_RenderCopy(r, t.texture, src, &dst);
 }
 
 SDL_Texture* SpriteTextures::softDot() {

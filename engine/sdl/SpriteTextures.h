@@ -1,43 +1,73 @@
-// The textures of one renderer: each sprite file read once, rasterised once per size it is drawn at
-// (SVG sizes come in steps of a half octave), plus the soft dot that particles use by default.
+// The textures of one renderer: each sprite file read once and rasterised at the whole-pixel size it lands
+// on (mirrored ones as their own images, so that every draw is a plain copy), up to kMaxSizes sizes a
+// sprite; past that a draw uses the nearest kept size, stretched. Plus the soft dot that particles use.
 #pragma once
 #include <SDL.h>
 
-#include <map>
+#include <memory>
 #include <string>
-#include <utility>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Render.h"
 
 namespace qf {
 
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool mirrorX = false, mirrorY = false;
+    bool opaque = false;  // every pixel fully opaque: drawn without blending when its colour is too
+};
+
 class SpriteTextures {
 public:
+    static constexpr int kMaxSizes = 8;
+
     SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, Log& log);
     ~SpriteTextures();
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-    // The sprite's texture for drawing at `scale` times its manifest size; nullptr when the file does not
-    // load (logged once).
+    // The sprite rasterised at `width` x `height` pixels (SVG; other files keep their own size), mirrored as
+    // asked; nullptr when the file does not load (logged once). Its size differs from the one asked only for
+    // bitmaps and once the sprite has kMaxSizes sizes.
+    const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, bool mirrorX = false,
+                               bool mirrorY = false);
+    // The texture for drawing at `scale` times the manifest size.
     SDL_Texture* get(const SpriteInfo& sprite, float scale);
     SDL_Texture* softDot();
-    // How many times a sprite file was read from disk.
+    // How many times a sprite file was read from disk, and how many textures are kept.
     int fileReads() const { return fileReads_; }
-    size_t textureCount() const { return textures_.size(); }
-    // The size step `scale` falls in: the texture is the manifest size times 2^(step/2).
-    static int sizeStep(float scale);
+    size_t textureCount() const;
+    // Drops every texture (kept files stay read): the next draws rasterise again.
+    void clear();
 
 private:
+    struct File {
+        std::string bytes;  // empty when it failed
+        bool svg = false;
+        bool failed = false;
+        std::vector<SpriteTexture> sizes;
+    };
+    File& file(const std::string& name);
     SDL_Texture* upload(SDL_Surface* s);
     SDL_Renderer* renderer_;
     std::string dir_;
     Log& log_;
-    std::map<std::string, std::string> files_;  // bytes by file name; empty when it failed
-    std::map<std::pair<std::string, int>, SDL_Texture*> textures_;
+    std::unordered_map<std::string, File> files_;
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
 };
+
+}  // namespace qf
+
+namespace qf {
+
+// Copies `src` of `t` (all of it when null) to the whole-pixel rectangle `dst`, tinted by `c`; without
+// blending when the texture and the tint are both opaque.
+void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
+                 SDL_Color c);
 
 }  // namespace qf

@@ -74,6 +74,13 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
     }
     if (col.a <= 0) return;
     Vec2 mn = n.min, mx = n.max;
+    if (auto* b = n.object->getComponent<Button>(); b && b->isFocused() && b->interactable) {
+        // The keyboard's choice on its panel stands out a little larger and warmer.
+        Vec2 c = (mn + mx) * 0.5f;
+        mn = c + (mn - c) * 1.12f;
+        mx = c + (mx - c) * 1.12f;
+        col = multiply(col, Color{1, 0.8f, 0.5f, 1});
+    }
     SDL_Texture* tex = nullptr;
     if (!spriteName->empty()) {
         const SpriteInfo* info = lookup_(*spriteName);
@@ -90,10 +97,41 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             mx = c + Vec2{w, h} * 0.5f;
         }
         float sx = columnLength(m.a, m.b), sy = columnLength(m.c, m.d);
-        float scale =
-            std::max((mx.x - mn.x) * sx / float(info->width), (mx.y - mn.y) * sy / float(info->height));
-        tex = textures_.get(*info, scale);
-        if (!tex) return;
+        int tw = int(std::lround((mx.x - mn.x) * sx)), th = int(std::lround((mx.y - mn.y) * sy));
+        if (tw < 1 || th < 1) return;
+        float amount = clamp(img.fillAmount, 0, 1);
+        bool radialPart = img.fillMethod == FillMethod::Radial360 && amount < 1;
+        // Upright and unmirrored (a HUD almost always is): a whole-pixel copy of the image at its size.
+        if (!radialPart && std::fabs(m.b) <= 1e-4f * sx && std::fabs(m.c) <= 1e-4f * sy && m.a > 0 &&
+            m.d < 0) {
+            const SpriteTexture* t = textures_.exact(*info, tw, th);
+            if (!t) return;
+            Vec3 tl = m.apply({mn.x, mx.y, 0});
+            SDL_Rect dst{int(std::lround(tl.x)), int(std::lround(tl.y)), tw, th};
+            SDL_Rect src{0, 0, tw, th};
+            if (img.fillMethod != FillMethod::None) {
+                if (amount <= 0) return;
+                if (img.fillMethod == FillMethod::Horizontal) {
+                    int keep = int(std::lround(float(tw) * amount));
+                    if (img.fillOrigin == 1) dst.x += tw - keep, src.x = tw - keep;
+                    dst.w = src.w = keep;
+                } else if (img.fillMethod == FillMethod::Vertical) {
+                    int keep = int(std::lround(float(th) * amount));
+                    if (img.fillOrigin != 1) dst.y += th - keep, src.y = th - keep;
+                    dst.h = src.h = keep;
+                }
+            }
+            if (dst.w <= 0 || dst.h <= 0) return;
+            float kx = float(t->width) / float(tw), ky = float(t->height) / float(th);
+            src = {int(std::lround(float(src.x) * kx)), int(std::lround(float(src.y) * ky)),
+                   int(std::lround(float(src.w) * kx)), int(std::lround(float(src.h) * ky))};
+            copyTexture(renderer_, *t, &src, dst, toSdlColor(col));
+            return;
+        }
+        const SpriteTexture* t = textures_.exact(*info, tw, th);
+        if (!t) return;
+        tex = t->texture;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_Color c = toSdlColor(col);
     Vec2 uv0{0, 0}, uv1{1, 1};

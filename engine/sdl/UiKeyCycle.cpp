@@ -22,6 +22,7 @@ bool KeyCycle::stepBy(int step) {
         if (!o || !o->activeInHierarchy()) continue;
         Button* b = o->getComponent<Button>();
         if (!b || !b->isActiveAndEnabled() || !b->interactable) continue;
+        if (engine().hasUi() && !engine().ui().tapReaches(*b)) continue;  // covered by a panel
         current = i;
         b->press();
         return true;
@@ -31,7 +32,6 @@ bool KeyCycle::stepBy(int step) {
 
 void KeyCycle::update() {
     if (!engine().hasInput()) return;
-    if (engine().hasUi() && !engine().ui().inputReaches(object())) return;
     Input& in = engine().input();
     auto hit = [&](const std::string& key, const std::string& pad) {
         return (!key.empty() && in.keyPressed(key)) || (!pad.empty() && in.keyPressed("gamepad " + pad));

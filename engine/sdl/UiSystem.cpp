@@ -87,6 +87,32 @@ bool UiSystem::fingerOnUi(int id) const {
     return false;
 }
 
+bool UiSystem::beganOnButton(int id) const {
+    for (const Finger& f : fingers_)
+        if (f.id == id) return f.onButton;
+    // A finger that went down this frame, asked about before the UI has seen it.
+    if (!engine_.hasInput()) return false;
+    Input& in = engine_.input();
+    for (int i = 0; i < in.touchCount(); ++i) {
+        Touch t = in.getTouch(i);
+        if (t.fingerId != id || t.phase != TouchPhase::Began) continue;
+        Hit h = hitTest(t.position);
+        return h.button && h.button->interactable && h.button->isActiveAndEnabled();
+    }
+    return false;
+}
+
+bool UiSystem::tapReaches(const Button& b) const {
+    if (!b.isActiveAndEnabled()) return false;
+    Vec2 lo, hi;
+    if (!screenRect(b.object(), lo, hi)) return false;
+    return hitTest((lo + hi) * 0.5f).button == &b;
+}
+
+bool touchBeganOnButton(Engine& engine, int fingerId) {
+    return engine.hasUi() && engine.ui().beganOnButton(fingerId);
+}
+
 bool UiSystem::screenRect(const Object& o, Vec2& min, Vec2& max) const {
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
@@ -197,6 +223,7 @@ void UiSystem::handleTouches() {
             f.seen = true;
             Hit h = hitTest(t.position);
             f.onUi = h.object != nullptr;
+            f.onButton = h.button && h.button->interactable;
             if (h.button && h.button->interactable) {
                 f.button = h.button;
                 h.button->setHeld(true);
@@ -242,7 +269,6 @@ void UiSystem::updateSliders() {
 }
 
 void UiSystem::render(Engine&) {
-    handleFocus();
     handlePresses();
     handleTouches();
     updateSliders();
@@ -251,7 +277,6 @@ void UiSystem::render(Engine&) {
 void UiSystem::sceneUnloading(Engine&) {
     fingers_.clear();
     presses_.clear();
-    focus_ = {};
 }
 
 }  // namespace qf

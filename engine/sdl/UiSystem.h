@@ -6,7 +6,6 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/sdl/UiLayout.h"
-#include "platform/Focus.h"
 #include "platform/Handle.h"
 #include "platform/UI.h"
 
@@ -25,13 +24,8 @@ public:
     bool pointerOverUi(Vec2 layoutPixel) const override;
     bool fingerOnUi(int fingerId) const override;
     bool screenRect(const Object& o, Vec2& min, Vec2& max) const override;
-    void focusGroupChanged(FocusGroup& group, bool open) override;
-    bool inputReaches(const Object& o) const override;
-
-    // The control the pad or the keyboard has focused, and whether its ring shows (after a navigation
-    // key, until a finger goes down).
-    Object* focused() const { return focus_.get(); }
-    bool ringShown() const { return ringShown_ && focus_.get(); }
+    bool beganOnButton(int fingerId) const override;
+    bool tapReaches(const Button& button) const override;
 
     struct Hit {
         Object* object = nullptr;  // the topmost element that takes touches
@@ -50,6 +44,7 @@ private:
         Ref<Button> button;
         Ref<Slider> slider;
         bool onUi = false;
+        bool onButton = false;  // went down on an interactable button
         bool seen = false;
     };
     struct Press {
@@ -57,9 +52,6 @@ private:
         bool down = false;
     };
     void handlePresses();
-    void handleFocus();
-    FocusGroup* topGroup() const;
-    std::vector<Object*> focusable(FocusGroup& g) const;
     void handleTouches();
     void updateSliders();
     void drag(Slider& s, Vec2 layoutPixel) const;
@@ -68,11 +60,6 @@ private:
     Engine& engine_;
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
-    std::vector<Ref<FocusGroup>> groups_;  // in opening order
-    Ref<Object> focus_;
-    bool ringShown_ = false;
-    Vec2 lastStick_;
-    int64_t changedFrame_ = -1;
 };
 
 }  // namespace qf

@@ -5,6 +5,8 @@
 
 #include "game/archery/touchCodec.h"
 #include "game/audio/audioManage.h"
+#include "game/enemies/arrowEfect.h"
+#include "game/enemies/enemyMovement.h"
 #include "game/player/health.h"
 #include "platform/Engine.h"
 #include "platform/Particles.h"
@@ -96,12 +98,8 @@ void arrow::fixedUpdate() {
 
 void arrow::hitEnemy(qf::Object& enemy) {
     if (auto* h = enemy.getComponent<health>()) h->reduceHealth(kDamage);
-    // Enemy movement and the status effects come with their own features: reached by message, the objects
-    // passed by path.
-    qf::sendOperation(enemy, "enemyMovement", "turnPlayer", {engine().pathOf(object())});
-    std::string firePath = fire ? engine().pathOf(fire->object()) : "";
-    std::string poisonPath = poison ? engine().pathOf(poison->object()) : "";
-    qf::sendOperation(enemy, "arrowEfect", "hit", {index, firePath, poisonPath});
+    if (auto* legs = enemy.getComponent<enemyMovement>()) legs->turnPlayer(object());
+    if (auto* effect = enemy.getComponent<arrowEfect>()) effect->hit(index, fire.get(), poison.get());
     if (particleBoold) {
         qf::Object& blood = particleBoold->object();
         blood.setActive(true);

@@ -22,6 +22,7 @@ void endMenu::reflect(qf::TypeBuilder<endMenu>& t) {
     QF_OP(t, doubleCoin);
     QF_OP(t, endgame);
     QF_OP(t, getStars);
+    QF_FIELDS(t, continueCoins);
 }
 
 void endMenu::start() {
@@ -41,11 +42,19 @@ void endMenu::addStars(int i) {
     if (starTxtgame) starTxtgame->setText(std::to_string(stars));
 }
 
+void endMenu::update() {
+    // Only while the loss panel shows the button: a price the balance cannot pay greys it out.
+    qf::Button* b = continueCoins.get();
+    if (!b || !b->object().activeInHierarchy()) return;
+    bool affordable = !issetnew && coin::Instance(engine().prefs()).getcoin() >= kContinuePrice;
+    if (b->interactable != affordable) b->setInteractable(affordable);
+}
+
 void endMenu::continueGame() {
     if (issetnew) return;
     coin& balance = coin::Instance(engine().prefs());
-    if (balance.getcoin() < 1000) return;
-    balance.removeCoin(1000);
+    if (balance.getcoin() < kContinuePrice) return;
+    balance.removeCoin(kContinuePrice);
     setNew();
 }
 

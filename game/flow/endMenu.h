@@ -6,8 +6,9 @@
 #include "platform/Registry.h"
 
 namespace qf {
+class Button;
 class Text;
-}
+}  // namespace qf
 
 namespace game {
 
@@ -22,8 +23,13 @@ public:
     qf::Ref<qf::Object> x2coin;
     qf::Ref<qf::Text> starTxtgame;
     qf::Ref<qf::Object> countiueBtn;
+    // The continue-for-coins button: not interactable while the balance is below the price.
+    qf::Ref<qf::Button> continueCoins;
+
+    static constexpr int kContinuePrice = 1000;
 
     void start() override;
+    void update() override;
 
     void addCoin(int i);
     void addStars(int i);

@@ -31,6 +31,7 @@ void mainMenu::reflect(qf::TypeBuilder<mainMenu>& t) {
     QF_OP(t, losegame);
     QF_OP(t, changeBtn);
     QF_OP(t, playAds);
+    QF_FIELDS(t, nextButton);
 }
 
 void mainMenu::start() {
@@ -110,6 +111,8 @@ void mainMenu::winLevel() {
     if (endpanel) endpanel->setActive(true);
     if (winpanel) winpanel->setActive(true);
     if (losepanel) losepanel->setActive(false);
+    // No Next that does nothing: the last scene of the build list offers only Again and Menu.
+    if (nextButton) nextButton->setActive(engine().hasScene(engine().sceneIndex() + 1));
     if (endMenu) {
         if (endMenu->starsTxt) endMenu->starsTxt->setText(std::to_string(runStars));
         if (endMenu->coinTxt) endMenu->coinTxt->setText(std::to_string(endMenu->getStartcoins()));

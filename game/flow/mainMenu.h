@@ -34,6 +34,8 @@ public:
     qf::Ref<game::endMenu> endMenu;
     // Pressed when the window loses focus during play, so that the game comes back paused.
     qf::Ref<qf::Button> pauseButton;
+    // The win panel's button to the next scene: shown only when the build list holds a scene after this one.
+    qf::Ref<qf::Object> nextButton;
 
     void start() override;
     void onApplicationFocus(bool focused) override;

@@ -36,12 +36,13 @@ void arrowCount::update() {
         int left = colletion::getSkill(prefs, type);
         // Shown again when a slot takes a counted type after holding the equipped one.
         if (text) {
-            text->setEnabled(true);
+            text->object().setActive(true);
             text->setText(std::to_string(left));
         }
         if (button) button->setInteractable(left > 0);
     } else {
-        if (text) text->setEnabled(false);
+        // The label's object goes, so a badge behind the number goes with it.
+        if (text) text->object().setActive(false);
         if (button) button->setInteractable(true);
     }
 }

@@ -239,11 +239,50 @@ TEST(SpriteTextures, ASpriteFileIsReadOnce) {
     EXPECT_EQ(s.render->textures()->textureCount(), 2u);
 }
 
-TEST(SpriteTextures, SizeStepsAreHalfOctaves) {
-    EXPECT_EQ(SpriteTextures::sizeStep(1.0f), 0);
-    EXPECT_EQ(SpriteTextures::sizeStep(1.1f), 0);
-    EXPECT_EQ(SpriteTextures::sizeStep(1.41f), 1);
-    EXPECT_EQ(SpriteTextures::sizeStep(2.0f), 2);
-    EXPECT_EQ(SpriteTextures::sizeStep(0.5f), -2);
-    EXPECT_EQ(SpriteTextures::sizeStep(100.0f), 4);
+TEST(SpriteTextures, RasterisedAtTheWholePixelSizeItLandsOn) {
+    // The default view shows 10 units over 1080 pixels: 108 pixels a unit; "halves" is 4 x 2 units.
+    struct Case {
+        float scale;
+        int width, height;
+    } cases[] = {{1, 432, 216}, {0.1f, 43, 22}, {0.37f, 160, 80}, {1.3f, 562, 281}};
+    for (const Case& c : cases) {
+        RenderScene s;
+        auto& o = s.engine.createObject("Box");
+        o.setLocalScale({c.scale, c.scale, 1});
+        o.addComponent<SpriteRenderer>().sprite = "halves";
+        s.draw();
+        ASSERT_EQ(s.render->textures()->textureCount(), 1u) << c.scale;
+        // Asking for that size again finds the texture already made.
+        const SpriteInfo* info = s.render->sprite("halves");
+        const SpriteTexture* t = s.render->textures()->exact(*info, c.width, c.height);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(s.render->textures()->textureCount(), 1u) << c.scale;
+        EXPECT_EQ(t->width, c.width);
+        EXPECT_EQ(t->height, c.height);
+    }
+}
+
+TEST(SpriteTextures, OpaqueArtFillsItsWholeTextureAtAnySize) {
+    RenderScene s;
+    auto& o = s.engine.createObject("Box");
+    o.setLocalScale({1.37f, 0.61f, 1});  // 1.37 x 0.61 units: 148 x 66 pixels, another aspect
+    o.addComponent<SpriteRenderer>().sprite = "white";
+    s.draw();
+    const SpriteTexture* t = s.render->textures()->exact(*s.render->sprite("white"), 148, 66);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(s.render->textures()->textureCount(), 1u);
+    EXPECT_TRUE(t->opaque);
+}
+
+TEST(SpriteTextures, ASpriteKeepsAtMostItsCapOfSizes) {
+    RenderScene s;
+    auto& o = s.engine.createObject("Growing");
+    o.addComponent<SpriteRenderer>().sprite = "halves";
+    for (int i = 0; i < SpriteTextures::kMaxSizes + 5; ++i) {
+        o.setLocalScale({0.2f + 0.05f * float(i), 0.2f + 0.05f * float(i), 1});
+        s.draw();
+    }
+    EXPECT_EQ(s.render->textures()->textureCount(), size_t(SpriteTextures::kMaxSizes));
+    // Still drawn, from the nearest size kept: the red half left of the pivot.
+    EXPECT_TRUE(qftest::isRed(qftest::pixelAt(s.draw(), 955, 540)));
 }

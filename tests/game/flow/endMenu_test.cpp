@@ -38,6 +38,11 @@ TEST_P(PaidContinue, CostsAThousandOnce) {
     auto& pm = addManager(f);
     pm.numOfPlayers = 0;
     f.menu->losegame();
+    // The paid continue looks pressable only when the balance pays for it.
+    auto& coinsBtn = f.e.createObject("ContinueCoins", f.continueBtn).addComponent<qf::Button>();
+    f.end->continueCoins = &coinsBtn;
+    f.e.frame(1.0 / 60);
+    EXPECT_EQ(coinsBtn.interactable, c.continues);
     const int players = int(f.e.findAllWithTag("Player").size());
 
     f.end->continueGame();

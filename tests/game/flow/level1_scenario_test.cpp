@@ -41,9 +41,10 @@ int cueCount(const Json& dump, const std::string& name) {
     return n;
 }
 
-TEST(Level1, PlayedFromTheMenuToTheGateWinsAndSaves) {
-    // Menu, play, a pause, three jumps over the gaps and the ledge star, the gate, back to the menu.
-    GameRun r = play("win", "--frames 680 --input tests/data/level1_win.jsonl");
+TEST(Level1, PlayedFromTheMenuToTheGateWinsAndOpensLevelTwo) {
+    // Menu, the level select, play, a pause, three jumps over the gaps and the ledge star, the gate, back
+    // to the menu and its level select.
+    GameRun r = play("win", "--frames 690 --input tests/data/level1_win.jsonl");
     ASSERT_EQ(r.code, 0) << r.output;
     ASSERT_FALSE(r.dump.is_discarded());
     EXPECT_EQ(r.dump["scene"], 0);
@@ -55,6 +56,27 @@ TEST(Level1, PlayedFromTheMenuToTheGateWinsAndSaves) {
     EXPECT_GE(cueCount(r.dump, "win"), 1);
     EXPECT_EQ(cueCount(r.dump, "checkpoint"), 2);
     EXPECT_EQ(cueCount(r.dump, "die"), 0);
+    // The select screen in front, level 2 open and preselected, level 3 still locked.
+    std::string front;
+    for (const Json& o : r.dump["objects"]) {
+        std::string path = o["path"];
+        if (path.rfind("Canvas/Panels/", 0) == 0 && path.find('/', 14) == std::string::npos) front = path;
+    }
+    EXPECT_EQ(front, "Canvas/Panels/Campaign");
+    const std::string tiles = "Canvas/Panels/Campaign/Tiles/Level";
+    auto open = [&](int l) {
+        const Json* b = object(r.dump, tiles + std::to_string(l));
+        const Json* lock = object(r.dump, tiles + std::to_string(l) + "/Lock");
+        return b && lock && b->at("components")["Button"]["interactable"] == true && lock->at("active") == false;
+    };
+    EXPECT_TRUE(open(1));
+    EXPECT_TRUE(open(2));
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(object(r.dump, "Canvas/Panels/Campaign")->at("components")["LevelManeger"]["levelButton"],
+              tiles + "2");
+    EXPECT_EQ(object(r.dump, tiles + "2/Highlight")->at("active"), true);
+    EXPECT_EQ(object(r.dump, tiles + "1/Highlight")->at("active"), false);
+    EXPECT_EQ(object(r.dump, tiles + "1/Star2")->at("components")["Image"]["color"][3], 1.0);
 }
 
 TEST(Level1, ThreeFallsLoseAndAVideoContinues) {
@@ -85,6 +107,58 @@ TEST(Level1, APaidContinueCostsAThousandCoins) {
     EXPECT_EQ(r.dump["prefs"]["coins"], 0);
     EXPECT_EQ(object(r.dump, "Game/HUD/TopBar/Lives/Count")->at("components")["Text"]["text"], "x3");
     EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
+}
+
+TEST(Level1, EscapeTogglesPauseAndPanelKeysPressTheFocusedButton) {
+    struct Key {
+        int frame;
+        const char* name;
+        int frames = 1;  // held for
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        int frames;
+        float timeScale;
+        bool panel;
+        int scene;
+    } cases[] = {
+        {"escape_pauses", {{30, "escape"}}, 40, 0, true, 1},
+        {"escape_again_resumes", {{30, "escape"}, {40, "escape"}}, 60, 1, false, 1},
+        // Space presses the focused Resume, and the jump button under the panel hears nothing.
+        {"space_resumes", {{30, "escape"}, {40, "space"}}, 100, 1, false, 1},
+        // Up held while paused moves the focus and is not replayed as a jump after the resume.
+        {"up_not_replayed", {{30, "escape"}, {32, "up", 5}, {40, "escape"}}, 100, 1, false, 1},
+        {"down_down_enter_menu",
+         {{30, "escape"}, {34, "down"}, {36, "down"}, {40, "return"}},
+         50,
+         1,
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        auto dir = qftest::freshDir(std::string("pause_keys_") + c.name);
+        std::string lines;
+        for (const Key& k : c.keys) {
+            lines += R"({"frame": )" + std::to_string(k.frame) + R"(, "key": {"name": ")" + k.name +
+                     R"(", "down": true}})" + "\n";
+            lines += R"({"frame": )" + std::to_string(k.frame + k.frames) + R"(, "key": {"name": ")" +
+                     k.name + R"(", "down": false}})" + "\n";
+        }
+        qftest::writeFile(dir / "input.jsonl", lines);
+        GameRun r =
+            play(std::string("pause_keys_run_") + c.name, "--scene 1 --frames " + std::to_string(c.frames) +
+                                                              " --input " + (dir / "input.jsonl").string());
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.output;
+        ASSERT_FALSE(r.dump.is_discarded()) << c.name;
+        EXPECT_EQ(r.dump["scene"], c.scene) << c.name;
+        EXPECT_EQ(r.dump["timeScale"].get<float>(), c.timeScale) << c.name;
+        if (c.scene != 1) continue;
+        EXPECT_EQ(object(r.dump, "Game/HUD/PausePanel")->at("active"), c.panel) << c.name;
+        const Json* archer = object(r.dump, "Archer");
+        ASSERT_NE(archer, nullptr) << c.name;
+        EXPECT_LT(archer->at("position")[1].get<float>(), 0.05f) << c.name << ": the archer jumped";
+    }
 }
 
 }  // namespace

@@ -19,6 +19,20 @@ std::string key(int frame, const char* name, bool down) {
            "\", \"down\": " + (down ? "true" : "false") + "}}\n";
 }
 
+std::string keyTap(int frame, const char* name) {
+    return key(frame, name, true) + key(frame + 1, name, false);
+}
+std::string padTap(int frame, const char* buttons) {
+    return pad(frame, buttons) + pad(frame + 1, "");
+}
+// `count` taps, from frame 5, every fourth frame.
+template <class F>
+std::string steps(F tap, const char* what, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += tap(5 + 4 * i, what);
+    return out;
+}
+
 TEST(PadMenus, NavigateConfirmAndGoBack) {
     struct Case {
         const char* name;
@@ -28,10 +42,13 @@ TEST(PadMenus, NavigateConfirmAndGoBack) {
         double wantTimeScale;
         bool quits;
     } cases[] = {
-        {"A plays", 0, 30, pad(5, "\"a\"") + pad(6, ""), 1, 1, false},
-        {"down then A quits", 0, 30, pad(5, "\"dpdown\"") + pad(6, "") + pad(8, "\"a\"") + pad(9, ""), 0, 1,
-         true},
-        {"Enter plays", 0, 30, key(5, "return", true) + key(6, "return", false), 1, 1, false},
+        // The tabs come first: Play, Campaign, Generated, Shop, Settings, Quit.
+        {"right five times and A quits", 0, 60,
+         steps(padTap, "\"dpright\"", 5) + pad(40, "\"a\"") + pad(41, ""), 0, 1, true},
+        {"the arrow keys and Enter quit", 0, 60,
+         steps(keyTap, "right", 5) + key(40, "return", true) + key(41, "return", false), 0, 1, true},
+        {"four steps are not enough", 0, 60, steps(padTap, "\"dpright\"", 4) + pad(40, "\"a\"") + pad(41, ""),
+         0, 1, false},
         {"Start pauses", 1, 60, pad(30, "\"start\"") + pad(31, ""), 1, 0, false},
         {"B resumes", 1, 60, pad(30, "\"start\"") + pad(31, "") + pad(45, "\"b\"") + pad(46, ""), 1, 1,
          false},

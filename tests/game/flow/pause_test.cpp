@@ -30,7 +30,8 @@ std::filesystem::path threeScenes(const std::string& name) {
                  std::to_string(i) + R"(.json"})";
         qftest::writeFile(
             dir / ("scenes/s" + std::to_string(i) + ".json"),
-            R"({"name": "S", "objects": [{"name": "Flow", "components": [{"type": "mainMenu"}]}]})");
+            R"({"name": "S", "objects": [{"name": "Flow", "components": [{"type": "mainMenu", "nextButton": "Next"}]},
+                                         {"name": "Next", "active": false}]})");
     }
     qftest::writeFile(dir / "scenes/build.json", build + "]}");
     return dir;
@@ -124,6 +125,20 @@ TEST(Flow, SceneChangesAndTheTimeScale) {
     EXPECT_EQ(e.app().resolutionWidth, 1920);
     EXPECT_EQ(e.app().resolutionHeight, 1080);
     EXPECT_TRUE(e.app().fullScreen);
+}
+
+TEST(Flow, TheWinOffersNextOnlyWhenTheBuildListHasANextScene) {
+    auto dir = threeScenes("next_button");
+    flowtest::Store store("next_button_prefs");
+    flowtest::resetSingletons();
+    qf::Engine e(qf::EngineConfig{dir.string(), 0, true});
+    e.setPrefs(store.prefs.get());
+    for (int index : {1, 2}) {
+        ASSERT_EQ(e.loadSceneNow(index), "");
+        run(e, 1);
+        e.findObjectOfType<game::mainMenu>()->winLevel();
+        EXPECT_EQ(e.find("Next")->activeSelf(), index == 1) << "scene " << index;
+    }
 }
 
 TEST(Flow, LosingFocusInPlayPressesPause) {

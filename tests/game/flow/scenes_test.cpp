@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "FlowLevel.h"
+#include "game/archery/bowScript.h"
 #include "game/levels/star.h"
+#include "game/player/TimeManeger.h"
 #include "game/player/playerManeger.h"
+#include "game/player/shild.h"
 #include "platform/FollowCamera.h"
 #include "platform/Joystick.h"
 
@@ -50,7 +53,11 @@ TEST(Flow, LevelOneHubsAreWired) {
     EXPECT_TRUE(menu->left && menu->right && menu->leftslowmo && menu->rightslomo);
     EXPECT_TRUE(end->coinTxt && end->starsTxt && end->starTxtgame && end->x2coin && end->countiueBtn);
     EXPECT_TRUE(pm->player && pm->spondPosition && pm->joystick && pm->virtualCamera && pm->text);
-    EXPECT_EQ(pm->arrows.size(), 3u);
+    EXPECT_EQ(pm->arrows.size(), 4u);  // slot 0 (the equipped type) and the three placed slots
+    // The skills: the bow reports to the slow-motion controller, the shield comes with each player.
+    ASSERT_TRUE(pm->timeManeger && pm->shild && pm->plybowScript);
+    EXPECT_EQ(pm->plybowScript->timeManeger.get(), pm->timeManeger.get());
+    EXPECT_EQ(&pm->shild->object(), pm->ply.get());
     // The player stands at the start, wired to the HUD's joystick.
     ASSERT_TRUE(pm->ply);
     EXPECT_EQ(pm->ply->position(), pm->spondPosition->position());

@@ -76,6 +76,8 @@ TEST(TouchAreas, BottomControlsStayInTheCornersInBothLayouts) {
         ASSERT_TRUE(host) << error;
         ASSERT_EQ(e.loadSceneNow(index), "") << file;
         e.frame(1.0 / 60);
+        // Only a scene with a drawing bow has an aiming area to keep clear (the menu has none).
+        if (e.findObjectsOfType<bowScript>().empty()) continue;
         Layout layout{e, {}};
         for (qf::Joystick* j : e.findObjectsOfType<qf::Joystick>())
             layout.sticks.push_back({j, layout.centreOf(j->object())});

@@ -1,0 +1,21 @@
+// A melee weapon's hit zone: the player it touches inside the attack's strike window loses 100.
+#pragma once
+#include "game/enemies/enemyBase.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+class enemyMovement;
+
+class wepon : public enemyBase {
+public:
+    static constexpr float kDamage = 100;
+
+    qf::Ref<game::enemyMovement> enemyMovement;  // the enemy that wields it
+
+    void onTriggerEnter(const qf::Contact& c) override;
+
+    static void reflect(qf::TypeBuilder<wepon>& t);
+};
+
+}  // namespace game

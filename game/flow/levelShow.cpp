@@ -1,0 +1,37 @@
+#include "game/flow/levelShow.h"
+
+#include <string>
+
+#include "game/progress/prefKeys.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/UI.h"
+
+namespace game {
+
+QF_REGISTER(levelShow)
+
+void levelShow::reflect(qf::TypeBuilder<levelShow>& t) {
+    QF_FIELDS(t, txt, level, image1, image2);
+    QF_OP(t, show);
+}
+
+void levelShow::start() {
+    int u = engine().prefs().getInt(prefKeys::level, prefKeys::levelShowFallback);
+    if (txt) txt->setText("Level " + std::to_string(level));
+    if (level <= u) {
+        if (image2) image2->setActive(true);
+    } else if (level == u + 1) {
+        if (image1) image1->setActive(true);
+    }
+}
+
+void levelShow::show() {
+    qf::Prefs& prefs = engine().prefs();
+    int u = prefs.getInt(prefKeys::level, prefKeys::levelShowFallback);
+    if (level > u + 1) return;
+    prefs.setInt(prefKeys::loadlevel.key, level);
+    engine().loadScene(kGeneratedScene);
+}
+
+}  // namespace game

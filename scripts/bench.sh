@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Frame cost, start-up and memory of the engine against bare-library programs doing the same work, in the
+# same run. Prints one table: figure, engine, bare, ratio (engine / bare; for memory the difference), runs,
+# spread (max - min over the median, of the engine's runs).
+#
+#   scripts/bench.sh            5 runs of each figure, medians
+#   scripts/bench.sh --quick    each figure once, briefly (CI runs this; it never fails on a ratio)
+#   scripts/bench.sh --runs N   N runs of each figure
+#   BUILD=dir scripts/bench.sh  use another build folder (default build-ci, else build)
+#
+# The windowed figures need a display: without DISPLAY the script starts a private Xvfb when it can, and
+# prints n/a otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+runs=5
+quick=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --quick) quick="--quick"; runs=1 ;;
+        --runs) runs="$2"; shift ;;
+        -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+        *) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+build=${BUILD:-}
+if [ -z "$build" ]; then
+    if [ -x build-ci/bench/qf_engine_figures ]; then build=build-ci; else build=build; fi
+fi
+game="$root/$build/app/quiverfell"
+eng="$root/$build/bench/qf_engine_figures"
+bare="$root/$build/bench/qf_bare_figures"
+for b in "$game" "$eng" "$bare"; do
+    [ -x "$b" ] || { echo "bench.sh: $b is not built (cmake --build --preset ci)" >&2; exit 2; }
+done
+
+tmp=$(mktemp -d /tmp/qf-bench.XXXXXX)
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+export SDL_AUDIODRIVER=dummy
+
+# A display for the windowed figures.
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+        if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; else kill "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""; fi
+        break
+    done
+fi
+
+now_ms() { date +%s%N | awk '{printf "%.3f", $1 / 1e6}'; }
+# Wall time of a command in ms (its output discarded); empty when it failed.
+wall() {
+    local t0 t1
+    t0=$(now_ms)
+    if "$@" >/dev/null 2>&1; then t1=$(now_ms); awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}'; fi
+}
+# Median and spread of the numbers on stdin.
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+spread() { sort -g | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; if (NR < 2 || m == 0) print "-"; else printf "%.0f%%", 100 * (v[NR] - v[1]) / m}'; }
+
+rows=()
+# row FIGURE ENGINE_VALUES BARE_VALUES [ratio|diff|speed]
+row() {
+    local name="$1" e b kind="${4:-ratio}" em bm ratio sp
+    e=$(printf '%s\n' $2 | grep -v '^$' || true)
+    b=$(printf '%s\n' $3 | grep -v '^$' || true)
+    em=$( [ -n "$e" ] && printf '%s\n' "$e" | median || echo "")
+    bm=$( [ -n "$b" ] && printf '%s\n' "$b" | median || echo "")
+    sp=$( [ -n "$e" ] && printf '%s\n' "$e" | spread || echo "-")
+    ratio="n/a"
+    if [ -n "$em" ] && [ -n "$bm" ]; then
+        case "$kind" in
+            ratio) ratio=$(awk -v a="$em" -v b="$bm" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "n/a"}') ;;
+            diff) ratio=$(awk -v a="$em" -v b="$bm" 'BEGIN {printf "%+.1f MB", a - b}') ;;
+        esac
+    fi
+    local n
+    n=$(printf '%s\n' "$e" | grep -c . || true)
+    rows+=("$(printf '%s|%s|%s|%s|%s|%s' "$name" "${em:-n/a}" "${bm:-n/a}" "$ratio" "$n" "$sp")")
+}
+
+# Drawn frames: the engine's renderer against bare SDL drawing the same sprites at their exact size.
+for scene in 1 8; do
+    e=""; b=""
+    for _ in $(seq "$runs"); do
+        e+=" $("$eng" draw "$scene" "$tmp/draws$scene" $quick)"
+        b+=" $("$bare" draw "$root/content/sprites" "$tmp/draws$scene" $quick)"
+    done
+    label=$([ "$scene" = 1 ] && echo "level 1" || echo "practice range")
+    row "drawn frame, $label, software (ms)" "$e" "$b"
+done
+
+# Frames without drawing: the whole engine frame against raw Box2D steps of the same bodies.
+for step in 0.02 0.001; do
+    e=""; b=""
+    for _ in $(seq "$runs"); do
+        read -r us spf < <("$eng" frame 1 "$step" "$tmp/world" $quick)
+        e+=" $us"
+        b+=" $("$bare" frame "$tmp/world" "$spf" "$step" $quick)"
+    done
+    bodies=$(grep -c '^body' "$tmp/world")
+    row "frame, level 1, $step s step, $bodies bodies (us)" "$e" "$b"
+done
+
+e=""; b=""
+for _ in $(seq "$runs"); do
+    read -r us spf < <("$eng" arrows 300 "$tmp/arrows" $quick)
+    e+=" $us"
+    b+=" $("$bare" arrows "$tmp/arrows" "$spf" 0.02 $quick)"
+done
+row "300 arrows in flight, frame (us)" "$e" "$b"
+
+# Start to first frame: the whole process, start to exit, for one frame.
+e=""; b=""
+for _ in $(seq "$runs"); do
+    e+=" $(wall "$game" --headless --scene 0 --frames 1 --prefs "$tmp/start.db")"
+    b+=" $(wall "$bare" start-headless)"
+    rm -f "$tmp"/start.db*
+done
+row "start to first frame, headless (ms)" "$e" "$b"
+e=""; b=""
+if [ -n "${DISPLAY:-}" ]; then
+    for _ in $(seq "$runs"); do
+        e+=" $(wall "$game" --windowed --scene 0 --frames 1 --prefs "$tmp/start.db")"
+        b+=" $(wall "$bare" start-window)"
+        rm -f "$tmp"/start.db*
+    done
+fi
+row "start to first frame, windowed (ms)" "$e" "$b"
+
+e=""; b=""
+for _ in $(seq "$runs"); do
+    e+=" $("$eng" pref "$tmp/pref.db" $quick)"
+    b+=" $("$bare" pref "$tmp/bare.db" $quick)"
+done
+row "preference write (us)" "$e" "$b"
+
+# Headless speed: game seconds per real second over ten seconds of level 1 (quick: two).
+frames=$([ -n "$quick" ] && echo 120 || echo 600)
+e=""
+for _ in $(seq "$runs"); do
+    ms=$(wall "$game" --headless --scene 1 --frames "$frames" --prefs "$tmp/speed.db")
+    rm -f "$tmp"/speed.db*
+    [ -n "$ms" ] && e+=" $(awk -v f="$frames" -v ms="$ms" 'BEGIN {printf "%.1f", f / 60 / (ms / 1000)}')"
+done
+row "headless speed, level 1 (x real time)" "$e" "1" ratio
+
+# Peak memory of a whole run, per scene; windowed against a bare SDL window with the same renderer.
+mode=$([ -n "${DISPLAY:-}" ] && echo windowed || echo headless)
+b=""
+for _ in $(seq "$runs"); do
+    if [ "$mode" = windowed ]; then b+=" $("$bare" peak-rss "$bare" window 30 2>/dev/null || true)"
+    else b+=" $("$bare" peak-rss "$bare" start-headless 2>/dev/null || true)"; fi
+done
+for scene in 0 1 8; do
+    e=""
+    for _ in $(seq "$runs"); do
+        flag=$([ "$mode" = windowed ] && echo --windowed || echo --headless)
+        e+=" $("$bare" peak-rss "$game" "$flag" --scene "$scene" --frames 30 --prefs "$tmp/mem.db" 2>/dev/null || true)"
+        rm -f "$tmp"/mem.db*
+    done
+    row "peak memory, $mode, scene $scene (MB)" "$e" "$b" diff
+done
+
+printf '%s\n' "figure|engine|bare|ratio|runs|spread" "${rows[@]}" | column -t -s '|'

@@ -76,3 +76,30 @@ TEST(PadMenus, NavigateConfirmAndGoBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a level the shoulder buttons step through the HUD's arrow slots: the bow takes the slot's type.
+TEST(PadMenus, ShoulderButtonsPickTheArrowSlots) {
+    auto dir = qftest::freshDir("pad_slots");
+    qftest::writeFile(dir / "in.jsonl", padTap(30, "\"rightshoulder\"") + padTap(34, "\"rightshoulder\"") +
+                                            padTap(38, "\"rightshoulder\"") + padTap(42, "\"leftshoulder\""));
+    auto r = qftest::runGame("--headless --scene 1 --frames 50 --input " + (dir / "in.jsonl").string() +
+                             " --prefs " + (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    Json d = Json::parse(qftest::readFile(dir / "d.json"));
+    std::string marked;
+    int index = -1;
+    for (const Json& o : d["objects"]) {
+        std::string path = o["path"];
+        if (path.find("ArrowSlots/Slot") != std::string::npos && path.ends_with("/Marker") &&
+            o["active"] == true)
+            marked += path.substr(path.find("/Slot") + 1, 5);
+        if (o["active"] == true && o["components"].contains("bowScript"))
+            index = o["components"]["bowScript"]["index"];
+    }
+    EXPECT_EQ(marked, "Slot2");  // on to 1, 2, 3, back to 2
+    EXPECT_EQ(index, 2);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/sdl/EventPump.h"
+#include "engine/sdl/HitEffects.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/UiSystem.h"
@@ -75,6 +76,7 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
         engine.addSystem(std::make_unique<SpriteLibrary>(engine));
         engine.addSystem(std::make_unique<UiSystem>(engine));
         auto& r = static_cast<RenderSystem&>(engine.addSystem(std::make_unique<RenderSystem>(engine)));
+        engine.addSystem(std::make_unique<HitEffects>(engine, r));
         return std::make_unique<HeadlessHost>(r);
     }
     std::unique_ptr<Window> window = Window::open(options.fullscreen.value_or(false), error);
@@ -87,6 +89,7 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
     engine.addSystem(std::make_unique<UiSystem>(engine));
     auto& r = static_cast<RenderSystem&>(
         engine.addSystem(std::make_unique<RenderSystem>(engine, std::move(window))));
+    engine.addSystem(std::make_unique<HitEffects>(engine, r));
     return std::make_unique<WindowHost>(engine, r);
 }
 

@@ -197,6 +197,17 @@ std::string RenderSystem::screenshot(const std::string& path) {
     return {};
 }
 
+void RenderSystem::addWorldOverlay(std::function<void(SDL_Renderer*)> overlay) {
+    worldOverlays_.push_back(std::move(overlay));
+}
+
+Affine RenderSystem::worldToTarget() const {
+    Affine m = CameraView::of(engine_).worldToTarget();
+    m.tx += worldShake_.x;
+    m.ty += worldShake_.y;
+    return m;
+}
+
 void RenderSystem::drawFrame(SDL_Renderer* r) {
     ensureCaches(r);
     CameraView view = CameraView::of(engine_);
@@ -207,11 +218,13 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
     // Plain-colour geometry blends by the draw mode; textures carry their own.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawWorld(r);
+    auto worldOverlays = worldOverlays_;
+    for (auto& o : worldOverlays) o(r);
 
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
-        painter.draw(l, l.world ? view.worldToTarget() * l.canvasToWorld : layoutToTarget());
+        painter.draw(l, l.world ? worldToTarget() * l.canvasToWorld : layoutToTarget());
     }
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
@@ -226,7 +239,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
     CameraView view = CameraView::of(engine_);
-    Affine toTarget = view.worldToTarget();
+    Affine toTarget = worldToTarget();
     float k = view.pixelsPerUnit();
 
     for (const WorldItem& item : items) {

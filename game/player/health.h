@@ -49,7 +49,7 @@ public:
 
 private:
     static constexpr float kHeavyHit = 100;       // hits at least this heavy shake the view
-    static constexpr float kNumberHeight = 2.0f;  // the damage number starts this far above the origin
+    static constexpr float kNumberHeight = 2.7f;  // the damage number starts this far above the origin
     void die();
     void payReward();
     void showHit(float amount);  // draw-only feedback

@@ -67,3 +67,34 @@ TEST(HitEffects, TheShakeMovesTheDrawingUntilItFadesOrIsSwitchedOff) {
 }
 
 }  // namespace
+
+#include "engine/sdl/Captions.h"
+
+namespace {
+
+// Captions follow the cues that are played, only the listed ones, only when switched on.
+TEST(Captions, ShowTheListedCuesWhenSwitchedOn) {
+    auto dir = qftest::freshDir("captions");
+    qftest::writeFile(
+        dir / "content/audio/captions.json",
+        R"({"captions": {"hit": "[thunk]", "knock": "[nock]", "die": "[groan]", "win": "[fanfare]"}})");
+    auto prefs = std::move(SqlitePrefs::open((dir / "p.db").string()).store);
+    qftest::RenderScene s((dir / "content").string());
+    s.engine.setPrefs(prefs.get());
+    auto& captions =
+        static_cast<Captions&>(s.engine.addSystem(std::make_unique<Captions>(s.engine, *s.render)));
+    auto play = [&](const char* cue) {
+        s.engine.diagnostics().cues.push_back({s.engine.time().frameCount, cue});
+    };
+    play("hit");
+    s.frame();
+    EXPECT_TRUE(captions.shown().empty()) << "off unless switched on";
+    prefs->setInt(Captions::kPref, 1);
+    for (const char* cue : {"hit", "shoot", "knock", "die", "win", "hit"}) play(cue);
+    s.frame();
+    EXPECT_EQ(captions.shown(), (std::vector<std::string>{"[groan]", "[fanfare]", "[thunk]"}));
+    for (int i = 0; i < 140; ++i) s.frame();
+    EXPECT_TRUE(captions.shown().empty());
+}
+
+}  // namespace

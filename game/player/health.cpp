@@ -80,17 +80,15 @@ void health::showHit(float amount) {
 }
 
 void health::payReward() {
+    if (!endMenu) return;
+    // Kills pay into the run's ledger. A scene without an end screen has no run to pay: the reward is
+    // dropped, so that endless waves are no coin farm.
     if (auto* fx = qf::feedback(engine()); fx && addcoin > 0) {
         qf::Vec3 p = position();
         fx->coins({p.x, p.y + 1}, std::clamp(addcoin / 5, 3, 10),
-                  endMenu && endMenu->coinTxt ? &endMenu->coinTxt->object() : nullptr);
+                  endMenu->coinTxt ? &endMenu->coinTxt->object() : nullptr);
     }
-    if (endMenu) {
-        endMenu->addCoin(addcoin);
-    } else if (engine().hasPrefs()) {
-        // A scene without an end screen still pays its kills into the balance.
-        coin::Instance(engine().prefs()).addCoins(addcoin);
-    }
+    endMenu->addCoin(addcoin);
 }
 
 void health::switchOffColliders() {

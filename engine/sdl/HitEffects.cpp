@@ -190,7 +190,7 @@ void HitEffects::drawWorld(SDL_Renderer* r) {
         for (int i = 0; i < 5; ++i) {
             float dx = wobble(p.seed, i) * 0.35f, dy = 0.1f + 0.25f * std::fabs(wobble(p.seed, i + 5));
             Vec2 q = at + Vec2{dx, -dy} * (ppu * easeOut(k));
-            sprite(r, "fx/smoke", q, ppu * (0.25f + 0.35f * k), float(i) * 70 + age * 40, (1 - k) * 0.8f);
+            sprite(r, "fx/smoke", q, ppu * (0.4f + 0.5f * k), float(i) * 70 + age * 40, (1 - k) * 0.85f);
         }
     }
 

@@ -15,8 +15,10 @@ public:
     std::vector<Ref<Object>> buttons;  // objects carrying a Button, in order
     std::string previousButton = "leftshoulder", nextButton = "rightshoulder";  // gamepad, SDL's names
     std::string previousKey = "q", nextKey = "e";                               // keyboard
-    int current = 0;                                                            // the entry pressed last
+    std::string previousKeyPref, nextKeyPref;  // string preferences holding rebound keys; read at start
+    int current = 0;                           // the entry pressed last
 
+    void start() override;
     void update() override;
     // Presses the entry `step` places on from `current` that takes a press; false when none does.
     bool stepBy(int step);

@@ -173,6 +173,13 @@ bool ScriptInput::takeKeyPress(const std::string& name) {
     return keys_.take(name);
 }
 
+std::string ScriptInput::takeAnyKeyPress() {
+    sync();
+    for (const std::string& name : keys_.pressedKeys())
+        if (name.rfind("gamepad ", 0) != 0 && keys_.take(name)) return name;
+    return "";
+}
+
 Vec2 ScriptInput::stick() const {
     sync();
     Vec2 d = deviceStick();

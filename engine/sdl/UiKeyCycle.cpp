@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/KeyBinding.h"
 #include "platform/UI.h"
 
 namespace qf {
@@ -9,8 +10,14 @@ namespace qf {
 QF_REGISTER(KeyCycle)
 
 void KeyCycle::reflect(TypeBuilder<KeyCycle>& t) {
-    QF_FIELDS(t, buttons, previousButton, nextButton, previousKey, nextKey, current);
+    QF_FIELDS(t, buttons, previousButton, nextButton, previousKey, nextKey, previousKeyPref, nextKeyPref,
+              current);
     t.op("stepBy", &KeyCycle::stepBy);
+}
+
+void KeyCycle::start() {
+    previousKey = KeyBinding::reboundKey(engine(), previousKeyPref, previousKey);
+    nextKey = KeyBinding::reboundKey(engine(), nextKeyPref, nextKey);
 }
 
 bool KeyCycle::stepBy(int step) {

@@ -44,3 +44,37 @@ TEST(AccessSettings, SwitchesSurviveARestart) {
 }
 
 }  // namespace
+
+// The UI size steps 100% -> 120% -> 80% in the settings panel; after a restart the level's corner controls
+// and the joystick's finger area have that size.
+TEST(AccessSettings, UiScaleSurvivesARestart) {
+    auto dir = qftest::freshDir("ui_scale");
+    std::string prefs = (dir / "p.db").string(), dump = (dir / "d.json").string();
+    qftest::writeFile(dir / "menu.jsonl",
+                      "{\"frame\": 5, \"press\": \"SettingsTab\"}\n"
+                      "{\"frame\": 10, \"press\": \"ScaleButton\"}\n"
+                      "{\"frame\": 12, \"press\": \"ScaleButton\"}\n");
+    auto r = qftest::runGame("--headless --scene 0 --frames 20 --input " + (dir / "menu.jsonl").string() +
+                             " --prefs " + prefs + " --dump " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    Json menu = Json::parse(qftest::readFile(dir / "d.json"));
+    EXPECT_FLOAT_EQ(menu["prefs"]["uiScale"].get<float>(), 0.8f);
+    EXPECT_EQ(labelOf(menu, "ScaleButton"), "UI size: 80%");
+
+    r = qftest::runGame("--headless --scene 1 --frames 5 --prefs " + prefs + " --dump " + dump);
+    ASSERT_EQ(r.code, 0) << r.output;
+    Json play = Json::parse(qftest::readFile(dir / "d.json"));
+    bool sawStick = false, sawJump = false;
+    for (const Json& o : play["objects"]) {
+        if (o["path"] == "Game/HUD/Joystick") {
+            sawStick = true;
+            EXPECT_NEAR(o["components"]["Joystick"]["areaMax"][0].get<float>(), 380 * 0.8f, 0.01f);
+            EXPECT_NEAR(o["components"]["Joystick"]["areaMax"][1].get<float>(), 400 * 0.8f, 0.01f);
+        }
+        if (o["path"] == "Game/HUD/JumpButton") {
+            sawJump = true;
+            EXPECT_NEAR(o["scale"][0].get<float>(), 0.8f, 0.01f);
+        }
+    }
+    EXPECT_TRUE(sawStick && sawJump);
+}

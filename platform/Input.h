@@ -36,8 +36,13 @@ public:
     // Went down this frame and nobody took it yet: the first caller gets it, so one press of a key
     // presses one thing (Escape that opens the pause panel does not also close it).
     virtual bool takeKeyPress(const std::string& name) { return keyPressed(name); }
+    // Takes the first keyboard key (not a gamepad button) that went down this frame and nobody took:
+    // its name, or "" when there is none. A key being rebound listens this way.
+    virtual std::string takeAnyKeyPress() { return ""; }
     // The gamepad's left stick, or the joystick an input file holds: each axis in -1..1, up positive.
     virtual Vec2 stick() const { return {}; }
+    // The finger the gamepad's right stick holds down to aim (see engine/core/PadState.h), or -1.
+    virtual int padAimFinger() const { return -1; }
 };
 
 }  // namespace qf

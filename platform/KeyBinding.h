@@ -10,14 +10,21 @@
 
 namespace qf {
 
+class Engine;
+
 class KeyBinding : public Component {
 public:
-    std::string key;     // keyboard key, SDL's name in lower case ("space", "escape")
-    std::string button;  // gamepad button, SDL's name ("a", "start")
+    std::string key;      // keyboard key, SDL's name in lower case ("space", "escape")
+    std::string button;   // gamepad button, SDL's name ("a", "start")
+    std::string keyPref;  // the string preference a rebound key is kept in ("keyJump"); read at start
+
+    // The key stored under `pref`, or `fallback` when none is (or `pref` is empty).
+    static std::string reboundKey(Engine& e, const std::string& pref, const std::string& fallback);
 
     static void reflect(TypeBuilder<KeyBinding>& t);
     // Went down in this frame.
     bool triggered() const;
+    void start() override;
     void update() override;
     void onEnable() override;
 

@@ -184,11 +184,13 @@ private:
 };
 
 // Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up and Down (W and
-// S, the pad's d-pad) move the focus through the interactable buttons below it, in tree order, and Enter
-// or Space (the pad's A) press the focused one. The focus starts on the first of them each time the panel
-// shows.
+// S, the pad's d-pad; Left and Right too) move the focus through the interactable buttons below it, in
+// tree order, Enter or Space (the pad's A) press the focused one, and B or Backspace press `back`. The focus
+// starts on the first of them each time the panel shows.
 class ButtonFocus : public Component {
 public:
+    Ref<Button> back;  // pressed by the pad's B or Backspace (the panel's way back); may be unset
+
     static void reflect(TypeBuilder<ButtonFocus>& t);
     Button* focused() const { return focused_.get(); }
 

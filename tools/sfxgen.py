@@ -569,6 +569,18 @@ def sfx_checkpoint(rng):
     return out
 
 
+def sfx_star(rng):
+    # a star picked up: a quick upward twinkle of three bells and a shimmer
+    n = samples(1.0)
+    out = [0.0] * n
+    for k, m in enumerate((88, 95, 100)):
+        mix_into(out, bell(midi_hz(m), 0.55), 0.045 * k, 0.7 if k < 2 else 0.9)
+    for _ in range(10):
+        f = rng.uniform(5000.0, 9000.0)
+        mix_into(out, bell(f, 0.15, ((1.0, 1.0, 1.0),)), rng.uniform(0.05, 0.4), rng.uniform(0.04, 0.1))
+    return out
+
+
 def brass(m, dur, rng, bright=1.0, vib=0.0):
     """Bright brass-like note: saw partials through an opening low-pass."""
     n = samples(dur + 0.15)
@@ -799,6 +811,7 @@ CUES = {
     "win": (sfx_win, 0.0, False, "wav"),
     "defeat": (sfx_defeat, -1.0, False, "wav"),
     "checkpoint": (sfx_checkpoint, -2.0, False, "wav"),
+    "star": (sfx_star, -3.0, False, "wav"),
     "shoot": (sfx_shoot, 0.0, False, "wav"),
     "hit": (sfx_hit, 0.0, False, "wav"),
     "fire": (sfx_fire, -1.0, False, "wav"),

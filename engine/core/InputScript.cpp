@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/PadState.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -19,10 +20,11 @@ const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
 
 std::string checkEvent(const Json& j, ScriptEvent& ev) {
     std::vector<std::string> kinds;
-    for (const char* k : {"touch", "press", "joystick", "key", "call", "dt"})
+    for (const char* k : {"touch", "press", "joystick", "key", "pad", "call", "dt"})
         if (j.contains(k)) kinds.push_back(k);
     if (kinds.size() != 1)
-        return "expected exactly one of \"touch\", \"press\", \"joystick\", \"key\", \"call\" or \"dt\"";
+        return "expected exactly one of \"touch\", \"press\", \"joystick\", \"key\", \"pad\", \"call\" or "
+               "\"dt\"";
     ev.kind = kinds[0];
     const Json& v = j[ev.kind];
     for (auto& [key, _] : j.items())
@@ -52,6 +54,9 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
         if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || !v.contains("down") ||
             !v["down"].is_boolean())
             return "key: expected {\"name\": \"space\", \"down\": true}";
+    } else if (ev.kind == "pad") {
+        PadState pad;
+        if (std::string err = PadState::fromJson(v, pad); !err.empty()) return err;
     } else if (ev.kind == "call") {
         if (!v.is_string()) return "call: expected \"Type.operation\"";
         std::string s = v.get<std::string>();

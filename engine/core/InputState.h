@@ -57,6 +57,7 @@ public:
     // Pressed this frame and not taken before in it.
     bool take(const std::string& name) { return pressed(name) && taken_.insert(name).second; }
     const std::set<std::string>& heldKeys() const { return held_; }
+    const std::set<std::string>& pressedKeys() const { return pressed_; }
 
 private:
     std::set<std::string> held_, pressed_, released_, taken_;

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Prefs.h"
 #include "platform/UI.h"
 
 namespace qf {
@@ -11,7 +12,17 @@ namespace qf {
 QF_REGISTER(KeyBinding)
 
 void KeyBinding::reflect(TypeBuilder<KeyBinding>& t) {
-    QF_FIELDS(t, key, button);
+    QF_FIELDS(t, key, button, keyPref);
+}
+
+std::string KeyBinding::reboundKey(Engine& e, const std::string& pref, const std::string& fallback) {
+    if (pref.empty() || !e.hasPrefs()) return fallback;
+    std::string k = e.prefs().getString(pref, "");
+    return k.empty() ? fallback : k;
+}
+
+void KeyBinding::start() {
+    key = reboundKey(engine(), keyPref, key);
 }
 
 bool KeyBinding::triggered() const {

@@ -34,13 +34,81 @@ void ScriptInput::sync() const {
 void ScriptInput::focusLost() const {
     touches_.cancelAll();
     keys_.releaseAll();
+    aim_ = {};
 }
 
 void ScriptInput::beginFrame(Engine&) {
     sync();
+    aimFrameStart();
+}
+
+void ScriptInput::applyPad(const PadState& pad) {
+    sync();
+    for (const std::string& b : pad_.buttons)
+        if (!pad.buttons.count(b)) keys_.set("gamepad " + b, false);
+    for (const std::string& b : pad.buttons)
+        if (!pad_.buttons.count(b)) keys_.set("gamepad " + b, true);
+    pad_ = pad;
+    aimStickMoved();
+}
+
+// The aiming finger follows the stick as its changes come (a line, a device event); only its first
+// movement at the anchor and its first placement wait for a frame start after the step before, so that a
+// window's events and their replayed lines give the same touch lists.
+void ScriptInput::aimStickMoved() {
+    Vec2 r = pad_.right();
+    float m = r.length();
+    if (aim_.down && !touches_.isDown(kPadAimSource)) aim_ = {};  // cancelled under it (focus lost)
+    if (!aim_.down) {
+        if (m < kAimStart) return;
+        aim_ = {};
+        aim_.finger = touches_.freeFingerId();
+        if (!touches_.down(kPadAimSource, aim_.finger, kAimAnchor)) return;
+        aim_.down = true;
+        aim_.at = kAimAnchor;
+        aim_.since = engine_.time().frameCount;
+        aim_.lastDeflection = m;
+        return;
+    }
+    if (m < kAimEnd) {
+        touches_.up(kPadAimSource, aim_.at);
+        aim_.down = false;
+        return;
+    }
+    if (aim_.stage == Aim::Placed && m >= aim_.lastDeflection - kAimLetGo) {
+        aim_.at = kAimAnchor + r * kAimRadius;
+        touches_.move(kPadAimSource, aim_.at);
+    }
+    // else the stick is springing back: the finger keeps the draw until it lifts
+    aim_.lastDeflection = m;
+}
+
+void ScriptInput::aimFrameStart() {
+    if (!aim_.down || aim_.since >= engine_.time().frameCount) return;
+    if (!touches_.isDown(kPadAimSource)) {
+        aim_ = {};
+        return;
+    }
+    aim_.since = engine_.time().frameCount;
+    if (aim_.stage == Aim::Down) {
+        // A first movement where the finger went down: the drag is measured from the anchor.
+        touches_.move(kPadAimSource, kAimAnchor, true);
+        aim_.stage = Aim::Latched;
+    } else if (aim_.stage == Aim::Latched) {
+        aim_.stage = Aim::Placed;
+        aim_.at = kAimAnchor + pad_.right() * kAimRadius;
+        touches_.move(kPadAimSource, aim_.at);
+        aim_.lastDeflection = pad_.right().length();
+    }
 }
 
 bool ScriptInput::scriptEvent(Engine&, const ScriptEvent& ev) {
+    if (ev.kind == "pad") {
+        PadState pad;
+        if (std::string err = PadState::fromJson(ev.data, pad); !err.empty()) throw std::runtime_error(err);
+        applyPad(pad);
+        return true;
+    }
     if (ev.kind != "touch" && ev.kind != "key" && ev.kind != "joystick") return false;
     sync();
     const auto& d = ev.data;
@@ -105,10 +173,19 @@ bool ScriptInput::takeKeyPress(const std::string& name) {
     return keys_.take(name);
 }
 
+std::string ScriptInput::takeAnyKeyPress() {
+    sync();
+    for (const std::string& name : keys_.pressedKeys())
+        if (name.rfind("gamepad ", 0) != 0 && keys_.take(name)) return name;
+    return "";
+}
+
 Vec2 ScriptInput::stick() const {
     sync();
     Vec2 d = deviceStick();
-    return d.x != 0 || d.y != 0 ? d : scriptStick_;
+    if (d.x != 0 || d.y != 0) return d;
+    Vec2 p = pad_.left();
+    return p.x != 0 || p.y != 0 ? p : scriptStick_;
 }
 
 void ScriptInput::injectTap(Vec2 layoutPixel) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/InputState.h"
+#include "engine/core/PadState.h"
 #include "engine/sdl/UiTap.h"
 #include "platform/Input.h"
 
@@ -27,8 +28,11 @@ public:
     bool keyPressed(const std::string& name) const override;
     bool keyReleased(const std::string& name) const override;
     bool takeKeyPress(const std::string& name) override;
+    std::string takeAnyKeyPress() override;
     Vec2 stick() const override;
+    int padAimFinger() const override { return aim_.down ? aim_.finger : -1; }
     void injectTap(Vec2 layoutPixel) override;
+    const PadState& pad() const { return pad_; }
 
 protected:
     // Starts this frame's lists the first time anything reads or feeds them in a frame.
@@ -36,6 +40,9 @@ protected:
     // The window lost focus: every finger is cancelled and every key let go.
     virtual void focusLost() const;
     virtual Vec2 deviceStick() const { return {}; }
+    // The pad's new state: its buttons as "gamepad " keys, its left stick as the stick, its right stick
+    // as the aiming finger (from the next frame start on).
+    void applyPad(const PadState& pad);
 
     Engine& engine_;
     mutable TouchTracker touches_;
@@ -44,6 +51,20 @@ protected:
 
 private:
     static constexpr int64_t kTapSources = int64_t(1) << 48;
+    static constexpr int64_t kPadAimSource = int64_t(1) << 52;
+    struct Aim {
+        enum Stage { Down, Latched, Placed };
+        bool down = false;
+        Stage stage = Down;
+        int finger = -1;
+        Vec2 at;
+        float lastDeflection = 0;
+        int64_t since = 0;  // frame of the last step
+    };
+    void aimStickMoved();
+    void aimFrameStart();
+    PadState pad_;
+    mutable Aim aim_;
     mutable int64_t frame_ = -1;
     mutable bool focused_ = true;
     int64_t nextTap_ = 0;

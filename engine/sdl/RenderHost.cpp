@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/sdl/Captions.h"
 #include "engine/sdl/EventPump.h"
+#include "engine/sdl/HitEffects.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/UiSystem.h"
@@ -75,6 +77,8 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
         engine.addSystem(std::make_unique<SpriteLibrary>(engine));
         engine.addSystem(std::make_unique<UiSystem>(engine));
         auto& r = static_cast<RenderSystem&>(engine.addSystem(std::make_unique<RenderSystem>(engine)));
+        engine.addSystem(std::make_unique<HitEffects>(engine, r));
+        engine.addSystem(std::make_unique<Captions>(engine, r));
         return std::make_unique<HeadlessHost>(r);
     }
     std::unique_ptr<Window> window = Window::open(options.fullscreen.value_or(false), error);
@@ -87,6 +91,8 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
     engine.addSystem(std::make_unique<UiSystem>(engine));
     auto& r = static_cast<RenderSystem&>(
         engine.addSystem(std::make_unique<RenderSystem>(engine, std::move(window))));
+    engine.addSystem(std::make_unique<HitEffects>(engine, r));
+    engine.addSystem(std::make_unique<Captions>(engine, r));
     return std::make_unique<WindowHost>(engine, r);
 }
 

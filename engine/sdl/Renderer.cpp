@@ -245,15 +245,27 @@ std::string RenderSystem::screenshot(const std::string& path) {
     return {};
 }
 
+void RenderSystem::addWorldOverlay(std::function<void(SDL_Renderer*)> overlay) {
+    worldOverlays_.push_back(std::move(overlay));
+}
+
+Affine RenderSystem::worldToTarget() const {
+    Affine m = CameraView::of(engine_).worldToTarget();
+    m.tx += worldShake_.x;
+    m.ty += worldShake_.y;
+    return m;
+}
+
 void RenderSystem::drawFrame(SDL_Renderer* r) {
     ensureCaches(r);
-    CameraView view = CameraView::of(engine_);
     drawWorld(r);
+    auto worldOverlays = worldOverlays_;
+    for (auto& o : worldOverlays) o(r);
 
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
-        painter.draw(l, l.world ? view.worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld
+        painter.draw(l, l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld
                                 : layoutToTarget());
     }
     auto overlays = overlays_;
@@ -269,7 +281,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
     CameraView view = CameraView::of(engine_);
-    Affine toTarget = view.worldToTarget();
+    Affine toTarget = worldToTarget();
     float k = view.pixelsPerUnit();
 
     // The layers riding on the camera come first; composed, they also stand for the clear.

@@ -34,6 +34,14 @@ public:
     void render(Engine& e) override;
     // Drawn after the UI, before presenting, in render-target pixels (1920 x 1080, origin top-left).
     void addOverlay(std::function<void(SDL_Renderer*)> overlay);
+    // Drawn over the world, under the canvases, in render-target pixels (draw-only effects).
+    void addWorldOverlay(std::function<void(SDL_Renderer*)> overlay);
+    // A draw-only offset of the world and its canvases, in target pixels (the camera shake): the camera,
+    // touches and the game never see it.
+    void setWorldShake(Vec2 pixels) { worldShake_ = pixels; }
+    Vec2 worldShake() const { return worldShake_; }
+    // The camera's world-to-target map with that offset.
+    Affine worldToTarget() const;
     // Writes a PNG of the last frame (headless: of the current state, drawn now). Returns an error or "".
     std::string screenshot(const std::string& path);
     // Headless: draws the current state and returns the surface it went into (owned here).
@@ -66,6 +74,8 @@ private:
     bool ownManifestLoaded_ = false;
     std::set<std::string> reported_;
     std::vector<std::function<void(SDL_Renderer*)>> overlays_;
+    std::vector<std::function<void(SDL_Renderer*)>> worldOverlays_;
+    Vec2 worldShake_;
     GeometryBatch batch_;
     BackgroundComposite composite_;
     int framesDrawn_ = 0;

@@ -61,12 +61,14 @@ bool SdlInput::heldForAdvert() {
         }
         sources_.clear();  // their later motion and lifting are not ours
         for (const std::string& k : std::set<std::string>(deviceKeys_)) key(k, false);
-        if (stick_ != Vec2{}) {
-            stick_ = {};
-            record({{"joystick", {0, 0}}});
+        if (!(pad() == PadState{})) {
+            record({{"pad", PadState{}.toJson()}});
+            applyPad(PadState{});
         }
     }
+    bool was = advertHold_;
     advertHold_ = showing;
+    if (was && !showing) padChanged();  // the pad as it is now, kept while the advert showed
     return showing;
 }
 
@@ -92,16 +94,20 @@ void SdlInput::handleEvent(const SDL_Event& ev) {
             if (auto it = pads_.find(ev.cdevice.which); it != pads_.end()) {
                 SDL_GameControllerClose(it->second);
                 pads_.erase(it);
-                axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-                axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+                device_ = {};
+                padChanged();
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (held) break;
             if (const char* b =
-                    SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button)))
-                key(std::string("gamepad ") + b, ev.type == SDL_CONTROLLERBUTTONDOWN);
+                    SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button))) {
+                if (ev.type == SDL_CONTROLLERBUTTONDOWN)
+                    device_.buttons.insert(b);
+                else
+                    device_.buttons.erase(b);
+                padChanged();
+            }
             break;
         case SDL_CONTROLLERAXISMOTION:
             axis(ev.caxis.axis, ev.caxis.value);
@@ -156,21 +162,22 @@ void SdlInput::key(const std::string& name, bool down) {
 }
 
 void SdlInput::axis(int which, Sint16 value) {
-    float v = std::max(-1.0f, float(value) / 32767.0f);
-    if (which == SDL_CONTROLLER_AXIS_LEFTX)
-        axisX_ = v;
-    else if (which == SDL_CONTROLLER_AXIS_LEFTY)
-        axisY_ = -v;  // SDL's y points down
-    else
+    static const int kAxes[] = {SDL_CONTROLLER_AXIS_LEFTX,       SDL_CONTROLLER_AXIS_LEFTY,
+                                SDL_CONTROLLER_AXIS_RIGHTX,      SDL_CONTROLLER_AXIS_RIGHTY,
+                                SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
+    for (int a = 0; a < PadState::AxisCount; ++a) {
+        if (kAxes[a] != which) continue;
+        float v = clamp(float(value) / 32767.0f, a >= PadState::LeftTrigger ? 0.f : -1.f, 1.f);
+        device_.axes[size_t(a)] = std::round(v * 100) / 100;
+        padChanged();
         return;
-    if (advertHold_) return;  // the raw axes are kept, so the stick reads right at its next motion
-    Vec2 s{axisX_, axisY_};
-    if (s.length() < kStickDeadZone) s = {};
-    // Hundredths, so that a replay of the recorded lines reads exactly the same values.
-    s = {std::round(clamp(s.x, -1, 1) * 100) / 100, std::round(clamp(s.y, -1, 1) * 100) / 100};
-    if (s == stick_) return;
-    stick_ = s;
-    record({{"joystick", {floatToJson(s.x), floatToJson(s.y)}}});
+    }
+}
+
+void SdlInput::padChanged() {
+    if (advertHold_ || device_ == pad()) return;
+    record({{"pad", device_.toJson()}});
+    applyPad(device_);
 }
 
 void SdlInput::focusLost() const {

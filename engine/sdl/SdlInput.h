@@ -32,12 +32,13 @@ public:
 
 protected:
     void focusLost() const override;
-    Vec2 deviceStick() const override { return stick_; }
 
 private:
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
     void key(const std::string& name, bool down);
     void axis(int which, Sint16 value);
+    // The devices' pad changed: record it as a "pad" line and play it through the same path a replay takes.
+    void padChanged();
     // While a video advert is on screen the game gets nothing from the devices: the fingers and keys
     // held when it appears are let go, and later events are dropped until it is gone.
     bool heldForAdvert();
@@ -51,8 +52,7 @@ private:
     std::map<std::pair<int64_t, int64_t>, int64_t> sources_;  // (device, finger) -> tracker source
     int64_t nextSource_ = int64_t(1) << 40;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
-    float axisX_ = 0, axisY_ = 0;
-    Vec2 stick_;
+    PadState device_;  // every pad together, axes in hundredths so that a replay reads the same values
 };
 
 }  // namespace qf

@@ -9,7 +9,9 @@ namespace qf {
 
 QF_REGISTER(ButtonFocus)
 
-void ButtonFocus::reflect(TypeBuilder<ButtonFocus>&) {}
+void ButtonFocus::reflect(TypeBuilder<ButtonFocus>& t) {
+    QF_FIELDS(t, back);
+}
 
 namespace {
 bool took(Input& in, std::initializer_list<const char*> keys) {
@@ -56,10 +58,15 @@ void ButtonFocus::update() {
     if (shownFrame_ == engine().time().frameCount || !engine().hasInput()) return;
     Input& in = engine().input();
     long n = long(list.size()), i = long(at - list.begin());
-    if (took(in, {"up", "w", "gamepad dpup"})) focus(list[size_t((i + n - 1) % n)]);
-    if (took(in, {"down", "s", "gamepad dpdown"})) focus(list[size_t((i + 1) % n)]);
-    if (took(in, {"return", "keypad enter", "space", "gamepad a"}))
+    // Left and right step too, for rows of buttons (tabs, level tiles).
+    if (took(in, {"up", "w", "gamepad dpup", "left", "gamepad dpleft"})) focus(list[size_t((i + n - 1) % n)]);
+    if (took(in, {"down", "s", "gamepad dpdown", "right", "gamepad dpright"}))
+        focus(list[size_t((i + 1) % n)]);
+    if (took(in, {"return", "keypad enter", "space", "gamepad a"})) {
         if (Button* b = focused_.get()) b->press();
+    } else if (took(in, {"gamepad b", "backspace"})) {
+        if (Button* b = back.get(); b && b->isActiveAndEnabled() && b->interactable) b->press();
+    }
 }
 
 }  // namespace qf

@@ -74,6 +74,7 @@ bool UiSystem::pointerOverUi(Vec2 p) const {
 }
 
 bool UiSystem::fingerOnUi(int id) const {
+    if (engine_.hasInput() && engine_.input().padAimFinger() == id) return false;  // the right stick aims
     for (const Finger& f : fingers_)
         if (f.id == id) return f.onUi;
     // A finger that went down this frame, asked about before the UI has seen it.
@@ -208,8 +209,10 @@ void UiSystem::handleTouches() {
     for (Finger& f : fingers_) f.seen = false;
     std::vector<Button*> clicked;
     int count = in.touchCount();
+    int padFinger = in.padAimFinger();
     for (int i = 0; i < count; ++i) {
         Touch t = in.getTouch(i);
+        if (t.fingerId == padFinger) continue;  // the right stick's aiming finger presses nothing
         auto it = std::find_if(fingers_.begin(), fingers_.end(),
                                [&](const Finger& f) { return f.id == t.fingerId; });
         if (it == fingers_.end()) {

@@ -9,6 +9,7 @@
 #include "game/enemies/enemyMovement.h"
 #include "game/player/health.h"
 #include "platform/Engine.h"
+#include "platform/Feedback.h"
 #include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
@@ -124,6 +125,7 @@ void arrow::onCollisionEnter(const qf::Contact& c) {
         if (c.other) hitEnemy(*c.other);
     } else {
         play("hit");
+        if (auto* fx = qf::feedback(engine())) fx->puff(c.point);  // dust where it struck
     }
     engine().destroy(object());
 }

@@ -5,6 +5,7 @@
 
 #include "game/archery/arrow.h"
 #include "game/archery/touchCodec.h"
+#include "game/flow/hudScale.h"
 #include "game/flow/mainMenu.h"
 #include "game/player/TimeManeger.h"
 #include "game/player/health.h"
@@ -67,6 +68,7 @@ bool bowScript::faceleft() const {
 }
 
 void bowScript::start() {
+    uiScale_ = hudScale::stored(engine());
     points.assign(size_t(std::max(0, numberOfPoints)), {});
     bowStringPosition = {kStringTop, kStringMiddle, kStringBottom};
     if (bowString) bowStringLine = bowString->getComponent<qf::LineRenderer>();
@@ -123,7 +125,7 @@ void bowScript::selectFinger() {
         if (touch.phase == qf::TouchPhase::Began) check = true;
         // One touch seen while disarmed closes the selection for the rest of the frame.
         free = free && check;
-        if (!free || !inAimingArea(touch.rawPosition)) continue;
+        if (!free || !inAimingArea(touch.rawPosition, uiScale_)) continue;
         // A finger that went down on a button presses it and never draws (a wobble on pause or on the
         // dots toggle looses nothing); its beginning still ends this frame's selection like any other.
         if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))

@@ -26,9 +26,15 @@ class bowScript : public qf::Component {
 public:
     // The aiming area in pixels of the 1920 x 1080 layout: touches below `kAreaTop` in the bottom-left
     // (joystick) or bottom-right (buttons) corner are left alone.
+    // At a UI scale other than 1 the corners scale with the controls (see hudScale).
     static constexpr float kAreaLeft = 500, kAreaRight = 1420, kAreaTop = 400;
-    static bool inAimingArea(qf::Vec2 raw) {
-        return (raw.x > kAreaLeft && raw.x < kAreaRight) || raw.y > kAreaTop;
+    static float areaLeft(float uiScale) { return kAreaLeft * uiScale; }
+    static float areaRight(float uiScale) {
+        return qf::kLayoutWidth - (qf::kLayoutWidth - kAreaRight) * uiScale;
+    }
+    static float areaTop(float uiScale) { return kAreaTop * uiScale; }
+    static bool inAimingArea(qf::Vec2 raw, float uiScale = 1) {
+        return (raw.x > areaLeft(uiScale) && raw.x < areaRight(uiScale)) || raw.y > areaTop(uiScale);
     }
 
     bowScript() = default;
@@ -77,8 +83,11 @@ public:
 
     static void reflect(qf::TypeBuilder<bowScript>& t);
 
+    float uiScale() const { return uiScale_; }  // read at start
+
 private:
     friend struct bowScriptProbe;  // tests read the working state
+    float uiScale_ = 1;
     void selectFinger();
     void release();
     void placePoints();

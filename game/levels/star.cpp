@@ -1,10 +1,11 @@
 #include "game/levels/star.h"
 
-#include "platform/Registry.h"
-
+#include "game/audio/audioManage.h"
 #include "game/flow/endMenu.h"
 #include "game/levels/contactParty.h"
 #include "platform/Engine.h"
+#include "platform/Feedback.h"
+#include "platform/Registry.h"
 
 namespace game {
 
@@ -23,6 +24,9 @@ void star::onTriggerEnter(const qf::Contact& c) {
     if (iscolect || !touchedByLiving(c, "Player")) return;
     iscolect = true;
     if (endMenu) endMenu->addStars(1);
+    // A sparkle where it was and a chime: nothing of the game's state.
+    if (auto* fx = qf::feedback(engine())) fx->sparkle({position().x, position().y});
+    if (auto* audio = audioManage::Instance()) audio->play("star");
     object().setActive(false);
 }
 

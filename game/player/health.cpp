@@ -14,7 +14,9 @@
 #include "game/progress/coin.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Feedback.h"
 #include "platform/Physics.h"
+#include "platform/UI.h"
 
 namespace game {
 
@@ -42,9 +44,11 @@ void health::start() {
 
 void health::reduceHealth(float amount) {
     engine().log().error(qf::floatText(amount));
+    bool wasDead = dead;
     healthAmount = std::clamp(healthAmount - amount, 0.0f, std::max(0.0f, maxHealthAmount));
     if (heathbar) heathbar->setHealth(healthAmount);
     if (healthAmount <= 0 && !dead) die();
+    if (!wasDead && amount > 0) showHit(amount);
     if (amount > 30 && !dead) playCue("hurt");
 }
 
@@ -64,10 +68,29 @@ void health::die() {
     switchOffColliders();
 }
 
+void health::showHit(float amount) {
+    qf::Feedback* fx = qf::feedback(engine());
+    if (!fx) return;
+    qf::Vec3 p = position();
+    fx->flash(object());
+    bool kill = dead && !isPlayer;
+    fx->damageNumber({p.x, p.y + kNumberHeight}, amount, kill || amount >= kHeavyHit);
+    if (kill)
+        fx->shake(1.0f);
+    else if (amount >= kHeavyHit || isPlayer)
+        fx->shake(0.5f);
+}
+
 void health::payReward() {
+    if (!endMenu) return;
     // Kills pay into the run's ledger. A scene without an end screen has no run to pay: the reward is
     // dropped, so that endless waves are no coin farm.
-    if (endMenu) endMenu->addCoin(addcoin);
+    if (auto* fx = qf::feedback(engine()); fx && addcoin > 0) {
+        qf::Vec3 p = position();
+        fx->coins({p.x, p.y + 1}, std::clamp(addcoin / 5, 3, 10),
+                  endMenu->coinTxt ? &endMenu->coinTxt->object() : nullptr);
+    }
+    endMenu->addCoin(addcoin);
 }
 
 void health::switchOffColliders() {

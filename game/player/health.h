@@ -47,8 +47,11 @@ public:
     static void reflect(qf::TypeBuilder<health>& t);
 
 private:
+    static constexpr float kHeavyHit = 100;       // hits at least this heavy shake the view
+    static constexpr float kNumberHeight = 2.7f;  // the damage number starts this far above the origin
     void die();
     void payReward();
+    void showHit(float amount);  // draw-only feedback
     void switchOffColliders();
     void freeze();
     void playCue(const char* cue);

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
 #include "platform/KeyBinding.h"
+#include "platform/KeyCycle.h"
 #include "platform/Registry.h"
 #include "platform/UI.h"
 
@@ -132,6 +133,55 @@ TEST(KeyBinding, KeyOrGamepadButtonPressesTheButton) {
     q.next = {key("gamepad a", false), key("escape", true)};
     e.frame(kFrame);
     EXPECT_EQ(counter.presses, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The shoulder buttons step through a row of slot buttons, skipping one that takes no press, wrapping.
+TEST(KeyCycle, ShoulderButtonsStepThroughTheRow) {
+    Engine e;
+    e.addSystem(std::make_unique<ScriptInput>(e));
+    auto& bar = e.createObject("Slots");
+    auto& cycle = bar.addComponent<KeyCycle>();
+    std::vector<Counter*> counters;
+    std::vector<Button*> buttons;
+    for (int i = 0; i < 4; ++i) {
+        auto& slot = e.createObject("Slot" + std::to_string(i), &bar);
+        counters.push_back(&slot.addComponent<Counter>());
+        auto& b = slot.addComponent<Button>();
+        UiBinding bind;
+        bind.target = slot;
+        bind.component = "Counter";
+        bind.operation = "bump";
+        b.onClick.push_back(bind);
+        buttons.push_back(&b);
+        cycle.buttons.push_back(slot);
+    }
+    buttons[2]->interactable = false;  // a slot whose arrows ran out
+    struct Queue : EngineSystem {
+        std::vector<ScriptEvent> next;
+        void beginFrame(Engine& e) override {
+            for (auto& l : next) e.dispatchScriptEvent(l);
+            next.clear();
+        }
+    };
+    auto& q = static_cast<Queue&>(e.addSystem(std::make_unique<Queue>()));
+    std::string order;
+    auto step = [&](const char* name) {
+        q.next = {key(name, true)};
+        e.frame(kFrame);
+        q.next = {key(name, false)};
+        e.frame(kFrame);
+        order += std::to_string(cycle.current);
+    };
+    for (const char* s : {"gamepad rightshoulder", "gamepad rightshoulder", "gamepad rightshoulder", "e",
+                          "gamepad leftshoulder", "q"})
+        step(s);
+    EXPECT_EQ(order, "130103");  // on: 1, 3 (2 is out), 0 (wrapped), 1; back: 0, 3 (wrapped)
+    EXPECT_EQ(counters[2]->presses, 0);
+    EXPECT_EQ(counters[1]->presses, 2);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Every scene of the build list, in its own layout and with the controls swapped between the hands: the
-// joystick's finger area and every control at the bottom of the screen stay inside the corners that the
-// bow's aiming area leaves alone.
+// Every scene of the build list at each UI scale, in its own layout and with the controls swapped between
+// the hands: the joystick's finger area and every control at the bottom of the screen stay inside the
+// corners that the bow's aiming area leaves alone.
 #include <gtest/gtest.h>
 
 #include "FlowLevel.h"
@@ -17,16 +17,16 @@ struct Rect {
     qf::Vec2 min, max;
 };
 
-// Wholly inside the bottom-left or the bottom-right corner.
-bool inACorner(const Rect& r) {
-    if (r.max.y > bowScript::kAreaTop) return false;
-    return r.max.x <= bowScript::kAreaLeft || r.min.x >= bowScript::kAreaRight;
+// Wholly inside the bottom-left or the bottom-right corner, at a UI scale.
+bool inACorner(const Rect& r, float s) {
+    if (r.max.y > bowScript::areaTop(s) + 0.5f) return false;
+    return r.max.x <= bowScript::areaLeft(s) + 0.5f || r.min.x >= bowScript::areaRight(s) - 0.5f;
 }
 
 // Reaches into one of the corners: a control of the corner, which must then stay wholly inside it.
-bool touchesACorner(const Rect& r) {
-    return r.min.y < bowScript::kAreaTop &&
-           (r.min.x < bowScript::kAreaLeft || r.max.x > bowScript::kAreaRight);
+bool touchesACorner(const Rect& r, float s) {
+    return r.min.y < bowScript::areaTop(s) &&
+           (r.min.x < bowScript::areaLeft(s) || r.max.x > bowScript::areaRight(s));
 }
 
 std::string text(const Rect& r) {
@@ -36,6 +36,7 @@ std::string text(const Rect& r) {
 
 struct Layout {
     qf::Engine& e;
+    float scale;
     std::vector<std::pair<qf::Joystick*, qf::Vec2>> sticks;  // with their rectangle's centre at the start
 
     qf::Vec2 centreOf(const qf::Object& o) {
@@ -49,15 +50,15 @@ struct Layout {
         for (auto& [stick, start] : sticks) {
             qf::Vec2 shift = centreOf(stick->object()) - start;
             Rect area{stick->areaMin + shift, stick->areaMax + shift};
-            EXPECT_TRUE(inACorner(area))
+            EXPECT_TRUE(inACorner(area, scale))
                 << where << ": joystick " << e.pathOf(stick->object()) << " takes " << text(area);
         }
         for (qf::Button* b : e.findObjectsOfType<qf::Button>()) {
             if (!b->interactable) continue;
             Rect r;
             if (!e.ui().screenRect(b->object(), r.min, r.max)) continue;  // on a world canvas
-            if (!touchesACorner(r)) continue;  // elsewhere the touch-on-button rule covers it
-            EXPECT_TRUE(inACorner(r))
+            if (!touchesACorner(r, scale)) continue;  // elsewhere the touch-on-button rule covers it
+            EXPECT_TRUE(inACorner(r, scale))
                 << where << ": button " << e.pathOf(b->object()) << " covers " << text(r);
         }
     }
@@ -66,28 +67,31 @@ struct Layout {
 TEST(TouchAreas, BottomControlsStayInTheCornersInBothLayouts) {
     qf::BuildList list;
     ASSERT_EQ(qf::loadBuildList(QF_CONTENT_DIR, list), "");
-    for (auto& [index, file] : list.files) {
-        flowtest::Store store("touch_areas_" + std::to_string(index));
-        flowtest::resetSingletons();
-        qf::Engine e;
-        e.setPrefs(store.prefs.get());
-        std::string error;
-        auto host = qf::createPlatform(e, {}, error);
-        ASSERT_TRUE(host) << error;
-        ASSERT_EQ(e.loadSceneNow(index), "") << file;
-        e.frame(1.0 / 60);
-        // Only a scene with a drawing bow has an aiming area to keep clear (the menu has none).
-        if (e.findObjectsOfType<bowScript>().empty()) continue;
-        Layout layout{e, {}};
-        for (qf::Joystick* j : e.findObjectsOfType<qf::Joystick>())
-            layout.sticks.push_back({j, layout.centreOf(j->object())});
-        layout.check(file);
-        auto* menu = e.findObjectOfType<game::mainMenu>();
-        if (!menu || !menu->left || !menu->right) continue;
-        menu->changeBtn();
-        e.frame(1.0 / 60);
-        layout.check(file + " swapped");
-    }
+    for (float scale : {0.8f, 1.0f, 1.2f})
+        for (auto& [index, file] : list.files) {
+            SCOPED_TRACE("UI scale " + std::to_string(scale));
+            flowtest::Store store("touch_areas_" + std::to_string(index));
+            flowtest::resetSingletons();
+            qf::Engine e;
+            e.setPrefs(store.prefs.get());
+            if (scale != 1) store.prefs->setFloat("uiScale", scale);
+            std::string error;
+            auto host = qf::createPlatform(e, {}, error);
+            ASSERT_TRUE(host) << error;
+            ASSERT_EQ(e.loadSceneNow(index), "") << file;
+            e.frame(1.0 / 60);
+            // Only a scene with a drawing bow has an aiming area to keep clear (the menu has none).
+            if (e.findObjectsOfType<bowScript>().empty()) continue;
+            Layout layout{e, scale, {}};
+            for (qf::Joystick* j : e.findObjectsOfType<qf::Joystick>())
+                layout.sticks.push_back({j, layout.centreOf(j->object())});
+            layout.check(file);
+            auto* menu = e.findObjectOfType<game::mainMenu>();
+            if (!menu || !menu->left || !menu->right) continue;
+            menu->changeBtn();
+            e.frame(1.0 / 60);
+            layout.check(file + " swapped");
+        }
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "engine/sdl/Captions.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/sdl/Renderer.h"
+#include "engine/sdl/TextCache.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+
+namespace qf {
+
+Captions::Captions(Engine& engine, RenderSystem& render) : engine_(engine), render_(render) {
+    std::string path = engine.contentDir() + "/audio/captions.json";
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.contains("captions") || !j["captions"].is_object()) {
+            engine.log().error("audio/captions.json: expected {\"captions\": {\"cue\": \"text\", ...}}");
+        } else {
+            for (auto& [cue, text] : j["captions"].items()) {
+                if (text.is_string())
+                    texts_[cue] = text.get<std::string>();
+                else
+                    engine.log().error("audio/captions.json: the caption of \"" + cue + "\" is not a text");
+            }
+        }
+    }
+    render_.addOverlay([this](SDL_Renderer* r) { draw(r); });
+}
+
+void Captions::beginFrame(Engine& e) {
+    double now = e.time().realtime;
+    std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
+    auto& cues = e.diagnostics().cues;
+    if (seen_ > cues.size()) seen_ = 0;  // a new run's list
+    bool on = e.hasPrefs() && e.prefs().getInt(kPref, 0) != 0;
+    for (; seen_ < cues.size(); ++seen_) {
+        if (!on) continue;
+        auto it = texts_.find(cues[seen_].name);
+        if (it == texts_.end()) continue;
+        std::erase_if(lines_, [&](const Line& l) { return l.text == it->second; });  // a repeat moves down
+        lines_.push_back({it->second, now});
+        if (lines_.size() > kLines) lines_.erase(lines_.begin());
+    }
+    if (!on) lines_.clear();
+}
+
+std::vector<std::string> Captions::shown() const {
+    std::vector<std::string> out;
+    for (const Line& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+void Captions::draw(SDL_Renderer* r) {
+    TextCache* text = render_.text();
+    if (!text || lines_.empty()) return;
+    double now = engine_.time().realtime;
+    float y = kLayoutHeight - 150;  // above the bottom edge, between the corner controls
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        const TextCache::Entry* e = text->get(it->text, 38, false, 1);
+        if (!e || !e->texture) continue;
+        float fade = float(std::clamp((kShown - (now - it->at)) / 0.4, 0.0, 1.0));
+        float w = float(e->width), h = float(e->height);
+        SDL_FRect box{kLayoutWidth / 2 - w / 2 - 18, y - h - 6, w + 36, h + 12};
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, Uint8(170 * fade));
+        SDL_RenderFillRectF(r, &box);
+        SDL_FRect at{kLayoutWidth / 2 - w / 2, y - h, w, h};
+        SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e->texture, Uint8(255 * fade));
+        SDL_RenderCopyF(r, e->texture, nullptr, &at);
+        SDL_SetTextureAlphaMod(e->texture, 255);
+        y -= h + 18;
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,40 @@
+// Captions for the sounds that matter: when the "captions" setting is on, each cue listed in
+// content/audio/captions.json shows its text at the bottom of the screen for a moment, newest lowest.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+
+struct SDL_Renderer;
+
+namespace qf {
+
+class RenderSystem;
+
+class Captions : public EngineSystem {
+public:
+    static constexpr const char* kPref = "captions";  // int, 1 on; absent is off
+    static constexpr double kShown = 2.2;             // seconds
+    static constexpr size_t kLines = 3;
+
+    Captions(Engine& engine, RenderSystem& render);
+    void beginFrame(Engine& e) override;
+    // The captions on screen now, oldest first.
+    std::vector<std::string> shown() const;
+
+private:
+    struct Line {
+        std::string text;
+        double at;
+    };
+    void draw(SDL_Renderer* r);
+    Engine& engine_;
+    RenderSystem& render_;
+    std::map<std::string, std::string> texts_;
+    std::vector<Line> lines_;
+    size_t seen_ = 0;  // cues of the run read so far
+};
+
+}  // namespace qf

@@ -1,0 +1,245 @@
+#include "engine/sdl/HitEffects.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/sdl/CameraView.h"
+#include "engine/sdl/Draw.h"
+#include "engine/sdl/Renderer.h"
+#include "engine/sdl/SpriteQuad.h"
+#include "engine/sdl/SpriteTextures.h"
+#include "engine/sdl/TextCache.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+
+namespace qf {
+
+namespace {
+
+// A fixed sequence in -1..1: the effects never touch the game's random generator.
+float wobble(int seed, int k) {
+    uint32_t h = uint32_t(seed) * 2654435761u + uint32_t(k) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return float(h % 20001u) / 10000.0f - 1.0f;
+}
+
+float easeOut(float t) {
+    return 1 - (1 - t) * (1 - t);
+}
+
+}  // namespace
+
+Feedback* feedback(Engine& engine) {
+    return engine.system<HitEffects>();
+}
+
+HitEffects::HitEffects(Engine& engine, RenderSystem& render) : engine_(engine), render_(render) {
+    render_.addWorldOverlay([this](SDL_Renderer* r) { drawWorld(r); });
+    render_.addOverlay([this](SDL_Renderer* r) { drawOverUi(r); });
+}
+
+double HitEffects::now() const {
+    return engine_.time().realtime;
+}
+
+bool HitEffects::on(const char* pref) const {
+    return !engine_.hasPrefs() || engine_.prefs().getInt(pref, 1) != 0;
+}
+
+void HitEffects::flash(const Object& body) {
+    if (!on(kFlashPref)) return;
+    std::erase_if(flashes_, [&](const Flash& f) { return f.body.get() == &body; });
+    flashes_.push_back({Ref<Object>(const_cast<Object&>(body)), now()});
+}
+
+void HitEffects::damageNumber(Vec2 world, float amount, bool heavy) {
+    numbers_.push_back({world, int(std::lround(amount)), heavy, now()});
+}
+
+void HitEffects::shake(float strength) {
+    if (!on(kShakePref)) return;
+    double t = now();
+    float left = shakeAt_ >= 0 ? shakeStrength_ * float(std::max(0.0, 1 - (t - shakeAt_) / kShake)) : 0;
+    shakeStrength_ = std::max(left, clamp(strength, 0, 1));
+    shakeAt_ = t;
+}
+
+void HitEffects::puff(Vec2 world) {
+    puffs_.push_back({world, now(), false, ++seed_});
+}
+
+void HitEffects::sparkle(Vec2 world) {
+    puffs_.push_back({world, now(), true, ++seed_});
+}
+
+void HitEffects::coins(Vec2 world, int count, const Object* counter) {
+    Vec2 target{kLayoutWidth - 160, kLayoutHeight - 60};  // the top-right corner, without a counter
+    Vec2 lo, hi;
+    if (counter && engine_.hasUi() && engine_.ui().screenRect(*counter, lo, hi)) target = (lo + hi) * 0.5f;
+    double t = now();
+    for (int i = 0; i < std::clamp(count, 1, 12); ++i)
+        coins_.push_back({world, target, t + 0.06 * i, ++seed_});
+}
+
+void HitEffects::beginFrame(Engine&) {
+    double t = now();
+    std::erase_if(flashes_, [&](const Flash& f) { return !f.body.get() || t - f.at > kFlash; });
+    std::erase_if(numbers_, [&](const Number& n) { return t - n.at > kNumber; });
+    std::erase_if(puffs_, [&](const Puff& p) { return t - p.at > (p.sparkle ? kSparkle : kPuff); });
+    std::erase_if(coins_, [&](const Coin& c) { return t - c.at > kCoin; });
+    Vec2 offset;
+    if (shakeAt_ >= 0) {
+        float left = float(1 - (t - shakeAt_) / kShake);
+        if (left <= 0 || !on(kShakePref)) {
+            shakeAt_ = -1;
+        } else {
+            // A few pixels, falling off fast, on two unrelated sines.
+            float amp = 14 * shakeStrength_ * left * left;
+            float s = float(t - shakeAt_);
+            offset = {amp * std::sin(s * 71.0f), amp * std::sin(s * 53.0f + 1.3f)};
+        }
+    }
+    render_.setWorldShake(offset);
+}
+
+void HitEffects::sceneUnloading(Engine&) {
+    flashes_.clear();
+    numbers_.clear();
+    puffs_.clear();
+    coins_.clear();
+    shakeAt_ = -1;
+    render_.setWorldShake({});
+}
+
+void HitEffects::sprite(SDL_Renderer* r, const char* name, Vec2 at, float size, float degrees, float alpha,
+                        bool additive) {
+    const SpriteInfo* info = render_.sprite(name);
+    if (!info || !render_.textures() || alpha <= 0) return;
+    float scale = size / float(std::max(info->width, info->height));
+    SDL_Texture* tex = render_.textures()->get(*info, scale);
+    if (!tex) return;
+    if (additive) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    GeometryBatch batch;
+    batch.begin(tex);
+    float w = float(info->width) * scale / 2, h = float(info->height) * scale / 2;
+    Affine m = Affine::trs({at.x, at.y, 0}, -degrees, {1, -1, 1});  // local y up, target y down
+    batch.quad(m, {-w, -h}, {w, h}, {0, 0}, {1, 1}, toSdlColor({1, 1, 1, clamp(alpha, 0, 1)}));
+    batch.flush(r);
+    if (additive) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void HitEffects::drawWorld(SDL_Renderer* r) {
+    double t = now();
+    Affine toTarget = render_.worldToTarget();
+    auto target = [&](Vec2 w) {
+        Vec3 p = toTarget.apply({w.x, w.y, 0});
+        return Vec2{p.x, p.y};
+    };
+    float ppu = std::fabs(toTarget.d);  // target pixels per world unit
+
+    // The body lights up: its own sprites again, added over themselves.
+    for (const Flash& f : flashes_) {
+        Object* body = f.body.get();
+        if (!body || !body->activeInHierarchy() || !render_.textures()) continue;
+        float a = float(1 - (t - f.at) / kFlash);
+        std::vector<SpriteRenderer*> sprites = body->getComponentsInChildren<SpriteRenderer>();
+        for (SpriteRenderer* s : sprites) {
+            const SpriteInfo* info = s->info();
+            if (!info || !s->isActiveAndEnabled() || s->color.a <= 0) continue;
+            Affine m = toTarget * s->object().worldMatrix();
+            float scale = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / info->pixelsPerUnit;
+            SDL_Texture* tex = render_.textures()->get(*info, scale);
+            if (!tex) continue;
+            SpriteQuad q = spriteQuad(*info, *s);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+            GeometryBatch batch;
+            batch.begin(tex);
+            batch.quad(m, q.min, q.max, {q.mirrorX ? 1.f : 0.f, q.mirrorY ? 1.f : 0.f},
+                       {q.mirrorX ? 0.f : 1.f, q.mirrorY ? 0.f : 1.f}, toSdlColor({1, 1, 1, a * 0.9f}));
+            batch.flush(r);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
+    }
+
+    // Dust where an arrow struck; a star's sparkle.
+    for (const Puff& p : puffs_) {
+        float age = float(t - p.at);
+        if (age < 0) continue;
+        Vec2 at = target(p.world);
+        if (p.sparkle) {
+            float k = clamp(age / float(kSparkle), 0, 1);
+            for (int i = 0; i < 7; ++i) {
+                float ang = float(i) / 7 * 6.2832f + wobble(p.seed, i) * 0.4f;
+                float dist = easeOut(k) * ppu * (0.5f + 0.3f * wobble(p.seed, i + 9));
+                Vec2 q = at + Vec2{std::cos(ang), -std::sin(ang)} * dist;
+                sprite(r, "fx/sparkle", q, ppu * 0.35f * (1 - k * 0.6f), age * 300 + float(i) * 40, 1 - k,
+                       true);
+            }
+            sprite(r, "fx/sparkle", at, ppu * (0.9f - 0.5f * k), age * 120, (1 - k) * 0.9f, true);
+            continue;
+        }
+        float k = clamp(age / float(kPuff), 0, 1);
+        for (int i = 0; i < 5; ++i) {
+            float dx = wobble(p.seed, i) * 0.35f, dy = 0.1f + 0.25f * std::fabs(wobble(p.seed, i + 5));
+            Vec2 q = at + Vec2{dx, -dy} * (ppu * easeOut(k));
+            sprite(r, "fx/smoke", q, ppu * (0.4f + 0.5f * k), float(i) * 70 + age * 40, (1 - k) * 0.85f);
+        }
+    }
+
+    // Numbers rise and fade above the body.
+    if (TextCache* text = render_.text()) {
+        for (const Number& n : numbers_) {
+            float k = clamp(float(t - n.at) / float(kNumber), 0, 1);
+            int px = n.heavy ? 58 : 44;
+            const TextCache::Entry* e = text->get(std::to_string(n.amount), px, true, 1);
+            if (!e || !e->texture) continue;
+            Vec2 at = target(n.world) + Vec2{0, -easeOut(k) * 90};
+            float pop = k < 0.12f ? 0.7f + 0.3f * k / 0.12f : 1.0f;
+            float w = float(e->width) * pop, h = float(e->height) * pop;
+            Uint8 alpha = Uint8(255 * clamp(k < 0.6f ? 1 : (1 - k) / 0.4f, 0, 1));
+            // A dark copy under it keeps it readable on sky and grass alike.
+            SDL_FRect shadow{at.x - w / 2 + 3, at.y - h / 2 + 3, w, h};
+            SDL_SetTextureColorMod(e->texture, 40, 20, 10);
+            SDL_SetTextureAlphaMod(e->texture, Uint8(alpha * 0.8f));
+            SDL_RenderCopyF(r, e->texture, nullptr, &shadow);
+            SDL_FRect box{at.x - w / 2, at.y - h / 2, w, h};
+            if (n.heavy)
+                SDL_SetTextureColorMod(e->texture, 255, 190, 60);
+            else
+                SDL_SetTextureColorMod(e->texture, 255, 250, 235);
+            SDL_SetTextureAlphaMod(e->texture, alpha);
+            SDL_RenderCopyF(r, e->texture, nullptr, &box);
+            SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(e->texture, 255);
+        }
+    }
+}
+
+void HitEffects::drawOverUi(SDL_Renderer* r) {
+    double t = now();
+    Affine toTarget = render_.worldToTarget();
+    for (const Coin& c : coins_) {
+        float k = float(t - c.at) / float(kCoin);
+        if (k < 0 || k > 1) continue;
+        Vec3 s = toTarget.apply({c.world.x, c.world.y, 0});
+        Vec2 from{s.x, s.y}, to{c.target.x, kLayoutHeight - c.target.y};
+        // Up and out first, then on a curve into the counter.
+        Vec2 pop = from + Vec2{wobble(c.seed, 1) * 90, -110 - 50 * std::fabs(wobble(c.seed, 2))};
+        float e = k * k;
+        Vec2 a = from + (pop - from) * k, b = pop + (to - pop) * k;
+        Vec2 at = a + (b - a) * e;
+        float size = 54 * (1 - 0.35f * k);
+        sprite(r, "ui/icon_coin", at, size, std::sin(k * 12 + float(c.seed)) * 25,
+               k > 0.9f ? (1 - k) * 10 : 1);
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,100 @@
+// The draw-only hit feedback: each effect lasts its time and goes; the shake moves only the drawing and
+// can be switched off.
+#include <gtest/gtest.h>
+
+#include "engine/core/SqlitePrefs.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/sdl/CameraView.h"
+#include "engine/sdl/HitEffects.h"
+#include "platform/Camera.h"
+#include "platform/Prefs.h"
+#include "platform/Render.h"
+#include "support/TestUtil.h"
+
+using namespace qf;
+
+namespace {
+
+struct FxScene : qftest::RenderScene {
+    std::unique_ptr<SqlitePrefs> prefs;
+    HitEffects* fx = nullptr;
+    FxScene() {
+        auto dir = qftest::freshDir("hit_effects");
+        prefs = std::move(SqlitePrefs::open((dir / "p.db").string()).store);
+        engine.setPrefs(prefs.get());
+        fx = static_cast<HitEffects*>(&engine.addSystem(std::make_unique<HitEffects>(engine, *render)));
+        engine.createObject("Camera").addComponent<Camera>();
+    }
+    ~FxScene() { engine.clearAll(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+};
+
+TEST(HitEffects, EachLastsItsTimeAndLeavesNothingBehind) {
+    FxScene s;
+    Object& body = s.engine.createObject("Body");
+    s.frame();
+    ASSERT_EQ(feedback(s.engine), s.fx);
+    s.fx->flash(body);
+    s.fx->damageNumber({0, 1}, 60, false);
+    s.fx->puff({1, 0});
+    s.fx->sparkle({-1, 0});
+    s.fx->coins({0, 0}, 5, nullptr);
+    s.frame();
+    EXPECT_EQ(s.fx->live(), 1u + 1 + 2 + 5);
+    s.frames(10);  // the flash is over
+    EXPECT_EQ(s.fx->live(), 1u + 2 + 5);
+    s.frames(60);  // everything is
+    EXPECT_EQ(s.fx->live(), 0u);
+    EXPECT_EQ(s.engine.roots().size(), 2u) << "no scene object was made";
+}
+
+TEST(HitEffects, TheShakeMovesTheDrawingUntilItFadesOrIsSwitchedOff) {
+    FxScene s;
+    s.frame();
+    s.fx->shake(1);
+    s.frames(2);
+    Vec2 shaken = s.render->worldShake();
+    EXPECT_GT(shaken.length(), 1.0f);
+    EXPECT_NEAR(s.render->worldToTarget().tx - CameraView::of(s.engine).worldToTarget().tx, shaken.x, 1e-3);
+    s.frames(30);
+    EXPECT_EQ(s.render->worldShake(), Vec2{});
+    s.prefs->setInt(kShakePref, 0);
+    s.fx->shake(1);
+    s.frames(2);
+    EXPECT_EQ(s.render->worldShake(), Vec2{});
+}
+
+}  // namespace
+
+#include "engine/sdl/Captions.h"
+
+namespace {
+
+// Captions follow the cues that are played, only the listed ones, only when switched on.
+TEST(Captions, ShowTheListedCuesWhenSwitchedOn) {
+    auto dir = qftest::freshDir("captions");
+    qftest::writeFile(
+        dir / "content/audio/captions.json",
+        R"({"captions": {"hit": "[thunk]", "knock": "[nock]", "die": "[groan]", "win": "[fanfare]"}})");
+    auto prefs = std::move(SqlitePrefs::open((dir / "p.db").string()).store);
+    qftest::RenderScene s((dir / "content").string());
+    s.engine.setPrefs(prefs.get());
+    auto& captions =
+        static_cast<Captions&>(s.engine.addSystem(std::make_unique<Captions>(s.engine, *s.render)));
+    auto play = [&](const char* cue) {
+        s.engine.diagnostics().cues.push_back({s.engine.time().frameCount, cue});
+    };
+    play("hit");
+    s.frame();
+    EXPECT_TRUE(captions.shown().empty()) << "off unless switched on";
+    prefs->setInt(Captions::kPref, 1);
+    for (const char* cue : {"hit", "shoot", "knock", "die", "win", "hit"}) play(cue);
+    s.frame();
+    EXPECT_EQ(captions.shown(), (std::vector<std::string>{"[groan]", "[fanfare]", "[thunk]"}));
+    for (int i = 0; i < 140; ++i) s.frame();
+    EXPECT_TRUE(captions.shown().empty());
+}
+
+}  // namespace

@@ -180,7 +180,7 @@ Animator::~Animator() = default;
 void Animator::warnOnce(const std::string& key, const std::string& text) const {
     if (!rt_->warned.insert(key).second) return;
     std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
-    engine().log().warning("Animator on " + where + ": " + text);
+    engine().log().engineWarning("Animator on " + where + ": " + text);
 }
 
 bool Animator::ensureLoaded(bool quietIfUnset) const {
@@ -198,7 +198,7 @@ bool Animator::ensureLoaded(bool quietIfUnset) const {
     if (std::string err = loadAnimatorController(engine().contentDir(), controller, c); !err.empty()) {
         r.failedName = controller;
         std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
-        engine().log().error("Animator on " + where + ": " + err);
+        engine().log().engineError("Animator on " + where + ": " + err);
         return false;
     }
     bool first = !r.ctrl;

@@ -33,6 +33,10 @@ std::string loadPlacements(const std::string& contentDir, std::vector<std::strin
 }
 }  // namespace
 
+std::string loadAdvertPlacements(const std::string& contentDir, std::vector<std::string>& out) {
+    return loadPlacements(contentDir, out);
+}
+
 const char* toString(ShowResult result) {
     switch (result) {
         case ShowResult::Failed:
@@ -49,7 +53,7 @@ AdvertSystem::AdvertSystem(Engine& engine, Options options) : engine_(engine), o
     static const char* results[] = {"finished", "skipped", "failed", "unavailable"};
     if (std::find(std::begin(results), std::end(results), options_.result) == std::end(results)) {
         engine.log().engineWarning("advert outcome \"" + options_.result +
-                             "\" is not finished, skipped, failed or unavailable; using finished");
+                                   "\" is not finished, skipped, failed or unavailable; using finished");
         options_.result = "finished";
     }
     names_ = options_.placements;

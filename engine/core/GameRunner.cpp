@@ -13,6 +13,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/core/StateDump.h"
+#include "engine/sdl/ContentCheck.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
@@ -120,6 +121,17 @@ int runGame(const Options& o) {
     config.contentDir = findContentDir();
     Engine engine(config);
     engine.log().setEcho(o.verbose ? Log::Echo::All : Log::Echo::Engine);
+    if (o.validate) {
+        // Touches no save and no log file: a check of the content folder only.
+        int scenes = 0;
+        std::vector<std::string> errors = validateContent(engine, scenes);
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "quiverfell: content error: %s\n", e.c_str());
+        std::printf("validate: %s: %d scene(s) loaded, %zu error(s)\n", engine.contentDir().c_str(), scenes,
+                    errors.size());
+        engine.clearAll();
+        return errors.empty() ? 0 : 2;
+    }
     std::string prefsPath = o.prefs.empty() ? SqlitePrefs::defaultPath() : o.prefs;
     openLogFile(engine.log(), o.log.empty() ? logPathBeside(prefsPath) : o.log);
     // A message that ends the run goes to standard error and the log file alike.
@@ -131,6 +143,10 @@ int runGame(const Options& o) {
     BuildList builds;
     if (std::string err = loadBuildList(engine.contentDir(), builds); !err.empty()) {
         say("content error: " + err);
+        return 2;
+    }
+    if (std::vector<std::string> errors = checkEngineFiles(engine.contentDir()); !errors.empty()) {
+        for (const std::string& e : errors) say("content error: " + e);
         return 2;
     }
     if (!builds.files.count(o.scene)) {

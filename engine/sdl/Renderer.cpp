@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/BackgroundComposite.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/SpriteQuad.h"
@@ -13,6 +14,7 @@
 #include "engine/sdl/UiDraw.h"
 #include "engine/sdl/UiLayout.h"
 #include "engine/sdl/Window.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
@@ -55,6 +57,49 @@ void collect(Object& o, std::vector<WorldItem>& out) {
         out.push_back(item);
     }
     for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
+}
+
+// The leading run of background sprites that ride on the camera object, as composite layers: each one's
+// place taken from its pose relative to the camera (exact, where its world pose far from the origin would
+// round differently frame to frame). Sets `count` to how many items they are.
+std::vector<BackgroundComposite::Layer> cameraLayers(Engine& e, const std::vector<WorldItem>& items,
+                                                     const CameraView& view, size_t& count) {
+    std::vector<BackgroundComposite::Layer> out;
+    count = 0;
+    if (!e.hasCamera()) return out;
+    const Object* camera = &e.camera().object();
+    float k = view.pixelsPerUnit();
+    Affine cameraToTarget;
+    cameraToTarget.a = k;
+    cameraToTarget.d = -k;
+    cameraToTarget.tx = kLayoutWidth * 0.5f;
+    cameraToTarget.ty = kLayoutHeight * 0.5f;
+    for (const WorldItem& item : items) {
+        const SpriteRenderer* s = item.sprite;
+        if (!s || item.layer >= SortingLayer::kDefault || s->drawMode != SpriteDrawMode::Simple) break;
+        const SpriteInfo* info = s->info();
+        if (!info || s->color.a <= 0) break;
+        Affine rel;
+        const Object* o = &s->object();
+        for (; o && o != camera; o = o->parent())
+            rel = Affine::trs(o->localPosition(), o->localRotation(), o->localScale()) * rel;
+        if (!o) break;
+        Affine m = cameraToTarget * rel;
+        if (std::fabs(m.b) > 1e-4f * std::fabs(m.a) || std::fabs(m.c) > 1e-4f * std::fabs(m.d)) break;
+        SpriteQuad q = spriteQuad(*info, *s);
+        Vec3 p0 = m.apply({q.min.x, q.min.y, 0}), p1 = m.apply({q.max.x, q.max.y, 0});
+        BackgroundComposite::Layer l;
+        l.info = info;
+        l.mirrorX = (p0.x > p1.x) != q.mirrorX;
+        l.mirrorY = (p1.y > p0.y) != q.mirrorY;
+        l.rect = {int(std::lround(std::min(p0.x, p1.x))), int(std::lround(std::min(p0.y, p1.y))),
+                  int(std::lround(q.tile.x * std::fabs(m.a))), int(std::lround(q.tile.y * std::fabs(m.d)))};
+        if (l.rect.w < 1 || l.rect.h < 1) break;
+        l.color = toSdlColor(s->color);
+        out.push_back(l);
+        ++count;
+    }
+    return out;
 }
 
 constexpr int kTileBudget = 20000;  // a mistyped size should not hang the frame
@@ -123,6 +168,7 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Window> window)
 
 RenderSystem::~RenderSystem() {
     // Textures go before the renderer that made them.
+    composite_.reset();
     textures_.reset();
     text_.reset();
     if (offscreen_) SDL_DestroyRenderer(offscreen_);
@@ -153,6 +199,7 @@ const SpriteInfo* RenderSystem::sprite(const std::string& name) {
 
 void RenderSystem::ensureCaches(SDL_Renderer* r) {
     if (cachesFor_ == r && textures_) return;
+    composite_.reset();
     textures_ = std::make_unique<SpriteTextures>(r, engine_.contentDir() + "/sprites", engine_.log());
     text_ = std::make_unique<TextCache>(r, QF_FONT_FILE, engine_.log());
     cachesFor_ = r;
@@ -200,12 +247,6 @@ std::string RenderSystem::screenshot(const std::string& path) {
 void RenderSystem::drawFrame(SDL_Renderer* r) {
     ensureCaches(r);
     CameraView view = CameraView::of(engine_);
-    SDL_Color bg = toSdlColor(view.background);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(r);
-    // Plain-colour geometry blends by the draw mode; textures carry their own.
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawWorld(r);
 
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
@@ -229,7 +270,22 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
     Affine toTarget = view.worldToTarget();
     float k = view.pixelsPerUnit();
 
-    for (const WorldItem& item : items) {
+    // The layers riding on the camera come first; composed, they also stand for the clear.
+    SDL_Color bg = toSdlColor(view.background);
+    size_t first = 0;
+    std::vector<BackgroundComposite::Layer> layers = cameraLayers(engine_, items, view, first);
+    if (layers.size() < 2 ||
+        !composite_.draw(r, *textures_, int(kLayoutWidth), int(kLayoutHeight), bg, layers)) {
+        first = 0;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(r);
+    }
+    // Plain-colour geometry blends by the draw mode; textures carry their own.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+    for (size_t i = first; i < items.size(); ++i) {
+        const WorldItem& item = items[i];
         if (SpriteRenderer* s = item.sprite) {
             const SpriteInfo* info = s->info();
             if (!info || s->color.a <= 0) continue;

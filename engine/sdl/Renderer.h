@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/sdl/BackgroundComposite.h"
 #include "engine/sdl/Draw.h"
 #include "engine/sdl/SpriteManifest.h"
 
@@ -43,6 +44,7 @@ public:
     // The manifest entry of a sprite, or nullptr (logged once per name).
     const SpriteInfo* sprite(const std::string& name);
     int framesDrawn() const { return framesDrawn_; }
+    const BackgroundComposite& background() const { return composite_; }
 
 private:
     bool ensureOffscreen();
@@ -65,6 +67,7 @@ private:
     std::set<std::string> reported_;
     std::vector<std::function<void(SDL_Renderer*)>> overlays_;
     GeometryBatch batch_;
+    BackgroundComposite composite_;
     int framesDrawn_ = 0;
 };
 

@@ -157,6 +157,15 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     return &f.sizes.back();
 }
 
+SDL_Surface* SpriteTextures::image(const SpriteInfo& sprite, int width, int height, bool mirrorX,
+                                   bool mirrorY) {
+    File& f = file(sprite.file);
+    if (f.failed) return nullptr;
+    SDL_Surface* s = rasterise(f.bytes, f.svg, std::clamp(width, 1, 4096), std::clamp(height, 1, 4096));
+    if (s) mirror(s, mirrorX, mirrorY);
+    return s;
+}
+
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     int w = int(std::lround(float(sprite.width) * scale)), h = int(std::lround(float(sprite.height) * scale));

@@ -38,6 +38,9 @@ public:
     // The texture for drawing at `scale` times the manifest size.
     SDL_Texture* get(const SpriteInfo& sprite, float scale);
     SDL_Texture* softDot();
+    // The sprite as a new w x h image (mirrored as asked) for composing, owned by the caller; null when the
+    // file does not load.
+    SDL_Surface* image(const SpriteInfo& sprite, int width, int height, bool mirrorX, bool mirrorY);
     // How many times a sprite file was read from disk, and how many textures are kept.
     int fileReads() const { return fileReads_; }
     size_t textureCount() const;

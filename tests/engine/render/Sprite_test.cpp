@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderFixture.h"
 #include "engine/sdl/SpriteTextures.h"
+#include "platform/Camera.h"
 #include "platform/Render.h"
 
 using namespace qf;
@@ -285,4 +286,36 @@ TEST(SpriteTextures, ASpriteKeepsAtMostItsCapOfSizes) {
     EXPECT_EQ(s.render->textures()->textureCount(), size_t(SpriteTextures::kMaxSizes));
     // Still drawn, from the nearest size kept: the red half left of the pivot.
     EXPECT_TRUE(qftest::isRed(qftest::pixelAt(s.draw(), 955, 540)));
+}
+
+TEST(BackgroundComposite, LayersOnTheCameraAreComposedOnceAndAgainOnlyWhenTheyChange) {
+    RenderScene s;
+    auto& cam = s.engine.createObject("Camera");
+    cam.addComponent<Camera>();
+    auto layer = [&](const char* name, float y, int order) -> SpriteRenderer& {
+        auto& o = s.engine.createObject(name, &cam);
+        o.setLocalPosition({0, y, 0});
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = "halves";
+        r.sortingLayer = SortingLayer::kBackground;
+        r.sortingOrder = order;
+        return r;
+    };
+    layer("Far", 1, 0);
+    SpriteRenderer& near = layer("Near", -1, 1);
+    SDL_Surface* first = s.draw();
+    SDL_Color farLeft = qftest::pixelAt(first, 900, 430), nearRight = qftest::pixelAt(first, 1100, 650);
+    EXPECT_TRUE(qftest::isRed(farLeft));
+    EXPECT_FALSE(qftest::isRed(nearRight));
+    // The camera travels: the layers ride along, the image stays.
+    for (int i = 0; i < 5; ++i) {
+        cam.setPosition({37.3f * float(i), 1.7f * float(i), 0});
+        s.draw();
+    }
+    EXPECT_EQ(s.render->background().compositions(), 1);
+    EXPECT_TRUE(qftest::isRed(qftest::pixelAt(s.draw(), 900, 430)));
+    // A layer that changes colour is composed again.
+    near.color = {1, 1, 1, 0.5f};
+    s.draw();
+    EXPECT_EQ(s.render->background().compositions(), 2);
 }

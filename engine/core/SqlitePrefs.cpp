@@ -440,6 +440,8 @@ std::string SqlitePrefs::defaultPath() {
 SqlitePrefs::SqlitePrefs(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SqlitePrefs::~SqlitePrefs() {
+    // Whoever listened may be gone by now (the engine is destroyed first); a last try all the same.
+    reporter_ = nullptr;
     flushPending();
     get_.reset();
     put_.reset();

@@ -91,6 +91,10 @@ TEST(Soak, PracticeRangeAndLevelOneRunLongWithoutGrowing) {
             "frames)\n",
             scene, frames, frames * 2, shortRun.code, longRun.code, shortRun.peakKb, longRun.peakKb, slope);
         // The cue and log histories grow until their bound; a leak of a few hundred bytes a frame shows here.
+        // Under the address sanitizer freed memory waits in quarantine, so the peak says nothing there: the
+        // leak checker at the game's exit (exit 0 above) is the figure.
+#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_LT(slope, 500.0) << "scene " << scene;
+#endif
     }
 }

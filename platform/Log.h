@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     void add(LogLevel level, std::string text, bool fromEngine);
     // Kept and written to the file but never echoed (the caller has already told standard error).
     void record(LogLevel level, std::string text);
+    // A warning the first time this text comes, and nothing after.
+    void warningOnce(const std::string& text);
 
     const std::deque<LogEntry>& entries() const { return entries_; }
     int64_t dropped() const { return dropped_; }
@@ -63,6 +66,7 @@ private:
     };
     std::deque<LogEntry> entries_;
     int64_t dropped_ = 0;
+    std::set<std::string> once_;
     int64_t frame_ = 0;
     Echo echo_ = Echo::None;
     Sink stderr_;

@@ -45,7 +45,17 @@ struct Diagnostics {
         int64_t frame;
         std::string name;
     };
-    std::vector<Cue> cues;
+    // The newest kCueKeep cues; older ones are counted in cuesDropped.
+    static constexpr size_t kCueKeep = 100000;
+    std::deque<Cue> cues;
+    int64_t cuesDropped = 0;
+    void addCue(int64_t frame, std::string name) {
+        if (cues.size() >= kCueKeep) {
+            cues.pop_front();
+            ++cuesDropped;
+        }
+        cues.push_back({frame, std::move(name)});
+    }
     std::vector<std::string> urls;
     // Short messages for the player, newest last (see Engine::notify).
     struct Notice {

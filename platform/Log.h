@@ -1,6 +1,8 @@
 // The diagnostic log: info, warning and error lines, kept for tests and the state dump.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,35 +24,53 @@ struct LogEntry {
 
 class Log {
 public:
+    // The newest entries kept for tests and the state dump; older ones are counted in dropped().
+    static constexpr size_t kKeep = 100000;
+
     Log() = default;
     Log(const Log&) = delete;
     ~Log();
     void info(std::string text) { add(LogLevel::Info, std::move(text)); }
     void warning(std::string text) { add(LogLevel::Warning, std::move(text)); }
     void error(std::string text) { add(LogLevel::Error, std::move(text)); }
-    void add(LogLevel level, std::string text);
+    void add(LogLevel level, std::string text) { add(level, std::move(text), false); }
+    // The engine's own lines (saves, scenes, content found at run time): standard error shows their
+    // warnings and errors even without --verbose.
+    void engineWarning(std::string text) { add(LogLevel::Warning, std::move(text), true); }
+    void engineError(std::string text) { add(LogLevel::Error, std::move(text), true); }
+    void add(LogLevel level, std::string text, bool fromEngine);
+    // Kept and written to the file but never echoed (the caller has already told standard error).
+    void record(LogLevel level, std::string text);
     // A warning the first time this text comes, and nothing after.
     void warningOnce(const std::string& text);
 
-    const std::vector<LogEntry>& entries() const { return entries_; }
+    const std::deque<LogEntry>& entries() const { return entries_; }
+    int64_t dropped() const { return dropped_; }
     bool contains(LogLevel level, const std::string& fragment) const;
     void clear() { entries_.clear(); }
-    // Lines at or above this level are echoed to stderr.
-    void setEcho(bool echo, LogLevel minimum = LogLevel::Info) {
-        echo_ = echo;
-        echoLevel_ = minimum;
-    }
+    // Echo to stderr: off, the engine's own warnings and errors, or every line.
+    enum class Echo { None, Engine, All };
+    void setEcho(Echo echo) { echo_ = echo; }
+    // Every line also goes to this file (owned by the log, closed with it); null stops that.
+    void setFile(std::FILE* file);
     void setFrame(int64_t frame) { frame_ = frame; }
 
 private:
-    std::vector<LogEntry> entries_;
+    // A sink folds a line that repeats itself (a value logged every physics step) into one count.
+    struct Sink {
+        std::FILE* file = nullptr;
+        std::string last;
+        int64_t repeats = 0;
+        void write(const std::string& line);
+        void finish();
+    };
+    std::deque<LogEntry> entries_;
+    int64_t dropped_ = 0;
     std::set<std::string> once_;
     int64_t frame_ = 0;
-    bool echo_ = false;
-    LogLevel echoLevel_ = LogLevel::Info;
-    // The echo folds a line that repeats itself (a value logged every physics step) into one count.
-    std::string lastEcho_;
-    int64_t repeats_ = 0;
+    Echo echo_ = Echo::None;
+    Sink stderr_;
+    Sink file_;
 };
 
 }  // namespace qf

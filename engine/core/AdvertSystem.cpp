@@ -33,6 +33,10 @@ std::string loadPlacements(const std::string& contentDir, std::vector<std::strin
 }
 }  // namespace
 
+std::string loadAdvertPlacements(const std::string& contentDir, std::vector<std::string>& out) {
+    return loadPlacements(contentDir, out);
+}
+
 const char* toString(ShowResult result) {
     switch (result) {
         case ShowResult::Failed:
@@ -48,14 +52,14 @@ const char* toString(ShowResult result) {
 AdvertSystem::AdvertSystem(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {
     static const char* results[] = {"finished", "skipped", "failed", "unavailable"};
     if (std::find(std::begin(results), std::end(results), options_.result) == std::end(results)) {
-        engine.log().warning("advert outcome \"" + options_.result +
-                             "\" is not finished, skipped, failed or unavailable; using finished");
+        engine.log().engineWarning("advert outcome \"" + options_.result +
+                                   "\" is not finished, skipped, failed or unavailable; using finished");
         options_.result = "finished";
     }
     names_ = options_.placements;
     if (names_.empty())
         if (std::string err = loadPlacements(engine.contentDir(), names_); !err.empty())
-            engine.log().error(err);
+            engine.log().engineError(err);
     for (const std::string& n : names_) placements_.push_back({n});
     engine.setAdverts(this);
 }
@@ -78,8 +82,8 @@ int AdvertSystem::find(const std::string& placement) const {
 void AdvertSystem::initialize(const std::string& gameId, bool testMode) {
     if (initialized_) return;
     initialized_ = true;
-    if (gameId.empty()) engine_.log().warning("advert service: initialised without a game id");
-    if (!testMode) engine_.log().warning("advert service: this build only shows test adverts");
+    if (gameId.empty()) engine_.log().engineWarning("advert service: initialised without a game id");
+    if (!testMode) engine_.log().engineWarning("advert service: this build only shows test adverts");
     if (options_.result == "unavailable") return;
     for (Placement& p : placements_) p.readyAt = now() + kReadyDelay;
 }
@@ -204,9 +208,9 @@ void AdvertSystem::deliver(const Callback& cb) {
             try {
                 call(*l.plain);
             } catch (const GoneError& e) {
-                engine_.log().error(std::string("advert listener: ") + e.what());
+                engine_.log().engineError(std::string("advert listener: ") + e.what());
             } catch (const EngineError& e) {
-                engine_.log().error(std::string("advert listener: ") + e.what());
+                engine_.log().engineError(std::string("advert listener: ") + e.what());
             }
         } else if (auto* target = dynamic_cast<AdvertListener*>(c)) {
             engine_.guarded(*c, [&] { call(*target); });

@@ -83,4 +83,7 @@ private:
     std::string none_;
 };
 
+// Reads content/adverts.json; an error naming the file and the entry, or "".
+std::string loadAdvertPlacements(const std::string& contentDir, std::vector<std::string>& out);
+
 }  // namespace qf

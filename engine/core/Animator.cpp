@@ -182,7 +182,7 @@ Animator::~Animator() = default;
 void Animator::warnOnce(const std::string& key, const std::string& text) const {
     if (!rt_->warned.insert(key).second) return;
     std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
-    engine().log().warning("Animator on " + where + ": " + text);
+    engine().log().engineWarning("Animator on " + where + ": " + text);
 }
 
 const AnimatorController* Animator::loaded() const {
@@ -205,7 +205,7 @@ bool Animator::ensureLoaded(bool quietIfUnset) {
     if (std::string err = engine().animatorController(controller, c); !err.empty()) {
         r.failedName = controller;
         std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
-        engine().log().error("Animator on " + where + ": " + err);
+        engine().log().engineError("Animator on " + where + ": " + err);
         return false;
     }
     bool first = !r.ctrl;

@@ -20,6 +20,11 @@ const char* usageText() {
   --ad-result R        headless advert outcome: finished (default), skipped, failed or unavailable
   --set-int KEY=N, --set-float KEY=X, --set-string KEY=TEXT
                        store a preference before the first scene starts (repeatable)
+  --log FILE           write the log to FILE (default: quiverfell.log beside the save; the run before
+                       is kept as FILE.1)
+  --verbose            every log line on standard error (default: the engine's warnings and errors)
+  --validate           load every scene of the build list with its templates, animations, sprites and
+                       sounds without playing, print every content error and exit (2 if there is any)
   --fullscreen, --windowed
   --help, --version
 Exit codes: 0 success; 2 bad usage or bad content; 1 any other failure.
@@ -82,6 +87,10 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             o.version = true;
         else if (a == "--headless")
             o.headless = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--validate")
+            o.validate = true;
         else if (a == "--fullscreen")
             o.fullscreen = true;
         else if (a == "--windowed")
@@ -102,7 +111,7 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
                 return fail("--seed needs a whole number from 0, got \"" + v + "\"");
             o.seed = n;
         } else if (a == "--prefs" || a == "--input" || a == "--record" || a == "--screenshot" ||
-                   a == "--dump") {
+                   a == "--dump" || a == "--log") {
             if (!value(v) || v.empty()) return fail(a + " needs a file path");
             if (a == "--prefs")
                 o.prefs = v;
@@ -112,6 +121,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
                 o.record = v;
             else if (a == "--screenshot")
                 o.screenshot = v;
+            else if (a == "--log")
+                o.log = v;
             else
                 o.dump = v;
         } else if (a == "--ad-result") {

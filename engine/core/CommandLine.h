@@ -25,6 +25,9 @@ struct Options {
     std::string adResult = "finished";
     std::vector<PrefSetting> settings;
     std::optional<bool> fullscreen;
+    std::string log;        // the log file; empty: "quiverfell.log" beside the save
+    bool verbose = false;   // every log line on standard error, not only the engine's warnings and errors
+    bool validate = false;  // check every scene's content and exit
     bool help = false, version = false;
 };
 

@@ -153,7 +153,7 @@ std::unique_ptr<Object> Engine::cloneTree(const Object& src,
     for (auto& c : src.components_) {
         const TypeInfo& info = c->typeInfo();
         if (!info.clone) {
-            log_.error("cannot copy component " + info.name + " of " + pathOf(src) +
+            log_.engineError("cannot copy component " + info.name + " of " + pathOf(src) +
                        ": its type is not registered");
             continue;
         }
@@ -348,7 +348,7 @@ void Engine::reportHookError(const Component& c, const char* what) {
         if (f.gone && f.gone(c)) fields += (fields.empty() ? "" : ", ") + f.name;
     std::string text = c.typeName() + " on " + pathOf(c.object()) + ": " + what;
     if (!fields.empty()) text += " (gone: " + fields + ")";
-    log_.error(text);
+    log_.engineError(text);
 }
 
 // --- Routines ---
@@ -379,9 +379,9 @@ void Engine::resume(RoutineEntry& r) {
             if (owner)
                 reportHookError(*owner, e.what());
             else
-                log_.error(std::string("routine ended: ") + e.what());
+                log_.engineError(std::string("routine ended: ") + e.what());
         } catch (...) {
-            log_.error("routine ended by an unknown error");
+            log_.engineError("routine ended by an unknown error");
         }
         return;
     }
@@ -527,7 +527,7 @@ bool Engine::hasScene(int buildIndex) const {
 
 void Engine::loadScene(int buildIndex) {
     if (!hasScene(buildIndex)) {
-        log_.error("scene " + std::to_string(buildIndex) + " is not in the build list; staying in scene " +
+        log_.engineError("scene " + std::to_string(buildIndex) + " is not in the build list; staying in scene " +
                    std::to_string(sceneIndex_));
         return;
     }
@@ -637,7 +637,7 @@ void Engine::frame(double realStep) {
     if (requestedScene_ >= 0) {
         int index = std::exchange(requestedScene_, -1);
         std::string err = loadSceneNow(index);
-        if (!err.empty()) log_.error(err);
+        if (!err.empty()) log_.engineError(err);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/core/GameRunner.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/ContentDir.h"
@@ -11,6 +13,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/core/StateDump.h"
+#include "engine/sdl/ContentCheck.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
@@ -64,6 +67,28 @@ Json prefsJson(Prefs& prefs) {
     return out;
 }
 
+// The log file goes beside the save in use.
+std::string logPathBeside(const std::string& prefsPath) {
+    std::filesystem::path dir = std::filesystem::path(prefsPath).parent_path();
+    return (dir / "quiverfell.log").string();
+}
+
+// Keeps the previous run's log as "<file>.1", the one before that is dropped.
+void openLogFile(Log& log, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (std::filesystem::exists(p, ec)) std::filesystem::rename(p, path + ".1", ec);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "quiverfell: cannot write the log file %s: %s; logging to the dump only\n",
+                     path.c_str(), std::strerror(errno));
+        return;
+    }
+    log.setFile(file);
+    log.info(std::string("quiverfell ") + QF_VERSION + " log");
+}
+
 }  // namespace
 
 int runGame(int argc, char** argv) {
@@ -95,16 +120,37 @@ int runGame(const Options& o) {
     config.headless = o.headless;
     config.contentDir = findContentDir();
     Engine engine(config);
-    engine.log().setEcho(true, LogLevel::Warning);
+    engine.log().setEcho(o.verbose ? Log::Echo::All : Log::Echo::Engine);
+    if (o.validate) {
+        // Touches no save and no log file: a check of the content folder only.
+        int scenes = 0;
+        std::vector<std::string> errors = validateContent(engine, scenes);
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "quiverfell: content error: %s\n", e.c_str());
+        std::printf("validate: %s: %d scene(s) loaded, %zu error(s)\n", engine.contentDir().c_str(), scenes,
+                    errors.size());
+        engine.clearAll();
+        return errors.empty() ? 0 : 2;
+    }
+    std::string prefsPath = o.prefs.empty() ? SqlitePrefs::defaultPath() : o.prefs;
+    openLogFile(engine.log(), o.log.empty() ? logPathBeside(prefsPath) : o.log);
+    // A message that ends the run goes to standard error and the log file alike.
+    auto say = [&engine](const std::string& text) {
+        std::fprintf(stderr, "quiverfell: %s\n", text.c_str());
+        engine.log().record(LogLevel::Error, text);
+    };
 
     BuildList builds;
     if (std::string err = loadBuildList(engine.contentDir(), builds); !err.empty()) {
-        std::fprintf(stderr, "quiverfell: content error: %s\n", err.c_str());
+        say("content error: " + err);
+        return 2;
+    }
+    if (std::vector<std::string> errors = checkEngineFiles(engine.contentDir()); !errors.empty()) {
+        for (const std::string& e : errors) say("content error: " + e);
         return 2;
     }
     if (!builds.files.count(o.scene)) {
-        std::fprintf(stderr, "quiverfell: --scene %d: no scene at that build index (see quiverfell --help)\n",
-                     o.scene);
+        say("--scene " + std::to_string(o.scene) + ": no scene at that build index (see quiverfell --help)");
         return 2;
     }
 
@@ -112,24 +158,23 @@ int runGame(const Options& o) {
     bool hasScript = !o.input.empty();
     if (hasScript) {
         if (std::string err = parseInputScript(o.input, script); !err.empty()) {
-            std::fprintf(stderr, "quiverfell: %s\n", err.c_str());
+            say(err);
             return 2;
         }
     }
 
-    std::string prefsPath = o.prefs.empty() ? SqlitePrefs::defaultPath() : o.prefs;
     auto opened = SqlitePrefs::open(prefsPath);
     if (!opened.store) {
-        std::fprintf(stderr, "quiverfell: %s\n", opened.error.c_str());
+        say(opened.error);
         return opened.refused ? 2 : 1;
     }
-    for (auto& w : opened.warnings) engine.log().warning(w);
+    for (auto& w : opened.warnings) engine.log().engineWarning(w);
     if (opened.movedAside)
         engine.notify("your save was damaged: it was kept aside and the game starts afresh");
     prefsStore = std::move(opened.store);
     prefsStore->setReporter([&engine](const std::string& line, const std::string& notice) {
         if (notice.empty()) return engine.log().info(line);
-        engine.log().warning(line);
+        engine.log().engineWarning(line);
         engine.notify(notice);
     });
     engine.setPrefs(prefsStore.get());
@@ -138,13 +183,13 @@ int runGame(const Options& o) {
     if (script.header) {
         const Json& h = *script.header;
         if (h.contains("content") && h["content"].is_string() && h["content"].get<std::string>() != hash)
-            engine.log().warning("the input file was recorded with other content (" +
-                                 h["content"].get<std::string>() + ", now " + hash +
-                                 "); the replay may differ");
+            engine.log().engineWarning("the input file was recorded with other content (" +
+                                       h["content"].get<std::string>() + ", now " + hash +
+                                       "); the replay may differ");
         if (h.contains("seed") && h["seed"].is_number_unsigned() && h["seed"].get<uint64_t>() != o.seed)
-            engine.log().warning("the input file was recorded with seed " +
-                                 std::to_string(h["seed"].get<uint64_t>()) + ", this run uses " +
-                                 std::to_string(o.seed));
+            engine.log().engineWarning("the input file was recorded with seed " +
+                                       std::to_string(h["seed"].get<uint64_t>()) + ", this run uses " +
+                                       std::to_string(o.seed));
         applyHeaderPrefs(*prefsStore, h);
     }
     for (auto& s : o.settings) applySetting(*prefsStore, s);
@@ -157,7 +202,7 @@ int runGame(const Options& o) {
             {"version", QF_VERSION}, {"seed", o.seed}, {"content", hash}, {"prefs", prefsJson(*prefsStore)}};
         auto rec = std::make_unique<Recorder>(o.record, header, !o.headless);
         if (!rec->ok()) {
-            std::fprintf(stderr, "quiverfell: %s\n", rec->error().c_str());
+            say(rec->error());
             return 1;
         }
         engine.addSystem(std::move(rec));
@@ -170,12 +215,12 @@ int runGame(const Options& o) {
     std::string platformError;
     host = createPlatform(engine, po, platformError);
     if (!host) {
-        std::fprintf(stderr, "quiverfell: %s\n", platformError.c_str());
+        say(platformError);
         return 1;
     }
 
     if (std::string err = engine.loadSceneNow(o.scene); !err.empty()) {
-        std::fprintf(stderr, "quiverfell: content error: %s\n", err.c_str());
+        say("content error: " + err);
         return 2;
     }
 
@@ -189,25 +234,25 @@ int runGame(const Options& o) {
     int code = 0;
     // A last try for values that could not be written during play; what still fails is lost, so say so.
     if (!prefsStore->flushPending()) {
-        std::fprintf(stderr, "quiverfell: %zu value(s) could not be saved to %s: %s\n",
-                     prefsStore->pendingCount(), prefsStore->path().c_str(), prefsStore->lastError().c_str());
+        say(std::to_string(prefsStore->pendingCount()) + " value(s) could not be saved to " +
+            prefsStore->path() + ": " + prefsStore->lastError());
         code = 1;
     }
     if (!o.screenshot.empty()) {
         if (std::string err = host->screenshot(o.screenshot); !err.empty()) {
-            std::fprintf(stderr, "quiverfell: %s\n", err.c_str());
+            say(err);
             code = 1;
         }
     }
     if (auto* rec = engine.system<Recorder>()) rec->flush();
     if (!o.dump.empty()) {
         if (std::string err = writeStateDump(engine, o.dump); !err.empty()) {
-            std::fprintf(stderr, "quiverfell: %s\n", err.c_str());
+            say(err);
             code = 1;
         }
     }
     if (player && player->errors() > 0 && code == 0) {
-        std::fprintf(stderr, "quiverfell: %d input line(s) failed; see the log\n", player->errors());
+        say(std::to_string(player->errors()) + " input line(s) failed; see the log");
         code = 2;
     }
     engine.clearAll();

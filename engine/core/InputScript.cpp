@@ -89,57 +89,116 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
 
 }  // namespace
 
-std::string parseInputScriptText(const std::string& text, const std::string& name, InputScript& out) {
-    InputScript script;
-    std::istringstream in(text);
+InputLines::InputLines(const InputScript& script) : name_(script.name) {
+    if (script.path.empty())
+        in_ = std::make_unique<std::istringstream>(script.text);
+    else
+        in_ = std::make_unique<std::ifstream>(script.path, std::ios::binary);
+    if (!*in_) error_ = name_ + ": cannot open the input file";
+}
+
+bool InputLines::next(ScriptEvent& ev) {
+    if (!error_.empty()) return false;
     std::string lineText;
-    int line = 0;
-    int64_t lastFrame = 0;
-    while (std::getline(in, lineText)) {
-        ++line;
+    while (std::getline(*in_, lineText)) {
+        ++line_;
         if (std::all_of(lineText.begin(), lineText.end(),
                         [](char c) { return std::isspace((unsigned char)c); }))
             continue;
-        std::string where = name + ": line " + std::to_string(line) + ": ";
+        std::string where = name_ + ": line " + std::to_string(line_) + ": ";
         Json j;
-        if (JsonProblem p = parseJsonText(lineText, j); !p.what.empty())
-            return where + "not valid JSON (" + p.what + ")";
-        if (!j.is_object()) return where + "expected a JSON object";
+        if (JsonProblem p = parseJsonText(lineText, j); !p.what.empty()) {
+            error_ = where + "not valid JSON (" + p.what + ")";
+            return false;
+        }
+        if (!j.is_object()) {
+            error_ = where + "expected a JSON object";
+            return false;
+        }
         if (j.contains("header")) {
-            if (!script.events.empty() || script.header) return where + "the header must be the first line";
-            script.header = j["header"];
+            if (seenEvent_ || header_) {
+                error_ = where + "the header must be the first line";
+                return false;
+            }
+            header_ = j["header"];
             continue;
         }
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1)
-            return where + "\"frame\" must be a whole number from 1";
-        ScriptEvent ev;
+        seenEvent_ = true;
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1) {
+            error_ = where + "\"frame\" must be a whole number from 1";
+            return false;
+        }
+        ev = {};
         ev.frame = j["frame"].get<int64_t>();
-        ev.line = line;
-        if (ev.frame < lastFrame) return where + "frames must not go backwards";
-        lastFrame = ev.frame;
-        if (std::string err = checkEvent(j, ev); !err.empty()) return where + err;
-        if (ev.kind == "dt")
-            script.steps[ev.frame] = ev.data.get<double>();
-        else
-            script.events.push_back(std::move(ev));
+        ev.line = line_;
+        if (ev.frame < lastFrame_) {
+            error_ = where + "frames must not go backwards";
+            return false;
+        }
+        lastFrame_ = ev.frame;
+        if (std::string err = checkEvent(j, ev); !err.empty()) {
+            error_ = where + err;
+            return false;
+        }
+        return true;
     }
+    if (in_->bad()) error_ = name_ + ": cannot read the input file";
+    return false;
+}
+
+namespace {
+std::string checkAll(InputScript& script) {
+    InputLines lines(script);
+    ScriptEvent ev;
+    while (lines.next(ev)) ++script.lines;
+    script.header = lines.header();
+    return lines.error();
+}
+}  // namespace
+
+std::string parseInputScriptText(const std::string& text, const std::string& name, InputScript& out) {
+    InputScript script;
+    script.name = name;
+    script.text = text;
+    if (std::string err = checkAll(script); !err.empty()) return err;
     out = std::move(script);
     return {};
 }
 
 std::string parseInputScript(const std::string& path, InputScript& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot open the input file";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseInputScriptText(ss.str(), path, out);
+    InputScript script;
+    script.name = path;
+    script.path = path;
+    if (std::string err = checkAll(script); !err.empty()) return err;
+    out = std::move(script);
+    return {};
+}
+
+void ScriptPlayer::readThrough(int64_t frame) {
+    while (!ended_ && (ahead_.empty() || ahead_.back().frame <= frame)) {
+        ScriptEvent ev;
+        if (!lines_.next(ev)) {
+            ended_ = true;
+            break;
+        }
+        if (ev.kind != "dt") {
+            ahead_.push_back(std::move(ev));
+            continue;
+        }
+        steps_[ev.frame] = ev.data.get<double>();
+        // A step line beyond the frame also ends the look-ahead.
+        if (ev.frame > frame) break;
+    }
 }
 
 void ScriptPlayer::beginFrame(Engine& e) {
     int64_t frame = e.time().frameCount;
-    while (next_ < script_.events.size() && script_.events[next_].frame < frame) ++next_;
-    while (next_ < script_.events.size() && script_.events[next_].frame == frame) {
-        const ScriptEvent& ev = script_.events[next_++];
+    readThrough(frame);
+    while (!ahead_.empty() && ahead_.front().frame < frame) ahead_.pop_front();
+    steps_.erase(steps_.begin(), steps_.lower_bound(frame));
+    while (!ahead_.empty() && ahead_.front().frame == frame) {
+        ScriptEvent ev = std::move(ahead_.front());
+        ahead_.pop_front();
         std::string where = "input line " + std::to_string(ev.line) + ": ";
         if (auto* rec = e.system<Recorder>()) {
             Json line = {{ev.kind, ev.data}};
@@ -153,11 +212,11 @@ void ScriptPlayer::beginFrame(Engine& e) {
             }
             if (!e.dispatchScriptEvent(ev)) {
                 ++errors_;
-                e.log().error(where + "nothing in this run handles \"" + ev.kind + "\" lines");
+                e.log().engineError(where + "nothing in this run handles \"" + ev.kind + "\" lines");
             }
         } catch (const std::exception& ex) {
             ++errors_;
-            e.log().error(where + ex.what());
+            e.log().engineError(where + ex.what());
         }
     }
 }
@@ -173,8 +232,8 @@ void ScriptPlayer::call(Engine& e, const ScriptEvent& ev) {
     std::string where = "input line " + std::to_string(ev.line) + ": ";
     if (found.size() != 1) {
         ++errors_;
-        e.log().error(where + "call " + s + ": expected exactly one active " + type->name + ", found " +
-                      std::to_string(found.size()));
+        e.log().engineError(where + "call " + s + ": expected exactly one active " + type->name + ", found " +
+                            std::to_string(found.size()));
         return;
     }
     std::vector<Json> args(ev.args.begin(), ev.args.end());
@@ -182,15 +241,16 @@ void ScriptPlayer::call(Engine& e, const ScriptEvent& ev) {
         op->call(*found[0], args);
     } catch (const ValueError& err) {
         ++errors_;
-        e.log().error(where + "call " + s + ": " + err.what());
+        e.log().engineError(where + "call " + s + ": " + err.what());
     } catch (const std::exception& err) {
         e.reportHookError(*found[0], err.what());
     }
 }
 
-std::optional<double> ScriptPlayer::stepFor(int64_t frame) const {
-    auto it = script_.steps.find(frame);
-    if (it == script_.steps.end()) return std::nullopt;
+std::optional<double> ScriptPlayer::stepFor(int64_t frame) {
+    readThrough(frame);
+    auto it = steps_.find(frame);
+    if (it == steps_.end()) return std::nullopt;
     return it->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace qf {
 
@@ -24,22 +25,56 @@ std::string floatText(float v) {
 }
 
 Log::~Log() {
-    if (repeats_ > 0)
-        std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
+    stderr_.finish();
+    setFile(nullptr);
 }
 
-void Log::add(LogLevel level, std::string text) {
-    if (echo_ && int(level) >= int(echoLevel_)) {
-        std::string line = std::string("[") + toString(level) + "] " + text;
-        if (line == lastEcho_) {
-            ++repeats_;
-        } else {
-            if (repeats_ > 0)
-                std::fprintf(stderr, "  (the line above repeated %lld more times)\n", (long long)repeats_);
-            std::fprintf(stderr, "%s\n", line.c_str());
-            lastEcho_ = std::move(line);
-            repeats_ = 0;
-        }
+void Log::Sink::write(const std::string& line) {
+    if (!file) return;
+    if (line == last) {
+        ++repeats;
+        return;
+    }
+    finish();
+    std::fprintf(file, "%s\n", line.c_str());
+    last = line;
+}
+
+void Log::Sink::finish() {
+    if (file && repeats > 0)
+        std::fprintf(file, "  (the line above repeated %lld more times)\n", (long long)repeats);
+    repeats = 0;
+    last.clear();
+}
+
+void Log::setFile(std::FILE* file) {
+    if (file_.file) {
+        file_.finish();
+        std::fclose(file_.file);
+    }
+    file_ = {};
+    file_.file = file;
+    // Line by line, so that a killed run leaves every line it wrote.
+    if (file) std::setvbuf(file, nullptr, _IOLBF, 0);
+}
+
+void Log::record(LogLevel level, std::string text) {
+    Echo echo = std::exchange(echo_, Echo::None);
+    add(level, std::move(text), false);
+    echo_ = echo;
+}
+
+void Log::add(LogLevel level, std::string text, bool fromEngine) {
+    std::string line = std::string("[") + toString(level) + "] " + text;
+    bool echo = echo_ == Echo::All || (echo_ == Echo::Engine && fromEngine && level != LogLevel::Info);
+    if (echo) {
+        stderr_.file = stderr;
+        stderr_.write(line);
+    }
+    if (file_.file) file_.write("frame " + std::to_string(frame_) + " " + line);
+    if (entries_.size() >= kKeep) {
+        entries_.pop_front();
+        ++dropped_;
     }
     entries_.push_back({frame_, level, std::move(text)});
 }

@@ -440,6 +440,8 @@ std::string SqlitePrefs::defaultPath() {
 SqlitePrefs::SqlitePrefs(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SqlitePrefs::~SqlitePrefs() {
+    // Whoever listened may be gone by now (the engine is destroyed first); a last try all the same.
+    reporter_ = nullptr;
     flushPending();
     get_.reset();
     put_.reset();
@@ -541,9 +543,15 @@ void SqlitePrefs::setString(const std::string& key, const std::string& value) {
 
 void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
     pending_.erase(key);
-    flushPending();
+    // While another connection holds the lock, one wait a write is enough.
+    int rc = flushPending() ? 0 : flushCode_;
+    bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     lastError_.clear();
-    int rc = store(key, value);
+    if (locked) {
+        fail("cannot save " + inQuotes(key), rc);
+        return keepPending(key, value, rc);
+    }
+    rc = store(key, value);
     if (rc != SQLITE_DONE) return keepPending(key, value, rc);
     reported_.erase(key);
 }
@@ -596,8 +604,12 @@ void SqlitePrefs::keepPending(const std::string& key, std::optional<Prefs::Value
 bool SqlitePrefs::flushPending() {
     if (pending_.empty()) return true;
     size_t saved = 0;
+    flushCode_ = 0;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (store(it->first, it->second) != SQLITE_DONE) {
+        if (int rc = store(it->first, it->second); rc != SQLITE_DONE) {
+            flushCode_ = rc;
+            // A held lock holds for the rest too: no wait for each.
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) break;
             ++it;
             continue;
         }
@@ -621,9 +633,13 @@ bool SqlitePrefs::hasKey(const std::string& key) {
 
 void SqlitePrefs::deleteKey(const std::string& key) {
     pending_.erase(key);
-    flushPending();
+    int rc = flushPending() ? 0 : flushCode_;
     lastError_.clear();
-    int rc = store(key, std::nullopt);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        fail("cannot delete " + inQuotes(key), rc);
+        return keepPending(key, std::nullopt, rc);
+    }
+    rc = store(key, std::nullopt);
     if (rc != SQLITE_DONE) return keepPending(key, std::nullopt, rc);
     reported_.erase(key);
 }

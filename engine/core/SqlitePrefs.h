@@ -89,7 +89,8 @@ private:
     Statement put_;
     Statement remove_;
     Statement list_;
-    int lockFd_ = -1;  // holds the save against a second game
+    int lockFd_ = -1;    // holds the save against a second game
+    int flushCode_ = 0;  // why the last retry of pending values failed (0: it did not)
     // Values given but not yet written; nullopt is a delete.
     std::map<std::string, std::optional<Prefs::Value>> pending_;
     std::set<std::string> reported_;

@@ -90,10 +90,12 @@ Json buildStateDump(Engine& engine) {
     Json cues = Json::array();
     for (auto& c : engine.diagnostics().cues) cues.push_back({{"frame", c.frame}, {"name", c.name}});
     d["cues"] = std::move(cues);
+    d["cuesDropped"] = engine.diagnostics().cuesDropped;
     Json log = Json::array();
     for (auto& e : engine.log().entries())
         log.push_back({{"frame", e.frame}, {"level", toString(e.level)}, {"text", e.text}});
     d["log"] = std::move(log);
+    d["logDropped"] = engine.log().dropped();
     d["urls"] = engine.diagnostics().urls;
     Json notices = Json::array();
     for (auto& n : engine.diagnostics().notices) notices.push_back({{"frame", n.frame}, {"text", n.text}});

@@ -124,11 +124,11 @@ void PhysicsSystem::applySettings(const PhysicsSettings& s) {
     layers_ = {"Default"};
     for (const std::string& name : s.layers) {
         if (name.empty()) {
-            engine_.log().error(where + "a layer has no name");
+            engine_.log().engineError(where + "a layer has no name");
         } else if (layerIndex(name) >= 0) {
-            engine_.log().error(where + "layer \"" + name + "\" is listed twice");
+            engine_.log().engineError(where + "layer \"" + name + "\" is listed twice");
         } else if (layers_.size() >= size_t(kMaxLayers)) {
-            engine_.log().error(where + "layer \"" + name + "\" is one too many (at most " +
+            engine_.log().engineError(where + "layer \"" + name + "\" is one too many (at most " +
                                 std::to_string(kMaxLayers - 1) + " besides \"Default\")");
         } else {
             layers_.push_back(name);
@@ -139,12 +139,12 @@ void PhysicsSystem::applySettings(const PhysicsSettings& s) {
         const auto& pair = s.ignore[i];
         std::string item = where + "ignore item " + std::to_string(i) + ": ";
         if (pair.size() != 2) {
-            engine_.log().error(item + "expected a pair of layer names");
+            engine_.log().engineError(item + "expected a pair of layer names");
             continue;
         }
         int a = layerIndex(pair[0]), b = layerIndex(pair[1]);
         if (a < 0 || b < 0) {
-            engine_.log().error(item + "unknown layer \"" + (a < 0 ? pair[0] : pair[1]) + "\"");
+            engine_.log().engineError(item + "unknown layer \"" + (a < 0 ? pair[0] : pair[1]) + "\"");
             continue;
         }
         masks_[a] &= uint16_t(~(1u << b));
@@ -417,7 +417,7 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
     BuiltShapes shapes = makeShapes(cs.parts, relative);
     if (shapes.count() == 0 && !cs.warnedShape) {
         cs.warnedShape = true;
-        engine_.log().warning(c.typeName() + " on " + engine_.pathOf(c.object()) +
+        engine_.log().engineWarning(c.typeName() + " on " + engine_.pathOf(c.object()) +
                               ": its outline is empty (a size, radius or scale of 0?); it touches nothing");
     }
     b2FixtureDef def;
@@ -475,7 +475,7 @@ void PhysicsSystem::syncBefore(float dt) {
                 cs.warnedLayer = c.layer;
                 std::string known;
                 for (auto& l : layers_) known += (known.empty() ? "" : ", ") + l;
-                engine_.log().error(c.typeName() + " on " + engine_.pathOf(c.object()) +
+                engine_.log().engineError(c.typeName() + " on " + engine_.pathOf(c.object()) +
                                     ": unknown layer \"" + c.layer + "\" (this scene has " + known +
                                     "); it uses \"Default\"");
             }

@@ -119,7 +119,7 @@ void Rigidbody::setVelocity(Vec2 v) {
     float step = engine().time().fixedDeltaTime;
     if (!warnedSpeed_ && v.length() * step > b2_maxTranslation) {
         warnedSpeed_ = true;
-        engine().log().warning("Rigidbody on " + engine().pathOf(object()) + ": " +
+        engine().log().engineWarning("Rigidbody on " + engine().pathOf(object()) + ": " +
                                std::to_string(v.length()) +
                                " m/s is faster than a body can move at this physics step (" +
                                std::to_string(b2_maxTranslation / step) + " m/s)");

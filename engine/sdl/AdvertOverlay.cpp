@@ -17,11 +17,11 @@ AdvertOverlay::AdvertOverlay(Engine& engine, AdvertSystem& adverts) : engine_(en
         render->addOverlay([this](SDL_Renderer* r) { draw(r); });
         wired_ = true;
     } else {
-        engine.log().warning("no renderer in this run: adverts show nothing on screen");
+        engine.log().engineWarning("no renderer in this run: adverts show nothing on screen");
     }
     ttf_ = TTF_Init() == 0;
     if (ttf_) font_ = TTF_OpenFont(QF_FONT_FILE, 48);
-    if (!font_) engine.log().warning(std::string("advert screen: cannot open the font ") + QF_FONT_FILE);
+    if (!font_) engine.log().engineWarning(std::string("advert screen: cannot open the font ") + QF_FONT_FILE);
 }
 
 AdvertOverlay::~AdvertOverlay() {

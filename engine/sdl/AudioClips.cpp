@@ -1,5 +1,6 @@
 #include "engine/sdl/AudioClips.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,15 @@ bool readWavLength(const std::string& path, double& seconds, std::string& error)
         } else if (std::memcmp(head, "data", 4) == 0) {
             if (byteRate == 0) {
                 error = "its \"data\" comes before a usable \"fmt \" chunk";
+                return false;
+            }
+            // A cut file would play only in part: its data must be all there.
+            std::streamoff at = in.tellg();
+            in.seekg(0, std::ios::end);
+            std::streamoff total = in.tellg();
+            if (at < 0 || total - at < std::streamoff(size)) {
+                error = "its \"data\" chunk says " + std::to_string(size) + " bytes but the file holds " +
+                        std::to_string(std::max<std::streamoff>(0, total - at)) + " (the file is cut short)";
                 return false;
             }
             seconds = double(size) / double(byteRate);

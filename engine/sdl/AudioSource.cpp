@@ -19,7 +19,7 @@ void AudioSource::play() {
     size_t dot = clip.rfind('.');
     size_t slash = clip.rfind('/');
     bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    e.diagnostics().cues.push_back({e.time().frameCount, hasExt ? clip.substr(0, dot) : clip});
+    e.diagnostics().addCue(e.time().frameCount, hasExt ? clip.substr(0, dot) : clip);
     if (e.hasAudio()) e.audio().play(*this);
 }
 

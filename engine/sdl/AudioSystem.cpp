@@ -13,12 +13,12 @@ constexpr int kFirstChannels = 64;
 }
 
 AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine), mixer_(&engine.log()) {
-    if (std::string err = mixer_.load(engine.contentDir()); !err.empty()) engine.log().error(err);
+    if (std::string err = mixer_.load(engine.contentDir()); !err.empty()) engine.log().engineError(err);
     if (openDevice) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine.log().warning(std::string("no audio (") + SDL_GetError() + "); the game runs silent");
+            engine.log().engineWarning(std::string("no audio (") + SDL_GetError() + "); the game runs silent");
         } else if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, 1024, nullptr, 0) != 0) {
-            engine.log().warning(std::string("cannot open the audio device (") + Mix_GetError() +
+            engine.log().engineWarning(std::string("cannot open the audio device (") + Mix_GetError() +
                                  "); the game runs silent");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
@@ -46,7 +46,7 @@ int AudioSystem::channelVolume(float volume) {
 }
 
 void AudioSystem::warnOnce(const std::string& key, const std::string& text) {
-    if (warned_.insert(key).second) engine_.log().warning(text);
+    if (warned_.insert(key).second) engine_.log().engineWarning(text);
 }
 
 AudioSystem::Voice* AudioSystem::find(const AudioSource& s) {

@@ -194,7 +194,7 @@ const SpriteInfo* RenderSystem::sprite(const std::string& name) {
         if (it != ownManifest_.end()) info = &it->second;
     }
     if (!info && reported_.insert(name).second)
-        engine_.log().error("unknown sprite \"" + name + "\" (not in sprites/sprites.json)");
+        engine_.log().engineError("unknown sprite \"" + name + "\" (not in sprites/sprites.json)");
     return info;
 }
 

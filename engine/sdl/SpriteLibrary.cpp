@@ -6,7 +6,7 @@ namespace qf {
 
 SpriteLibrary::SpriteLibrary(Engine& engine) {
     error_ = loadSpriteManifest(engine.contentDir(), sprites_);
-    if (!error_.empty()) engine.log().error(error_);
+    if (!error_.empty()) engine.log().engineError(error_);
 }
 
 const SpriteInfo* SpriteLibrary::find(const std::string& name) const {

@@ -71,7 +71,8 @@ std::string entry(const std::string& dir, const std::string& name, const Json& e
 
 }  // namespace
 
-std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& out) {
+std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& out,
+                               std::vector<std::string>* all) {
     Json j;
     if (std::string err = readJsonFile(contentDir + "/" + kManifest, kManifest, j); !err.empty()) return err;
     if (!j.is_object()) return std::string(kManifest) + ": expected an object of sprite names";
@@ -79,10 +80,13 @@ std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& ou
     for (auto& [name, e] : j.items()) {
         SpriteInfo info;
         std::string err = entry(contentDir, name, e, info);
-        if (err.empty())
+        if (err.empty()) {
             out[name] = std::move(info);
-        else if (firstError.empty())
-            firstError = std::string(kManifest) + ": sprite \"" + name + "\": " + err;
+            continue;
+        }
+        err = std::string(kManifest) + ": sprite \"" + name + "\": " + err;
+        if (firstError.empty()) firstError = err;
+        if (all) all->push_back(err);
     }
     return firstError;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Render.h"
 
@@ -11,6 +12,8 @@ using SpriteManifest = std::map<std::string, SpriteInfo>;
 
 // Reads and checks the manifest; returns an error naming the file, the sprite and the field, or "".
 // Entries that are fine are kept even when another one is broken.
-std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& out);
+// `all`, when given, receives every entry's error, not only the first.
+std::string loadSpriteManifest(const std::string& contentDir, SpriteManifest& out,
+                               std::vector<std::string>* all = nullptr);
 
 }  // namespace qf

@@ -54,7 +54,7 @@ const SpriteInfo* SpriteRenderer::info() const {
         resolvedName_ = sprite;
         resolvedOk_ = SpriteLibrary::lookup(engine(), sprite, resolved_);
         if (!resolvedOk_)
-            engine().log().error("SpriteRenderer on " + engine().pathOf(object()) + ": unknown sprite \"" +
+            engine().log().engineError("SpriteRenderer on " + engine().pathOf(object()) + ": unknown sprite \"" +
                                  sprite + "\" (not in sprites/sprites.json)");
     }
     return resolvedOk_ ? &resolved_ : nullptr;

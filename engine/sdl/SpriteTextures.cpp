@@ -113,7 +113,7 @@ SpriteTextures::File& SpriteTextures::file(const std::string& name) {
     f.bytes = ss.str();
     if (f.bytes.empty()) {
         f.failed = true;
-        log_.error("cannot read sprite file sprites/" + name);
+        log_.engineError("cannot read sprite file sprites/" + name);
     }
     return files_.emplace(name, std::move(f)).first->second;
 }
@@ -146,7 +146,7 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
         SDL_FreeSurface(s);
     }
     if (!tex) {
-        log_.error("cannot load sprite file sprites/" + sprite.file + ": " + IMG_GetError());
+        log_.engineError("cannot load sprite file sprites/" + sprite.file + ": " + IMG_GetError());
         f.failed = true;
         return nullptr;
     }

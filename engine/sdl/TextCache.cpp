@@ -11,12 +11,12 @@ constexpr int64_t kKeepFrames = 120;
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
     : renderer_(renderer), log_(log) {
     if (TTF_Init() != 0) {
-        log_.error(std::string("cannot start the font renderer: ") + TTF_GetError());
+        log_.engineError(std::string("cannot start the font renderer: ") + TTF_GetError());
         return;
     }
     font_ = TTF_OpenFont(fontFile.c_str(), 32);
     if (!font_)
-        log_.error("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
+        log_.engineError("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
 }
 
 TextCache::~TextCache() {

@@ -108,7 +108,7 @@ std::string UiBinding::problem(bool passesValue) const {
 void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value) const {
     Object* t = target.get();
     if (!t) {
-        engine.log().error(who + ": binding " + (target.wasSet() ? "target is gone" : "has no target"));
+        engine.log().engineError(who + ": binding " + (target.wasSet() ? "target is gone" : "has no target"));
         return;
     }
     switch (action) {
@@ -127,7 +127,7 @@ void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value
     Component* c = componentNamed(*t, component);
     const OpInfo* op = c ? c->typeInfo().op(operation) : nullptr;
     if (!op) {
-        engine.log().error(who + ": binding " + component + "." + operation + ": " +
+        engine.log().engineError(who + ": binding " + component + "." + operation + ": " +
                            problem(value != nullptr));
         return;
     }
@@ -136,7 +136,7 @@ void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value
     try {
         engine.guarded(*c, [&] { op->call(*c, argv); });
     } catch (const ValueError& e) {
-        engine.log().error(who + ": binding " + component + "." + operation + ": " + e.what());
+        engine.log().engineError(who + ": binding " + component + "." + operation + ": " + e.what());
     }
 }
 

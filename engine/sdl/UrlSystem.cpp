@@ -54,20 +54,20 @@ UrlSystem::~UrlSystem() {
 bool UrlSystem::open(const std::string& url) {
     std::string scheme = schemeOf(url);
     if (scheme != "mailto" && scheme != "https" && scheme != "http") {
-        engine_.log().warning("refusing to open \"" + url +
+        engine_.log().engineWarning("refusing to open \"" + url +
                               "\": only mailto:, https: and http: links are opened");
         return false;
     }
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) {
-            engine_.log().warning("refusing to open \"" + url +
+            engine_.log().engineWarning("refusing to open \"" + url +
                                   "\": a link may not hold spaces or control characters");
             return false;
         }
     engine_.diagnostics().urls.push_back(url);
     if (headless_) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
-        engine_.log().warning("cannot open \"" + url + "\": " + SDL_GetError());
+        engine_.log().engineWarning("cannot open \"" + url + "\": " + SDL_GetError());
         return false;
     }
     return true;

@@ -45,18 +45,19 @@ TEST(Flight, DotsLieOnTheFlownPath) {
     game::arrow* a = rig.nocked();
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(a->shoot);
-    qf::Object& o = a->object();
+    qf::Ref<game::arrow> held = a;  // knows when the arrow is gone
     int checked = 0;
     for (int f = 0; f < 45; ++f) {
         rig.frame();
-        ASSERT_TRUE(o.inScene());
-        float t = a->count * kPhysicsStep;
+        ASSERT_TRUE(held && held->object().inScene());
+        float t = held->count * kPhysicsStep;
         // Step-by-step integration runs ahead of the exact curve by g x step x t / 2.
         float drift = kArrowGravity * kPhysicsStep * t / 2 + 1e-3f;
-        EXPECT_LT(qf::distance(o.position().xy(), rig.bs->pointPosition(t)), drift) << "after " << t << " s";
+        EXPECT_LT(qf::distance(held->object().position().xy(), rig.bs->pointPosition(t)), drift)
+            << "after " << t << " s";
         ++checked;
     }
-    EXPECT_GT(a->count, 30);
+    EXPECT_GT(held->count, 30);
 }
 
 struct SpeedCase {
@@ -118,9 +119,9 @@ TEST(Contact, SolidArrowStopsAtAWallWithOneHitCue) {
     wall.setPosition({3, 0});
     wall.addComponent<qf::BoxCollider>().size = {1, 4};
     game::arrow& a = loose(rig, 0, {0, 0}, 180, 1);
-    qf::Object* o = &a.object();
+    qf::Ref<qf::Object> o = &a.object();  // knows when the arrow is gone
     rig.frames(40);
-    EXPECT_FALSE(o->inScene() && !o->isRemoved());
+    EXPECT_FALSE(o && o->inScene() && !o->isRemoved());
     EXPECT_EQ(rig.cues("hit"), 1);
     EXPECT_EQ(rig.cues("shoot"), 1);
     EXPECT_TRUE(rig.e.log().contains(qf::LogLevel::Error, "Untagged"));
@@ -132,10 +133,10 @@ TEST(Contact, SolidArrowDealsSixtyToAnEnemyAndIsGone) {
     rig.frame();
     ASSERT_FLOAT_EQ(target.healthAmount, 100);
     game::arrow& a = loose(rig, 0, {0, 0}, 180, 1);
-    qf::Object* o = &a.object();
+    qf::Ref<qf::Object> o = &a.object();
     rig.frames(40);
     EXPECT_FLOAT_EQ(target.healthAmount, 40);
-    EXPECT_FALSE(o->inScene() && !o->isRemoved());
+    EXPECT_FALSE(o && o->inScene() && !o->isRemoved());
     EXPECT_EQ(rig.cues("hit"), 0);  // the enemy's effect plays the cue
 }
 
@@ -147,14 +148,15 @@ TEST(Contact, PiercingArrowHurtsEveryEnemyItCrossesAndFliesOn) {
     wall.addComponent<qf::BoxCollider>().size = {0.5f, 4};
     rig.frame();
     game::arrow& a = loose(rig, 4, {0, 0}, 180, 1);
-    qf::Object* o = &a.object();
+    qf::Ref<qf::Object> o = &a.object();
     rig.frames(40);
     for (auto* t : targets) EXPECT_FLOAT_EQ(t->healthAmount, 40) << t->object().name();
+    ASSERT_TRUE(o);
     EXPECT_TRUE(o->inScene() && !o->isRemoved());
     EXPECT_GT(o->position().x, 9);  // through the wall too
     EXPECT_EQ(rig.cues("hit"), 1);
     rig.frames(5 * 60);
-    EXPECT_FALSE(o->inScene() && !o->isRemoved());
+    EXPECT_FALSE(o && o->inScene() && !o->isRemoved());
 }
 
 TEST(Shoot, TripleShotLoosesTwoMoreArrowsFiveDegreesApart) {

@@ -367,7 +367,7 @@ TEST(Charge, ReleasedBeforeTheHoldFliesAsTypeZero) {
     rig.drag(-1, 0);
     rig.frames(10);
     rig.releaseAt(-1, 0);
-    qf::Object* a = bowScriptProbe::arr(*rig.bs);
+    qf::Ref<qf::Object> a = bowScriptProbe::arr(*rig.bs);
     rig.frames(70);
     ASSERT_TRUE(a && a->inScene());
     EXPECT_EQ(a->getComponent<game::arrow>()->index, 0);

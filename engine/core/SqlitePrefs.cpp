@@ -294,20 +294,6 @@ void bindKey(sqlite3_stmt* statement, const std::string& key) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
-// Reads the row `findRow` left on `statement`, noting a row that holds no value of ours.
-template <typename T>
-std::optional<T> readAs(sqlite3_stmt* statement, const std::string& key, std::string& error,
-                        const std::string& path) {
-    std::optional<Prefs::Value> value = decode(statement, 0);
-    sqlite3_reset(statement);
-    if (!value) {
-        error = "prefs: key " + inQuotes(key) + " in " + inQuotes(path) + " holds no readable value";
-        return std::nullopt;
-    }
-    if (const T* typed = std::get_if<T>(&*value)) return *typed;
-    return std::nullopt;
-}
-
 }  // namespace
 
 void SqlitePrefs::StatementDeleter::operator()(sqlite3_stmt* statement) const {
@@ -423,19 +409,46 @@ bool SqlitePrefs::findRow(const std::string& key) {
     return false;
 }
 
+const std::optional<Prefs::Value>* SqlitePrefs::read(const std::string& key) {
+    // This connection is the store's only writer, so a value read or written once is known until it
+    // changes here: the frame's reads (stocks, cooldowns) cost no query and no file lock.
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        lastError_.clear();
+        return &it->second;
+    }
+    std::optional<Value> value;
+    if (findRow(key)) {
+        value = decode(get_.get(), 0);
+        sqlite3_reset(get_.get());
+        if (!value) {
+            lastError_ =
+                "prefs: key " + inQuotes(key) + " in " + inQuotes(path_) + " holds no readable value";
+            return nullptr;
+        }
+    } else if (!lastError_.empty()) {
+        return nullptr;
+    }
+    return &cache_.emplace(key, std::move(value)).first->second;
+}
+
+template <typename T>
+T SqlitePrefs::readOr(const std::string& key, const T& fallback) {
+    const std::optional<Value>* v = read(key);
+    if (!v || !*v) return fallback;
+    if (const T* typed = std::get_if<T>(&**v)) return *typed;
+    return fallback;
+}
+
 int SqlitePrefs::getInt(const std::string& key, int fallback) {
-    if (!findRow(key)) return fallback;
-    return readAs<int>(get_.get(), key, lastError_, path_).value_or(fallback);
+    return readOr<int>(key, fallback);
 }
 
 float SqlitePrefs::getFloat(const std::string& key, float fallback) {
-    if (!findRow(key)) return fallback;
-    return readAs<float>(get_.get(), key, lastError_, path_).value_or(fallback);
+    return readOr<float>(key, fallback);
 }
 
 std::string SqlitePrefs::getString(const std::string& key, const std::string& fallback) {
-    if (!findRow(key)) return fallback;
-    return readAs<std::string>(get_.get(), key, lastError_, path_).value_or(fallback);
+    return readOr<std::string>(key, fallback);
 }
 
 void SqlitePrefs::setInt(const std::string& key, int value) {
@@ -468,6 +481,10 @@ void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
         sqlite3_bind_text(statement, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) fail("cannot save " + inQuotes(key), rc);
+    if (rc == SQLITE_DONE)
+        cache_[key] = value;
+    else
+        cache_.erase(key);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     // A failed write must not leave a transaction open behind the next set.
@@ -475,9 +492,8 @@ void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
 }
 
 bool SqlitePrefs::hasKey(const std::string& key) {
-    bool found = findRow(key);
-    sqlite3_reset(get_.get());
-    return found;
+    const std::optional<Value>* v = read(key);
+    return v ? v->has_value() : lastError_.find("no readable value") != std::string::npos;
 }
 
 void SqlitePrefs::deleteKey(const std::string& key) {
@@ -487,6 +503,10 @@ void SqlitePrefs::deleteKey(const std::string& key) {
     bindKey(statement, key);
     int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) fail("cannot delete " + inQuotes(key), rc);
+    if (rc == SQLITE_DONE)
+        cache_[key] = std::nullopt;
+    else
+        cache_.erase(key);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (!sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");

@@ -1,7 +1,9 @@
 // The preference store on an SQLite database: one connection, WAL, each set committed before it returns.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Prefs.h"
@@ -56,6 +58,10 @@ private:
     bool findRow(const std::string& key);
     void write(const std::string& key, const Prefs::Value& value);
     void fail(const std::string& what, int code);
+    // The value of `key` (empty: no such key) from memory or the database; null when it cannot be read.
+    const std::optional<Value>* read(const std::string& key);
+    template <typename T>
+    T readOr(const std::string& key, const T& fallback);
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -64,6 +70,7 @@ private:
     Statement put_;
     Statement remove_;
     Statement list_;
+    std::unordered_map<std::string, std::optional<Value>> cache_;
 };
 
 }  // namespace qf

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/App.h"
@@ -223,6 +225,16 @@ private:
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;
     bool componentsDirty_ = false;
+    // The components of each looked-up type, kept until the component list changes: a look-up walks its
+    // own type's list, not every component of the scene.
+    struct TypeList {
+        uint64_t version = ~uint64_t(0);
+        std::vector<Component*> list;
+    };
+    uint64_t componentsVersion_ = 0;
+    mutable std::unordered_map<std::type_index, TypeList> byType_;
+    template <class T>
+    const std::vector<Component*>& componentsOfType() const;
     std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
     std::vector<Handle> pendingRemoval_;
     struct Delayed {
@@ -246,21 +258,32 @@ public:
 };
 
 template <class T>
+const std::vector<Component*>& Engine::componentsOfType() const {
+    TypeList& t = byType_[std::type_index(typeid(T))];
+    if (t.version != componentsVersion_) {
+        t.list.clear();
+        for (Component* c : components_)
+            if (dynamic_cast<T*>(c)) t.list.push_back(c);
+        t.version = componentsVersion_;
+    }
+    return t.list;
+}
+template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
+    for (Component* c : componentsOfType<T>()) {
         if (c->removed_ || c->object().isRemoved() || !c->object().inScene_) continue;
         if (!includeInactive && !c->object().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        return dynamic_cast<T*>(c);
     }
     return nullptr;
 }
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (Component* c : componentsOfType<T>()) {
         if (c->removed_ || c->object().isRemoved() || !c->object().inScene_) continue;
         if (!includeInactive && !c->object().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(dynamic_cast<T*>(c));
     }
     return out;
 }

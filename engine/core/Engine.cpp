@@ -100,6 +100,7 @@ void Engine::collectComponents(Object& o, std::vector<Component*>& out) {
 void Engine::registerTree(Object& o) {
     o.inScene_ = true;
     for (auto& c : o.components_) components_.push_back(c.get());
+    ++componentsVersion_;
     for (auto& ch : o.children_) {
         ch->parent_ = &o;
         registerTree(*ch);
@@ -475,6 +476,7 @@ void Engine::compactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return c->removed_; });
+    ++componentsVersion_;
     // Finished routines are dropped here, outside any routine pass.
     for (auto& r : routines_)
         if (r.done && r.handle) {

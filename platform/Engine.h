@@ -46,6 +46,13 @@ struct Diagnostics {
     };
     std::vector<Cue> cues;
     std::vector<std::string> urls;
+    // Short messages for the player, newest last (see Engine::notify).
+    struct Notice {
+        int64_t frame;
+        double realtime;
+        std::string text;
+    };
+    std::vector<Notice> notices;
 };
 
 class Engine {
@@ -114,6 +121,9 @@ public:
     void setPrefs(Prefs* prefs) { prefs_ = prefs; }
     bool hasPrefs() const { return prefs_ != nullptr; }
     Diagnostics& diagnostics() { return diag_; }
+    // Tells the player something the game cannot fix by itself (progress that could not be saved, a
+    // damaged save moved aside): shown on screen for a few seconds and kept for the state dump.
+    void notify(std::string text);
     // Platform services, installed by the systems; each throws EngineError when absent, so callers that
     // may run without one (tests, headless runs) ask first.
     PhysicsWorld& physics();

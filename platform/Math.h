@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qf {
 
@@ -152,6 +153,18 @@ inline Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTi
         velocity = (out - target) / deltaTime;
     }
     return out;
+}
+
+// a + b held at the int range: a balance that would pass INT_MAX stays there instead of wrapping.
+inline int addSaturated(int a, int b) {
+    int out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+inline int subSaturated(int a, int b) {
+    int out = 0;
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 }  // namespace qf

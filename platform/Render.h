@@ -1,5 +1,6 @@
 // What the scene draws in the world: sprites and lines, sorted by sorting layer and order.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,9 @@ public:
     int sortingOrder = 0;
 
     int positionCount() const { return int(points.size()); }
-    void setPositionCount(int n) { points.resize(size_t(std::max(0, n))); }
+    // Each point is drawn: a count past kMaxPositions is held there rather than allocated.
+    static constexpr int kMaxPositions = 4096;
+    void setPositionCount(int n) { points.resize(size_t(std::clamp(n, 0, kMaxPositions))); }
     // Out-of-range indices are ignored (and read as the origin).
     void setPosition(int i, Vec3 p) {
         if (i >= 0 && i < positionCount()) points[size_t(i)] = p;

@@ -199,8 +199,8 @@ public:
 private:
     std::vector<Button*> buttons() const;
     void focus(Button* b);
-    Ref<Button> focused_;
-    int64_t shownFrame_ = -1;
+    Fresh<Ref<Button>> focused_;
+    Fresh<int64_t> shownFrame_{-1};
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the

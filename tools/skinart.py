@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the skin sprites: one bow per arrow type and the archer's outfits (tunic colours).
+"""Draws the skin sprites: one bow per arrow type and the archer's outfits (tunic, hood and sleeves).
 
-Writes content/sprites/archer/bow_<name>.svg and torso_<name>.svg from the base bow and tunic shapes and
-prints the manifest entries to add to content/sprites/sprites.json. Run from the repository root.
+Writes content/sprites/archer/bow_<name>.svg, torso_<name>.svg, head_<name>.svg and upper_arm_<name>.svg
+from the base shapes and prints the manifest entries to add to content/sprites/sprites.json.
 """
 import json
 import pathlib
@@ -57,6 +57,16 @@ def torso_svg(base, c):
     return s
 
 
+# The base outfit's greens, dark to light, as the hood and sleeves use them.
+BASE_GREENS = ("#2a5e2b", "#3f8a3c", "#63b055")
+
+
+def recolour(base, c):
+    for old, new in zip(BASE_GREENS, c[:3]):
+        base = base.replace(old, new)
+    return base
+
+
 def main():
     manifest = json.loads((ROOT / "content" / "sprites" / "sprites.json").read_text())
     entries = {}
@@ -68,6 +78,11 @@ def main():
     for name, c in OUTFITS.items():
         (ARCHER / f"torso_{name}.svg").write_text(torso_svg(torso, c))
         entries[f"archer/torso_{name}"] = dict(manifest["archer/torso"], file=f"archer/torso_{name}.svg")
+    for part in ("head", "upper_arm"):
+        base = (ARCHER / f"{part}.svg").read_text()
+        for name, c in OUTFITS.items():
+            (ARCHER / f"{part}_{name}.svg").write_text(recolour(base, c))
+            entries[f"archer/{part}_{name}"] = dict(manifest[f"archer/{part}"], file=f"archer/{part}_{name}.svg")
     print(json.dumps(entries, indent=1))
 
 

@@ -19,4 +19,19 @@ std::string findContentDir() {
     return QF_CONTENT_DIR;
 }
 
+std::string contentPathProblem(const std::string& relative) {
+    if (relative.empty()) return "an empty path";
+    if (relative[0] == '/' || relative[0] == '\\')
+        return "\"" + relative + "\" is an absolute path (paths stay inside content/)";
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string::npos) end = relative.size();
+        if (relative.compare(start, end - start, "..") == 0)
+            return "\"" + relative + "\" steps out with \"..\" (paths stay inside content/)";
+        start = end + 1;
+    }
+    return {};
+}
+
 }  // namespace qf

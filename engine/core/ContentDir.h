@@ -8,4 +8,8 @@ namespace qf {
 // (<prefix>/bin/../share/quiverfell/content) when it holds a build list; else the source tree's content.
 std::string findContentDir();
 
+// Why a path that content gives (a template, a scene of the build list, a sprite's file) may not be
+// opened: empty, absolute, or stepping out of its folder with "..". Empty when it is fine.
+std::string contentPathProblem(const std::string& relative);
+
 }  // namespace qf

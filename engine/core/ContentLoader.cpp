@@ -1,5 +1,6 @@
 #include "engine/core/ContentLoader.h"
 
+#include "engine/core/ContentDir.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/ObjectPath.h"
 
@@ -47,7 +48,8 @@ public:
         if (j.contains("template")) {
             if (!j["template"].is_string())
                 throw ContentError(file + ": object " + where + ": field template: expected a file name");
-            o = loadTemplate(j["template"].get<std::string>(), depth + 1);
+            o = loadTemplateFor(j["template"].get<std::string>(), depth + 1,
+                                file + ": object " + where + ": field template: ");
             if (!name.empty()) o->setName(name);
         } else {
             if (name.empty()) throw ContentError(file + ": object " + where + ": missing \"name\"");
@@ -187,6 +189,16 @@ public:
         }
     }
 
+    // A template that a scene or object names: its errors say who refers to it.
+    std::unique_ptr<Object> loadTemplateFor(const std::string& rel, int depth, const std::string& user) {
+        if (std::string bad = contentPathProblem(rel); !bad.empty()) throw ContentError(user + bad);
+        try {
+            return loadTemplate(rel, depth);
+        } catch (const ContentError& e) {
+            throw ContentError(user + e.what());
+        }
+    }
+
     std::unique_ptr<Object> loadTemplate(const std::string& rel, int depth) {
         if (depth > 16) throw ContentError(rel + ": templates include each other too deeply");
         Json j = parseFile(dir_, rel);
@@ -264,6 +276,8 @@ std::string loadBuildList(const std::string& contentDir, BuildList& out) {
             if (index < 0) return where + "field index: must not be negative";
             if (out.files.count(index))
                 return where + "field index: " + std::to_string(index) + " is listed twice";
+            if (std::string bad = contentPathProblem(e["file"].get<std::string>()); !bad.empty())
+                return where + "field file: " + bad;
             out.files[index] = e["file"].get<std::string>();
             out.names[index] =
                 e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "";
@@ -304,7 +318,7 @@ std::string loadSceneFile(Engine& engine, const std::string& contentDir, const s
                 throw ContentError(file + ": field templates: expected a list of template files");
             for (const Json& entry : t) {
                 if (!entry.is_string()) throw ContentError(file + ": field templates: expected file names");
-                auto tmpl = loader.loadTemplate(entry.get<std::string>(), 0);
+                auto tmpl = loader.loadTemplateFor(entry.get<std::string>(), 0, file + ": field templates: ");
                 Loader::adopt(*scene.templates, std::move(tmpl));
             }
         }

@@ -42,6 +42,14 @@ void Engine::setPhysicsStep(float seconds) {
     if (seconds > 0) time_.fixedDeltaTime = seconds;
 }
 
+void Engine::notify(std::string text) {
+    auto& list = diag_.notices;
+    // The same words again while they still show say nothing new.
+    if (!list.empty() && list.back().text == text && time_.realtime - list.back().realtime < 5) return;
+    if (list.size() >= 100) list.erase(list.begin());
+    list.push_back({time_.frameCount, time_.realtime, std::move(text)});
+}
+
 Prefs& Engine::prefs() {
     if (!prefs_) throw EngineError("no preference store");
     return *prefs_;

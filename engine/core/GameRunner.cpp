@@ -124,7 +124,14 @@ int runGame(const Options& o) {
         return opened.refused ? 2 : 1;
     }
     for (auto& w : opened.warnings) engine.log().warning(w);
+    if (opened.movedAside)
+        engine.notify("your save was damaged: it was kept aside and the game starts afresh");
     prefsStore = std::move(opened.store);
+    prefsStore->setReporter([&engine](const std::string& line, const std::string& notice) {
+        if (notice.empty()) return engine.log().info(line);
+        engine.log().warning(line);
+        engine.notify(notice);
+    });
     engine.setPrefs(prefsStore.get());
 
     // Hashing reads every content file: only a recording or a replay needs it.
@@ -181,6 +188,12 @@ int runGame(const Options& o) {
     }
 
     int code = 0;
+    // A last try for values that could not be written during play; what still fails is lost, so say so.
+    if (!prefsStore->flushPending()) {
+        std::fprintf(stderr, "quiverfell: %zu value(s) could not be saved to %s: %s\n",
+                     prefsStore->pendingCount(), prefsStore->path().c_str(), prefsStore->lastError().c_str());
+        code = 1;
+    }
     if (!o.screenshot.empty()) {
         if (std::string err = host->screenshot(o.screenshot); !err.empty()) {
             std::fprintf(stderr, "quiverfell: %s\n", err.c_str());

@@ -2,11 +2,15 @@
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,7 +39,12 @@ struct DbCloser {
 };
 using Db = std::unique_ptr<sqlite3, DbCloser>;
 
-enum class Health { Good, Corrupt, Failed };
+enum class Health { Good, Corrupt, Foreign, Failed };
+
+// A whole integrity check reads every page; our saves are a few pages, so it is cheap up to this size.
+constexpr std::uintmax_t kFullCheckBytes = 16 * 1024 * 1024;
+// At open another connection may be finishing a write; afterwards writes wait only kLockWaitMs.
+constexpr int kOpenLockWaitMs = 250;
 
 // Why a database could not be used: damaged (move it aside) or unusable for another reason (report it).
 struct Problem {
@@ -198,11 +207,39 @@ Problem connect(const std::string& path, Db& db, std::vector<std::string>& warni
     sqlite3_extended_result_codes(raw, 1);
     // Until the file is known to be sound, closing must not checkpoint into it or drop its WAL.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, 250);
+    sqlite3_busy_timeout(raw, kOpenLockWaitMs);
 
+    // quick_check misses an index that disagrees with its table; the full check finds it.
+    std::error_code sizeError;
+    std::uintmax_t bytes = fs::file_size(path, sizeError);
+    bool full = sizeError || bytes <= kFullCheckBytes;
     std::string check;
-    if ((rc = queryText(raw, "PRAGMA quick_check", check))) return problemFrom(rc, raw);
-    if (check != "ok") return {Health::Corrupt, "quick_check says: " + oneLine(check)};
+    if ((rc = queryText(raw, full ? "PRAGMA integrity_check" : "PRAGMA quick_check", check)))
+        return problemFrom(rc, raw);
+    if (check != "ok")
+        return {Health::Corrupt,
+                std::string(full ? "integrity_check" : "quick_check") + " says: " + oneLine(check)};
+    std::string appId;
+    if ((rc = queryText(raw, "PRAGMA application_id", appId))) return problemFrom(rc, raw);
+    bool marked = appId == std::to_string(SqlitePrefs::kApplicationId);
+    if (!marked) {
+        if (appId != "0" && !appId.empty())
+            return {Health::Foreign, "it is another application's database (application_id " + appId + ")"};
+        // Unmarked: an empty database, or one of ours from before the mark; anything else is not ours.
+        std::string ours, others;
+        if ((rc = queryText(raw,
+                            "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+                            " AND name IN ('prefs', 'prefs_meta')",
+                            ours)))
+            return problemFrom(rc, raw);
+        if ((rc = queryText(raw,
+                            "SELECT group_concat(name, ', ') FROM sqlite_schema WHERE type = 'table'"
+                            " AND name NOT LIKE 'sqlite_%' AND name NOT IN ('prefs', 'prefs_meta')",
+                            others)))
+            return problemFrom(rc, raw);
+        if (ours == "0" && !others.empty())
+            return {Health::Foreign, "it is another application's database (tables " + others + ")"};
+    }
     bool missing = false;
     Problem schema = checkSchema(raw, missing);
     if (schema.health != Health::Good) return schema;
@@ -221,8 +258,13 @@ Problem connect(const std::string& path, Db& db, std::vector<std::string>& warni
             Problem created = createSchema(raw);
             if (created.health != Health::Good) return created;
         }
+        if (!marked) {
+            std::string set = "PRAGMA application_id = " + std::to_string(SqlitePrefs::kApplicationId);
+            if ((rc = execute(raw, set.c_str()))) return problemFrom(rc, raw);
+        }
     }
 
+    sqlite3_busy_timeout(raw, SqlitePrefs::kLockWaitMs);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     db = std::move(connection);
     return {};
@@ -294,6 +336,20 @@ void bindKey(sqlite3_stmt* statement, const std::string& key) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+// Reads the row `findRow` left on `statement`, noting a row that holds no value of ours.
+template <typename T>
+std::optional<T> readAs(sqlite3_stmt* statement, const std::string& key, std::string& error,
+                        const std::string& path) {
+    std::optional<Prefs::Value> value = decode(statement, 0);
+    sqlite3_reset(statement);
+    if (!value) {
+        error = "prefs: key " + inQuotes(key) + " in " + inQuotes(path) + " holds no readable value";
+        return std::nullopt;
+    }
+    if (const T* typed = std::get_if<T>(&*value)) return *typed;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SqlitePrefs::StatementDeleter::operator()(sqlite3_stmt* statement) const {
@@ -327,10 +383,17 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
 
     Db db;
     Problem problem = connect(path, db, result.warnings);
+    if (problem.health == Health::Foreign) {
+        result.refused = true;
+        result.error = "prefs: " + inQuotes(path) + " is not a Quiverfell save: " + problem.detail +
+                       "; left it untouched";
+        return result;
+    }
     if (problem.health == Health::Corrupt && kind == FileKind::Sqlite) {
         db.reset();
         std::string target;
         if (!moveAside(path, target, result.error)) return result;
+        result.movedAside = true;
         result.warnings.push_back("prefs: " + inQuotes(path) + " is damaged (" + problem.detail +
                                   "); moved it to " + inQuotes(target) + " and started a fresh store");
         problem = connect(path, db, result.warnings);
@@ -340,7 +403,23 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
         return result;
     }
 
+    // One game a save: two that both add to the coins would each overwrite the other's sums.
+    int lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        db.reset();
+        ::close(lockFd);
+        if (err == EWOULDBLOCK) {
+            result.inUse = true;
+            result.error =
+                "prefs: " + inQuotes(path) +
+                " is in use by another running Quiverfell; close that one first (or pass another --prefs)";
+            return result;
+        }
+        lockFd = -1;  // a file system without locks: carry on unguarded
+    }
     std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(db.release(), path));
+    store->lockFd_ = lockFd;
     if (!store->prepareAll(result.error)) return result;
     result.store = std::move(store);
     return result;
@@ -361,11 +440,14 @@ std::string SqlitePrefs::defaultPath() {
 SqlitePrefs::SqlitePrefs(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SqlitePrefs::~SqlitePrefs() {
+    flushPending();
     get_.reset();
     put_.reset();
     remove_.reset();
     list_.reset();
     sqlite3_close_v2(db_);
+    // After SQLite has let go: closing another descriptor of the file would drop its locks.
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SqlitePrefs::prepareAll(std::string& error) {
@@ -409,6 +491,19 @@ bool SqlitePrefs::findRow(const std::string& key) {
     return false;
 }
 
+namespace {
+// A pending value answers a read as a stored one would: the default for a delete or another type.
+template <typename T>
+std::optional<T> pendingAs(const std::map<std::string, std::optional<Prefs::Value>>& pending,
+                           const std::string& key, const T& fallback) {
+    auto it = pending.find(key);
+    if (it == pending.end()) return std::nullopt;
+    if (!it->second) return fallback;
+    if (const T* typed = std::get_if<T>(&*it->second)) return *typed;
+    return fallback;
+}
+}  // namespace
+
 const std::optional<Prefs::Value>* SqlitePrefs::read(const std::string& key) {
     // This connection is the store's only writer, so a value read or written once is known until it
     // changes here: the frame's reads (stocks, cooldowns) cost no query and no file lock.
@@ -440,14 +535,17 @@ T SqlitePrefs::readOr(const std::string& key, const T& fallback) {
 }
 
 int SqlitePrefs::getInt(const std::string& key, int fallback) {
+    if (auto v = pendingAs<int>(pending_, key, fallback)) return *v;
     return readOr<int>(key, fallback);
 }
 
 float SqlitePrefs::getFloat(const std::string& key, float fallback) {
+    if (auto v = pendingAs<float>(pending_, key, fallback)) return *v;
     return readOr<float>(key, fallback);
 }
 
 std::string SqlitePrefs::getString(const std::string& key, const std::string& fallback) {
+    if (auto v = pendingAs<std::string>(pending_, key, fallback)) return *v;
     return readOr<std::string>(key, fallback);
 }
 
@@ -469,18 +567,28 @@ void SqlitePrefs::setString(const std::string& key, const std::string& value) {
 }
 
 void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
+    pending_.erase(key);
+    flushPending();
     lastError_.clear();
-    sqlite3_stmt* statement = put_.get();
+    int rc = store(key, value);
+    if (rc != SQLITE_DONE) return keepPending(key, value, rc);
+    reported_.erase(key);
+}
+
+int SqlitePrefs::store(const std::string& key, const std::optional<Prefs::Value>& value) {
+    sqlite3_stmt* statement = value ? put_.get() : remove_.get();
     sqlite3_reset(statement);
     bindKey(statement, key);
-    sqlite3_bind_text(statement, 2, typeName(value), -1, SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, 3, *i);
-    if (const float* f = std::get_if<float>(&value))
-        sqlite3_bind_double(statement, 3, static_cast<double>(*f));
-    if (const std::string* s = std::get_if<std::string>(&value))
-        sqlite3_bind_text(statement, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    if (value) {
+        sqlite3_bind_text(statement, 2, typeName(*value), -1, SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&*value)) sqlite3_bind_int(statement, 3, *i);
+        if (const float* f = std::get_if<float>(&*value))
+            sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+        if (const std::string* s = std::get_if<std::string>(&*value))
+            sqlite3_bind_text(statement, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    }
     int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) fail("cannot save " + inQuotes(key), rc);
+    if (rc != SQLITE_DONE) fail(std::string(value ? "cannot save " : "cannot delete ") + inQuotes(key), rc);
     if (rc == SQLITE_DONE)
         cache_[key] = value;
     else
@@ -489,27 +597,66 @@ void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
     sqlite3_clear_bindings(statement);
     // A failed write must not leave a transaction open behind the next set.
     if (!sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");
+    return rc;
+}
+
+namespace {
+std::string noticeFor(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "progress could not be saved: disk full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "progress could not be saved: the save is in use";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return "progress could not be saved: the save is read-only";
+        default:
+            return "progress could not be saved: the disk could not be written";
+    }
+}
+}  // namespace
+
+void SqlitePrefs::keepPending(const std::string& key, std::optional<Prefs::Value> value, int code) {
+    pending_[key] = std::move(value);
+    if (reported_.insert(key).second && reporter_)
+        reporter_(lastError_ + "; the value is kept and saved again at the next write", noticeFor(code));
+}
+
+bool SqlitePrefs::flushPending() {
+    if (pending_.empty()) return true;
+    size_t saved = 0;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (store(it->first, it->second) != SQLITE_DONE) {
+            ++it;
+            continue;
+        }
+        reported_.erase(it->first);
+        it = pending_.erase(it);
+        ++saved;
+    }
+    if (saved > 0 && reporter_)
+        reporter_(
+            "prefs: saved " + std::to_string(saved) + " value(s) that had been pending in " + inQuotes(path_),
+            "");
+    return pending_.empty();
 }
 
 bool SqlitePrefs::hasKey(const std::string& key) {
-    const std::optional<Value>* v = read(key);
-    return v ? v->has_value() : lastError_.find("no readable value") != std::string::npos;
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+    bool found = findRow(key);
+    sqlite3_reset(get_.get());
+    return found;
 }
 
 void SqlitePrefs::deleteKey(const std::string& key) {
+    pending_.erase(key);
+    flushPending();
     lastError_.clear();
-    sqlite3_stmt* statement = remove_.get();
-    sqlite3_reset(statement);
-    bindKey(statement, key);
-    int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) fail("cannot delete " + inQuotes(key), rc);
-    if (rc == SQLITE_DONE)
-        cache_[key] = std::nullopt;
-    else
-        cache_.erase(key);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (!sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");
+    int rc = store(key, std::nullopt);
+    if (rc != SQLITE_DONE) return keepPending(key, std::nullopt, rc);
+    reported_.erase(key);
 }
 
 std::vector<Prefs::Entry> SqlitePrefs::entries() {
@@ -530,6 +677,17 @@ std::vector<Prefs::Entry> SqlitePrefs::entries() {
     }
     if (rc != SQLITE_DONE) fail("cannot list the keys", rc);
     sqlite3_reset(statement);
+    if (pending_.empty()) return out;
+    std::map<std::string, Value> merged;
+    for (Entry& e : out) merged.emplace(std::move(e.key), std::move(e.value));
+    for (const auto& [key, value] : pending_) {
+        if (value)
+            merged[key] = *value;
+        else
+            merged.erase(key);
+    }
+    out.clear();
+    for (auto& [key, value] : merged) out.push_back({key, std::move(value)});
     return out;
 }
 

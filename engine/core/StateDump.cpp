@@ -95,6 +95,9 @@ Json buildStateDump(Engine& engine) {
         log.push_back({{"frame", e.frame}, {"level", toString(e.level)}, {"text", e.text}});
     d["log"] = std::move(log);
     d["urls"] = engine.diagnostics().urls;
+    Json notices = Json::array();
+    for (auto& n : engine.diagnostics().notices) notices.push_back({{"frame", n.frame}, {"text", n.text}});
+    d["notices"] = std::move(notices);
     return d;
 }
 

@@ -484,6 +484,11 @@ void PhysicsSystem::syncBefore(float dt) {
             c.bounciness == cs.bounciness)
             continue;
         destroyFixtures(cs);
+        // Releasing the old fixtures may have freed a still body that held only them: look again.
+        host = hostFor(c);
+        follow(*host, dt);
+        frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
     }
     for (Rigidbody* rb : bodies_) {

@@ -8,6 +8,7 @@
 #include "engine/sdl/AdvertOverlay.h"
 #include "engine/sdl/AudioSystem.h"
 #include "engine/sdl/EventPump.h"
+#include "engine/sdl/NoticeOverlay.h"
 #include "engine/sdl/RenderHost.h"
 #include "engine/sdl/SdlInput.h"
 #include "engine/sdl/UrlSystem.h"
@@ -29,6 +30,7 @@ std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptio
     if (!options.headless) engine.addSystem(std::make_unique<DebugDraw>(engine));
     // Sound (no audio device headless), the test advert service and the URL opener.
     engine.addSystem(std::make_unique<AudioSystem>(engine, !options.headless));
+    engine.addSystem(std::make_unique<NoticeOverlay>(engine));
     AdvertSystem::Options ads;
     ads.result = options.adResult;
     ads.interactive = !options.headless;

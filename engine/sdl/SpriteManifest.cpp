@@ -1,5 +1,6 @@
 #include "engine/sdl/SpriteManifest.h"
 
+#include "engine/core/ContentDir.h"
 #include "engine/core/JsonText.h"
 
 #include <cmath>
@@ -34,6 +35,7 @@ std::string entry(const std::string& dir, const std::string& name, const Json& e
     info.name = name;
     if (!e.contains("file") || !e["file"].is_string()) return "field file: expected a file name";
     info.file = e["file"].get<std::string>();
+    if (std::string bad = contentPathProblem(info.file); !bad.empty()) return "field file: " + bad;
     std::string path = dir + "/sprites/" + info.file;
     if (!std::filesystem::is_regular_file(path)) return "field file: no such file sprites/" + info.file;
     std::string ext = std::filesystem::path(info.file).extension().string();

@@ -103,7 +103,15 @@ void bowScript::update() {
         }
         if (engine().hasInput() && engine().input().touchCount() > 0) selectFinger();
     }
-    if (dead() && arr) engine().destroy(*arr);
+    if (dead()) {
+        if (arr) engine().destroy(*arr);
+        // A draw cut short by death leaves no dots behind.
+        for (auto& p : points)
+            if (p) {
+                clearPoints();
+                break;
+            }
+    }
 }
 
 void bowScript::selectFinger() {
@@ -115,6 +123,10 @@ void bowScript::selectFinger() {
         // One touch seen while disarmed closes the selection for the rest of the frame.
         free = free && check;
         if (!free || !inAimingArea(touch.rawPosition)) continue;
+        // A finger that went down on a button presses it and never draws (a wobble on pause or on the
+        // dots toggle looses nothing); its beginning still ends this frame's selection like any other.
+        if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
+            continue;
         switch (touch.phase) {
             case qf::TouchPhase::Moved:
             case qf::TouchPhase::Stationary:

@@ -16,7 +16,7 @@ void Bullet::reflect(qf::TypeBuilder<Bullet>& t) {
 void Bullet::shoot(bool left) {
     if (!rb) rb = getComponent<qf::Rigidbody>();
     qf::Vec2 v = qf::rotate({speed, 0}, object().rotation());
-    if (left) v = {-v.x, -v.y};
+    if (left) v = {0.0f - v.x, 0.0f - v.y};  // no "-0" in the log
     if (rb) rb->setVelocity(v);
     engine().destroy(object(), kLifetime);
     engine().log().error("(" + qf::floatText(v.x) + ", " + qf::floatText(v.y) + ")");

@@ -4,6 +4,7 @@
 #include "game/levels/contactParty.h"
 #include "game/player/health.h"
 #include "game/player/playerManeger.h"
+#include "platform/Engine.h"
 #include "platform/Physics.h"
 
 namespace game {
@@ -28,8 +29,9 @@ void enemyBase::play(const qf::Ref<game::audioManage>& audio, const std::string&
     if (audio) audio->play(cue);
 }
 
-qf::Object* enemyBase::currentPlayer(const qf::Ref<game::playerManeger>& manager) {
-    return manager ? manager->ply.get() : nullptr;
+qf::Object* enemyBase::currentPlayer(const qf::Ref<game::playerManeger>& manager) const {
+    if (manager) return manager->ply.get();
+    return engine().findWithTag("Player");
 }
 
 }  // namespace game

@@ -32,8 +32,9 @@ protected:
 
     // Plays a cue through the audio manager; nothing without one.
     static void play(const qf::Ref<game::audioManage>& audio, const std::string& cue);
-    // The player manager's current archer, or nullptr.
-    static qf::Object* currentPlayer(const qf::Ref<game::playerManeger>& manager);
+    // The player manager's current archer; in a scene without a manager, the active object tagged "Player";
+    // or nullptr.
+    qf::Object* currentPlayer(const qf::Ref<game::playerManeger>& manager) const;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/player/playerManeger.h"
 #include "game/progress/coin.h"
 #include "platform/Engine.h"
+#include "platform/Math.h"
 #include "platform/UI.h"
 
 namespace game {
@@ -32,7 +33,7 @@ void endMenu::start() {
 }
 
 void endMenu::addCoin(int i) {
-    startcoins += i;
+    startcoins = qf::addSaturated(startcoins, i);
     coin::Instance(engine().prefs()).addCoins(i);
     if (coinTxt) coinTxt->setText(std::to_string(startcoins));
 }

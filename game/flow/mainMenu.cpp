@@ -5,6 +5,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/audio/audioManage.h"
 #include "game/flow/endMenu.h"
+#include "game/flow/levelShow.h"
 #include "game/progress/score.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -111,8 +112,10 @@ void mainMenu::winLevel() {
     if (endpanel) endpanel->setActive(true);
     if (winpanel) winpanel->setActive(true);
     if (losepanel) losepanel->setActive(false);
-    // No Next that does nothing: the last scene of the build list offers only Again and Menu.
-    if (nextButton) nextButton->setActive(engine().hasScene(engine().sceneIndex() + 1));
+    // No Next that does nothing: the last scene of the build list offers only Again and Menu. Nor one
+    // from the last campaign level into the generated-level scene, which needs a level chosen first.
+    int next = engine().sceneIndex() + 1;
+    if (nextButton) nextButton->setActive(engine().hasScene(next) && next != levelShow::kGeneratedScene);
     if (endMenu) {
         if (endMenu->starsTxt) endMenu->starsTxt->setText(std::to_string(runStars));
         if (endMenu->coinTxt) endMenu->coinTxt->setText(std::to_string(endMenu->getStartcoins()));

@@ -5,6 +5,7 @@
 #pragma once
 #include <string_view>
 
+#include "game/player/health.h"
 #include "platform/Physics.h"
 
 namespace game {
@@ -18,6 +19,15 @@ inline qf::Object* contactParty(const qf::Contact& c) {
 inline bool touchedBy(const qf::Contact& c, std::string_view tag) {
     qf::Object* o = contactParty(c);
     return o ? o->compareTag(tag) : c.otherTag == tag;
+}
+
+// The same, and not a corpse: a dead character keeps its tag and its feet sensor while it falls, but no
+// longer counts for stars, checkpoints or the level end.
+inline bool touchedByLiving(const qf::Contact& c, std::string_view tag) {
+    if (!touchedBy(c, tag)) return false;
+    qf::Object* o = contactParty(c);
+    const game::health* h = o ? o->getComponent<game::health>() : nullptr;
+    return !(h && h->dead);
 }
 
 }  // namespace game

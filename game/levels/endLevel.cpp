@@ -18,7 +18,7 @@ void endLevel::start() {
 
 void endLevel::onTriggerEnter(const qf::Contact& c) {
     // Every new contact wins again: the flow controller only repeats what is already written.
-    if (touchedBy(c, "Player") && mainMenu) mainMenu->winLevel();
+    if (touchedByLiving(c, "Player") && mainMenu) mainMenu->winLevel();
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ void star::start() {
 
 void star::onTriggerEnter(const qf::Contact& c) {
     // Two colliders of the player can touch in the same step: the flag counts the star once.
-    if (iscolect || !touchedBy(c, "Player")) return;
+    if (iscolect || !touchedByLiving(c, "Player")) return;
     iscolect = true;
     if (endMenu) endMenu->addStars(1);
     object().setActive(false);

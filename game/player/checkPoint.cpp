@@ -21,7 +21,7 @@ void checkPoint::start() {
 
 void checkPoint::onTriggerEnter(const qf::Contact& c) {
     // A shielded player is tagged "invisible" and passes unnoticed.
-    if (ischecked || !touchedBy(c, "Player")) return;
+    if (ischecked || !touchedByLiving(c, "Player")) return;
     if (!audioManage) audioManage = game::audioManage::Instance();
     if (audioManage) audioManage->play("checkpoint");
     ischecked = true;

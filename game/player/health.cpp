@@ -63,12 +63,9 @@ void health::die() {
 }
 
 void health::payReward() {
-    if (endMenu) {
-        endMenu->addCoin(addcoin);
-    } else if (engine().hasPrefs()) {
-        // A scene without an end screen still pays its kills into the balance.
-        coin::Instance(engine().prefs()).addCoins(addcoin);
-    }
+    // Kills pay into the run's ledger. A scene without an end screen has no run to pay: the reward is
+    // dropped, so that endless waves are no coin farm.
+    if (endMenu) endMenu->addCoin(addcoin);
 }
 
 void health::switchOffColliders() {

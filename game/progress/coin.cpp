@@ -1,5 +1,7 @@
 #include "game/progress/coin.h"
 
+#include "platform/Math.h"
+
 #include "game/progress/prefKeys.h"
 #include "platform/Prefs.h"
 
@@ -25,12 +27,12 @@ coin& coin::Instance(qf::Prefs& prefs) {
 }
 
 void coin::addCoins(int co) {
-    coins += co;
+    coins = qf::addSaturated(coins, co);
     save();
 }
 
 void coin::removeCoin(int co) {
-    coins -= co;
+    coins = qf::subSaturated(coins, co);
     save();
 }
 

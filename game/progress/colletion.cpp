@@ -1,5 +1,7 @@
 #include "game/progress/colletion.h"
 
+#include "platform/Math.h"
+
 #include <algorithm>
 
 #include "game/progress/coin.h"
@@ -22,7 +24,7 @@ int read(qf::Prefs& prefs, const prefKeys::IntKey& k) {
     return prefs.getInt(k.key, k.fallback);
 }
 void add(qf::Prefs& prefs, const prefKeys::IntKey& k, int i) {
-    prefs.setInt(k.key, read(prefs, k) + i);
+    prefs.setInt(k.key, qf::addSaturated(read(prefs, k), i));
 }
 }  // namespace
 
@@ -33,7 +35,7 @@ void colletion::addGems(qf::Prefs& prefs, int i) {
     add(prefs, prefKeys::gem, i);
 }
 void colletion::removeGems(qf::Prefs& prefs, int i) {
-    add(prefs, prefKeys::gem, -i);
+    prefs.setInt(prefKeys::gem.key, qf::subSaturated(read(prefs, prefKeys::gem), i));
 }
 
 int colletion::getStars(qf::Prefs& prefs) {
@@ -95,7 +97,7 @@ bool colletion::redusecoolDown(qf::Prefs& prefs, const std::string& name, int co
 bool colletion::addCoin(qf::Prefs& prefs, int i, int val) {
     int gems = getGems(prefs);
     if (gems < val) return false;
-    prefs.setInt(prefKeys::gem.key, gems - val);
+    prefs.setInt(prefKeys::gem.key, qf::subSaturated(gems, val));
     coin::Instance(prefs).addCoins(i);
     return true;
 }

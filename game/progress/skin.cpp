@@ -111,7 +111,7 @@ void skin::buy() {
     qf::Prefs& prefs = engine().prefs();
     int gems = colletion::getGems(prefs);
     if (gems < b->price) return;
-    prefs.setInt(prefKeys::gem.key, gems - b->price);
+    prefs.setInt(prefKeys::gem.key, qf::subSaturated(gems, b->price));
     unlockSkin(buyindex);
 }
 

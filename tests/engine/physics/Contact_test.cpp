@@ -234,3 +234,24 @@ TEST(Contact, KinematicBodiesMovedFromCodePush) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collider with no body that code moves every frame (a shield carried by its bearer) keeps blocking and
+// touching where it is now: its still body is rebuilt, never reused after it was freed.
+TEST(Contact, ABodilessColliderMovedEveryFrameGoesWithItsObject) {
+    World w;
+    std::vector<Heard> heard;
+    auto& shield = w.box("Shield", {0, 0}, {4, 1}, false);
+    auto& ball = w.box("Ball", {2.5f, 3}, {0.4f, 0.4f}, true);
+    auto& log = ball.addComponent<ContactLog>();
+    log.heard = &heard;
+    for (int i = 0; i < 60; ++i) {
+        shield.setPosition({0.02f * float(i), 0, 0});  // it reaches under the ball before the ball gets there
+        w.run(1);
+    }
+    EXPECT_EQ(count(heard, "collisionEnter", "Shield"), 1) << "the ball lands on the shield where it stands now";
+    EXPECT_GT(ball.position().y, 0.5f);
+}
+
+}  // namespace

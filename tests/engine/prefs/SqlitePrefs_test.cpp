@@ -421,6 +421,54 @@ void newerVersion(SqlitePrefsTest&, const std::string& path) {
     sqlite3_close(db);
 }
 
+// An index that disagrees with its table: quick_check passes it, and writes would leave two rows under
+// one key. The index is hidden from the schema while a key is changed, then put back.
+void staleIndex(SqlitePrefsTest& t, const std::string& path) {
+    {
+        SqlitePrefs::OpenResult result = SqlitePrefs::open(path);
+        ASSERT_TRUE(result.store);
+        result.store->setInt("a", 1);
+        result.store->setInt("b", 2);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string tableSql, indexRoot;
+    auto text = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        std::string out =
+            sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        return out;
+    };
+    tableSql = text("SELECT sql FROM sqlite_schema WHERE name = 'prefs'");
+    indexRoot = text("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'");
+    ASSERT_FALSE(indexRoot.empty());
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "PRAGMA journal_mode = DELETE; PRAGMA writable_schema = ON;"
+                  "DELETE FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1';"
+                  "UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs(key TEXT NOT NULL, type TEXT NOT NULL, "
+                  "value)' WHERE name = 'prefs';",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET key = 'a' WHERE key = 'b'; PRAGMA writable_schema = ON;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE sqlite_schema SET sql = ?1 WHERE name = 'prefs'", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, tableSql.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    std::string index = "INSERT INTO sqlite_schema VALUES('index', 'sqlite_autoindex_prefs_1', 'prefs', " +
+                        indexRoot + ", NULL);";
+    ASSERT_EQ(sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    (void)t;
+}
+
 TEST_P(DamagedDatabaseTest, IsMovedAsideByteForByteAndAFreshStoreTakesItsPlace) {
     const Damage& damage = GetParam();
     damage.make(*this, path_);
@@ -465,7 +513,8 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedDatabaseTest,
                                                   true},
                                            Damage{"JunkInALaterPage", junkInALaterPage, false, false},
                                            Damage{"WrongTableShape", wrongShape, false, false},
-                                           Damage{"NewerSchemaVersion", newerVersion, false, false}),
+                                           Damage{"NewerSchemaVersion", newerVersion, false, false},
+                                           Damage{"IndexDisagreesWithItsTable", staleIndex, false, false}),
                          [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST_F(SqlitePrefsTest, AFileThatIsNotSqliteIsRefusedAndLeftUntouched) {
@@ -520,12 +569,17 @@ TEST_F(SqlitePrefsTest, RowsWrittenByHandThatHoldNoValueReadAsTheDefaultAndAreRe
     EXPECT_NE(store->lastError(), "");
 }
 
-TEST_F(SqlitePrefsTest, AFailedSetKeepsTheOldValueAndRecordsWhy) {
+TEST_F(SqlitePrefsTest, AFailedSetIsKeptPendingReadBackToldOnceAndRetried) {
     // Writes past the file size limit fail as a full disk would; the child keeps the limit to itself.
     int status = inChild([&] {
         SqlitePrefs::OpenResult result = SqlitePrefs::open(path_);
         if (!result.store) return 3;
         SqlitePrefs& store = *result.store;
+        std::vector<std::string> lines, notices;
+        store.setReporter([&](const std::string& line, const std::string& notice) {
+            lines.push_back(line);
+            if (!notice.empty()) notices.push_back(notice);
+        });
         store.setString("name", "old");
         store.setFloat("volume", 0.5f);
         if (!store.lastError().empty()) return 4;
@@ -536,23 +590,138 @@ TEST_F(SqlitePrefsTest, AFailedSetKeepsTheOldValueAndRecordsWhy) {
 
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlim_t saved = limit.rlim_cur;
+        limit.rlim_cur = 64 * 1024;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 7;
-        store.setString("name", std::string(1 << 20, 'n'));
-        if (store.lastError().empty()) return 8;
-        if (store.lastError().find("name") == std::string::npos) return 9;
-        if (store.getString("name") != "old") return 10;
-        store.setInt("after", 1);  // the store is still usable for small writes
-        if (!store.lastError().empty()) return 11;
+        const std::string big(1 << 20, 'n');
+        store.setString("name", big);
+        if (store.lastError().find("name") == std::string::npos) return 8;
+        // The value the game was given answers every read until it is written.
+        if (store.getString("name") != big || !store.hasKey("name") || store.pendingCount() != 1) return 9;
+        bool listed = false;
+        for (auto& e : store.entries()) listed = listed || (e.key == "name" && e.value == Value(big));
+        if (!listed) return 10;
+        store.setString("name", big);  // told once per key
+        if (notices.size() != 1 || lines.size() != 1 || lines[0].find("'name'") == std::string::npos)
+            return 11;
+        store.setInt("after", 1);  // small writes still go through while the big one waits
+        if (!store.lastError().empty() || store.pendingCount() != 1) return 12;
+        store.deleteKey("after");
+        if (store.hasKey("after")) return 13;
+
+        limit.rlim_cur = saved;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 14;
+        store.setInt("later", 2);  // the next write retries what was pending
+        if (store.pendingCount() != 0 || !store.lastError().empty()) return 15;
         return 0;
     });
     ASSERT_TRUE(WIFEXITED(status)) << "child died of signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     auto store = openStore();
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->getString("name"), "old");
+    EXPECT_EQ(store->getString("name"), std::string(1 << 20, 'n'));
     EXPECT_EQ(store->getFloat("volume"), 0.5f);
-    EXPECT_EQ(store->getInt("after"), 1);
+    EXPECT_FALSE(store->hasKey("after"));
+    EXPECT_EQ(store->getInt("later"), 2);
+}
+
+TEST_F(SqlitePrefsTest, AHeldLockSendsWritesPendingAndTheyLandOnceItIsReleased) {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store->setInt("coins", 1);
+    std::vector<std::string> notices;
+    store->setReporter([&](const std::string&, const std::string& notice) {
+        if (!notice.empty()) notices.push_back(notice);
+    });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int coins = 2; coins <= 10; ++coins) {
+        store->setInt("coins", coins);
+        EXPECT_EQ(store->getInt("coins"), coins);
+    }
+    EXPECT_EQ(store->pendingCount(), 1u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("in use"), std::string::npos) << notices[0];
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->flushPending());
+    store.reset();
+    store = openStore();
+    EXPECT_EQ(store->getInt("coins"), 10);
+}
+
+TEST_F(SqlitePrefsTest, ASecondStoreOnALiveSaveIsRefusedAsInUse) {
+    // The holder is another process, as a second game would be.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        SqlitePrefs::OpenResult held = SqlitePrefs::open(path_);
+        char c = held.store ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        if (read(done[0], &c, 1) != 1) _exit(3);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    SqlitePrefs::OpenResult second = SqlitePrefs::open(path_);
+    EXPECT_FALSE(second.store);
+    EXPECT_TRUE(second.inUse);
+    EXPECT_FALSE(second.refused);
+    EXPECT_NE(second.error.find("in use by another running Quiverfell"), std::string::npos) << second.error;
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(openStore());
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST_F(SqlitePrefsTest, OnlyOurOwnOrEmptyDatabasesAreAdopted) {
+    struct Case {
+        const char* name;
+        const char* sql;  // run on a fresh file first
+        bool refused;
+    } cases[] = {
+        {"another application's tables",
+         "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('a');", true},
+        {"another application's mark", "PRAGMA application_id = 1234; CREATE TABLE prefs(x);", true},
+        {"an empty database", "PRAGMA user_version = 0;", false},
+        {"ours from before the mark",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+         "CREATE TABLE prefs_meta(name TEXT PRIMARY KEY NOT NULL, value);"
+         "INSERT INTO prefs_meta VALUES('schema_version', 1); INSERT INTO prefs VALUES('coins', 'int', 7);",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        rawSql(path_, c.sql);
+        const std::string before = readBytes(path_);
+        SqlitePrefs::OpenResult result = SqlitePrefs::open(path_);
+        EXPECT_EQ(result.refused, c.refused) << result.error;
+        EXPECT_EQ(!result.store, c.refused);
+        if (c.refused) {
+            EXPECT_NE(result.error.find("another application's database"), std::string::npos) << result.error;
+            EXPECT_TRUE(sameBytes(readBytes(path_), before));
+            EXPECT_FALSE(fs::exists(path_ + "-wal"));
+            continue;
+        }
+        result.store.reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), SqlitePrefs::kApplicationId);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    auto store = openStore();
+    EXPECT_EQ(store->getInt("coins"), 7);
 }
 
 TEST_F(SqlitePrefsTest, TheDefaultPathIsTheGamesPrefFolder) {

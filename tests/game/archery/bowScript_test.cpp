@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "ArcheryRig.h"
+#include "engine/sdl/UiSystem.h"
 #include "game/player/playerManeger.h"
 #include "game/progress/colletion.h"
+#include "platform/UI.h"
 
 using namespace archerytest;
 using game::bowScriptProbe;
@@ -130,6 +132,82 @@ TEST(FingerSelection, TouchBeginningInTheAreaClosesTheFramesSelection) {
     rig.frame({still(2, 1200, 700), moved(1, 700, 600)});
     EXPECT_FLOAT_EQ(bowScriptProbe::posX(*rig.bs), worldX(1200));
 }
+
+// A button at the top right of the screen (the pause button's place), interactable or not.
+struct ButtonRig : Rig {
+    qf::Button* button = nullptr;
+    ButtonRig(const std::string& name, bool interactable) : Rig(name) {
+        e.addSystem(std::make_unique<qf::UiSystem>(e));
+        auto& canvas = e.createObject("Canvas");
+        canvas.addComponent<qf::Canvas>();
+        auto& b = e.createObject("Pause", &canvas);
+        b.setLocalPosition({1830, 990, 0});
+        auto& rt = b.addComponent<qf::RectTransform>();
+        rt.anchor = {0, 0};
+        rt.size = {110, 110};
+        b.addComponent<qf::Image>();
+        button = &b.addComponent<qf::Button>();
+        button->interactable = interactable;
+        frame();
+    }
+};
+
+struct ButtonCase {
+    const char* name;
+    bool interactable;
+    std::vector<std::vector<qf::Touch>> frames;
+    bool latched;
+    Shot shot;
+};
+
+class TouchOnButton : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(TouchOnButton, NeverDrawsButStillRearms) {
+    const ButtonCase& c = GetParam();
+    ButtonRig rig(std::string("button_") + c.name, c.interactable);
+    for (auto& f : c.frames) rig.frame(f);
+    EXPECT_EQ(bowScriptProbe::clickCheck(*rig.bs), c.latched);
+    game::arrow* a = rig.nocked();
+    Shot shot = !a ? Shot::None : a->aaa ? Shot::Nocked : Shot::Loosed;
+    EXPECT_EQ(int(shot), int(c.shot));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TouchOnButton,
+    ::testing::Values(
+        // Pressing pause with a wobble of a pixel or more draws nothing.
+        ButtonCase{
+            "wobble_on_pause",
+            true,
+            {{began(1, 1830, 990)}, {moved(1, 1829, 990)}, {moved(1, 1700, 900)}, {ended(1, 1700, 900)}},
+            false,
+            Shot::None},
+        // A greyed-out button is a place like any other.
+        ButtonCase{"not_interactable_draws",
+                   false,
+                   {{began(1, 1830, 990)}, {moved(1, 1829, 990)}},
+                   true,
+                   Shot::Nocked},
+        // Tapping the button during a draw neither looses nor takes over the draw.
+        ButtonCase{"tap_during_a_draw",
+                   true,
+                   {{began(1, 1000, 600)},
+                    {moved(1, 990, 600)},
+                    {began(2, 1830, 990), still(1, 990, 600)},
+                    {ended(2, 1830, 990), moved(1, 900, 600)}},
+                   true,
+                   Shot::Nocked},
+        // Its beginning re-arms the selection after a release, like any beginning touch.
+        ButtonCase{"rearms_after_a_release",
+                   true,
+                   {{began(1, 1000, 600), began(2, 1100, 700)},
+                    {moved(1, 990, 600), still(2, 1100, 700)},
+                    {ended(1, 990, 600), moved(2, 1080, 700)},
+                    {moved(2, 1060, 700), began(3, 1830, 990)},
+                    {moved(2, 1020, 700), moved(3, 1820, 980)}},
+                   true,
+                   Shot::Nocked}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DrawCase {
     const char* name;
@@ -295,14 +373,18 @@ TEST(Charge, ReleasedBeforeTheHoldFliesAsTypeZero) {
     EXPECT_EQ(a->getComponent<game::arrow>()->index, 0);
 }
 
-TEST(Death, RemovesTheNockedArrow) {
+TEST(Death, RemovesTheNockedArrowAndTheDots) {
     Rig rig("death");
     rig.drag(-1, 0);
     ASSERT_NE(rig.nocked(), nullptr);
+    std::vector<qf::Ref<qf::Object>> dots;
+    for (qf::Object* d : bowScriptProbe::dots(*rig.bs)) dots.emplace_back(*d);
+    ASSERT_EQ(dots.size(), 10u);
     rig.hp->dead = true;
     rig.frame();
     rig.frame();
     EXPECT_EQ(bowScriptProbe::arr(*rig.bs), nullptr);
+    for (auto& d : dots) EXPECT_FALSE(d) << "a dot of the cut-short draw stays";
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(Level1, PlayedFromTheMenuToTheGateWinsAndOpensLevelTwo) {
     auto open = [&](int l) {
         const Json* b = object(r.dump, tiles + std::to_string(l));
         const Json* lock = object(r.dump, tiles + std::to_string(l) + "/Lock");
-        return b && lock && b->at("components")["Button"]["interactable"] == true && lock->at("active") == false;
+        return b && lock && b->at("components")["Button"]["interactable"] == true &&
+               lock->at("active") == false;
     };
     EXPECT_TRUE(open(1));
     EXPECT_TRUE(open(2));

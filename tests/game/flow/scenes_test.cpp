@@ -32,7 +32,7 @@ TEST_P(Scene, LoadsWithEveryButtonBound) {
     for (const auto& entry : e.log().entries()) EXPECT_NE(entry.level, qf::LogLevel::Error) << entry.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Flow, Scene, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Flow, Scene, testing::Values(0, 1, 2, 3));
 
 TEST(Flow, LevelOneHubsAreWired) {
     flowtest::Store store("scene_level1_hubs");

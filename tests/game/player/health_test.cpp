@@ -120,7 +120,7 @@ TEST(Health, EnemiesGrowWithTheLevelAndPayThroughTheEndScreen) {
     EXPECT_EQ(level.end->getStartcoins(), 80);
 }
 
-TEST(Health, PlayersAreNotScaledAndScenesWithoutAnEndScreenPayTheBalance) {
+TEST(Health, PlayersAreNotScaledAndScenesWithoutAnEndScreenPayNobody) {
     World w("health_noend");
     w.floor();
     Level level(w.e, 2, false);
@@ -134,8 +134,9 @@ TEST(Health, PlayersAreNotScaledAndScenesWithoutAnEndScreenPayTheBalance) {
     player.hp->reduceHealth(1000);
     EXPECT_EQ(game::coin::Instance(*w.prefs).getcoin(), 0);  // the player pays nobody
     enemy.hp->reduceHealth(1000);
-    EXPECT_EQ(game::coin::Instance(*w.prefs).getcoin(), 70);
-    EXPECT_EQ(w.prefs->getInt("coins", 0), 70);
+    EXPECT_TRUE(enemy.hp->dead);
+    EXPECT_EQ(game::coin::Instance(*w.prefs).getcoin(), 0);
+    EXPECT_EQ(w.prefs->getInt("coins", -1), -1);
 }
 
 TEST(Health, WithoutAFlowControllerAnEnemyKeepsItsTemplateValues) {

@@ -4,6 +4,8 @@
 #include "game/levels/endLevel.h"
 #include "game/levels/star.h"
 #include "game/levels/underGround.h"
+#include "game/player/checkPoint.h"
+#include "game/player/checkground.h"
 
 using playertest::PlayerLevel;
 
@@ -48,6 +50,40 @@ TEST(LevelObjects, TheLevelEndWinsForThePlayerOnly) {
     l.run(0.1);
     EXPECT_TRUE(l.menu->won());
     EXPECT_EQ(l.prefs->getInt("level", 0), 2);
+}
+
+TEST(LevelObjects, ACorpseCollectsNoStarReachesNoCheckpointAndWinsNothing) {
+    enum Kind { Star, Checkpoint, LevelEnd };
+    for (Kind kind : {Star, Checkpoint, LevelEnd}) {
+        PlayerLevel l("corpse_" + std::to_string(int(kind)));
+        auto& thing = l.e.createObject("Thing");
+        thing.setPosition({10, 0, 0});
+        thing.addComponent<qf::BoxCollider>().isTrigger = true;
+        game::checkPoint* cp = nullptr;
+        if (kind == Star) thing.addComponent<game::star>();
+        if (kind == Checkpoint) {
+            cp = &thing.addComponent<game::checkPoint>();
+            cp->playerManeger = l.pm;
+        }
+        if (kind == LevelEnd) thing.addComponent<game::endLevel>();
+        // Feet that never find ground: the corpse keeps its body and goes on touching things.
+        auto& feet = l.e.createObject("Feet", l.tpl).addComponent<game::checkground>();
+        feet.grounged = false;
+        l.tpl->getComponent<game::health>()->checkground = &feet;
+        l.begin();
+        l.killPlayer();
+        // Its tag and its collider stay; it drifts into the object after its death.
+        EXPECT_EQ(l.player()->tag(), "Player");
+        l.player()->setPosition({10, 0, 0});
+        l.run(0.2);
+        EXPECT_EQ(l.end->getStars(), 0) << kind;
+        EXPECT_TRUE(thing.activeSelf()) << kind;
+        EXPECT_EQ(l.pm->spondPosition.get(), l.start) << kind;
+        if (cp) {
+            EXPECT_FALSE(cp->ischecked);
+        }
+        EXPECT_FALSE(l.menu->won()) << kind;
+    }
 }
 
 // A falling body with or without hit points, over a kill zone.

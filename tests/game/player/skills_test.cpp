@@ -6,6 +6,7 @@
 #include "game/player/TimeManeger.h"
 #include "game/player/shild.h"
 #include "game/player/shildManeger.h"
+#include "game/player/slowMotionTint.h"
 #include "game/player/slowdownManege.h"
 #include "platform/Render.h"
 
@@ -226,6 +227,27 @@ TEST(SlowMotion, TwoUsesThenDisabledThroughEitherFront) {
     EXPECT_FALSE(l.hud.button->interactable);
     front.activeSlowDown();
     EXPECT_EQ(l.prefs->getInt("slowdown", -1), 0);
+}
+
+TEST(SlowMotion, TheTintShowsOnlyWhileSlowedNotPaused) {
+    SlowLevel l("slow_tint");
+    l.prefs->setInt("slowcooldown", 0);
+    auto& tint = l.e.createObject("Tint").addComponent<game::slowMotionTint>();
+    tint.image = &l.e.createObject("TintImage").addComponent<qf::Image>();
+    tint.menu = l.menu;
+    l.begin();
+    l.e.frame(1.0 / 60);
+    EXPECT_FALSE(tint.image->enabled());
+    l.tm->SlowDown();
+    l.e.frame(1.0 / 60);
+    EXPECT_TRUE(tint.image->enabled());
+    EXPECT_NEAR(tint.image->color.a, 0.3f * (1 - l.e.time().timeScale), 1e-4);
+    l.menu->gamePause();
+    l.e.frame(1.0 / 60);
+    EXPECT_FALSE(tint.image->enabled());
+    l.menu->gameResume();
+    l.run(0.1);
+    EXPECT_FALSE(tint.image->enabled());  // the resume is back at full speed
 }
 
 TEST(SlowMotion, TheBowReportsThePlayersDeath) {

@@ -1,0 +1,29 @@
+// A teaching hint ("drag back and let go") that stays up until the player's first arrow hits one of the
+// targets, then goes for good.
+//
+// Scene sets: `hint` (the object shown), `targets` (the hit points of the targets meant for it).
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+class health;
+
+class shotHint : public qf::Component {
+public:
+    qf::Ref<qf::Object> hint;
+    std::vector<qf::Ref<game::health>> targets;
+
+    void update() override;
+
+    static void reflect(qf::TypeBuilder<shotHint>& t);
+
+private:
+    bool done = false;
+};
+
+}  // namespace game

@@ -200,6 +200,7 @@ const SpriteInfo* RenderSystem::sprite(const std::string& name) {
 void RenderSystem::ensureCaches(SDL_Renderer* r) {
     if (cachesFor_ == r && textures_) return;
     composite_.reset();
+    preparedScene_ = -2;
     textures_ = std::make_unique<SpriteTextures>(r, engine_.contentDir() + "/sprites", engine_.log());
     text_ = std::make_unique<TextCache>(r, QF_FONT_FILE, engine_.log());
     cachesFor_ = r;
@@ -244,16 +245,27 @@ std::string RenderSystem::screenshot(const std::string& path) {
     return {};
 }
 
-void RenderSystem::drawFrame(SDL_Renderer* r) {
-    ensureCaches(r);
+void RenderSystem::drawScene(SDL_Renderer* r) {
     CameraView view = CameraView::of(engine_);
     drawWorld(r);
-
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
         painter.draw(l, l.world ? view.worldToTarget() * l.canvasToWorld : layoutToTarget());
     }
+}
+
+void RenderSystem::drawFrame(SDL_Renderer* r) {
+    ensureCaches(r);
+    if (preparedScene_ != engine_.sceneIndex()) {
+        // A scene's first frame: a pass that only notes the images it needs, rasterised together on
+        // several threads, instead of one after another as the draws meet them.
+        preparedScene_ = engine_.sceneIndex();
+        textures_->beginCollecting();
+        drawScene(r);
+        textures_->rasteriseCollected();
+    }
+    drawScene(r);
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
     text_->endFrame();

@@ -24,6 +24,22 @@ void BM_FrameTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTicks)->Arg(100)->Arg(1000)->Arg(5000);
 
+// A component with no per-step hooks: scenery, colliders, labels.
+struct Scenery : qf::Component {
+    float depth = 0;
+};
+QF_REGISTER(Scenery)
+
+// A frame of a scene where most components never tick: 100 spinners among this many quiet components.
+void BM_FrameMostlyQuiet(benchmark::State& state) {
+    qf::Engine e;
+    for (int i = 0; i < 100; ++i) e.createObject("S").addComponent<Spinner>();
+    for (int i = 0; i < state.range(0); ++i) e.createObject("Q").addComponent<Scenery>();
+    for (auto _ : state) e.frame(1.0 / 60.0);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameMostlyQuiet)->Arg(1000)->Arg(10000);
+
 // The same rotation updates without the engine: the baseline the frame cost is read against.
 void BM_PlainLoopBaseline(benchmark::State& state) {
     std::vector<float> angles(size_t(state.range(0))), rotations(size_t(state.range(0)));

@@ -53,7 +53,13 @@ public:
     static void reflect(TypeBuilder<Animator>& t);
 
 private:
-    bool ensureLoaded(bool quietIfUnset = false) const;
+    // Reads the animation file (through the engine's cache) when `controller` names another one.
+    bool ensureLoaded(bool quietIfUnset = false);
+    const AnimatorController* loaded() const;
+    void advanceTime(float dt);
+    void takeTransition();
+    void writePose();
+    void fireEvents();
     int paramIndex(const std::string& name, int wantType) const;
     void warnOnce(const std::string& key, const std::string& text) const;
 

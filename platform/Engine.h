@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/App.h"
@@ -31,6 +32,7 @@ class AudioService;
 class AdvertService;
 class UrlOpener;
 class UiService;
+struct AnimatorController;
 
 struct EngineConfig {
     std::string contentDir;  // empty: the built-in content folder
@@ -104,6 +106,8 @@ public:
     const std::string& contentDir() const { return contentDir_; }
     bool hasScene(int buildIndex) const;
     Object* templatesRoot() const { return templates_.get(); }
+    // An animation file (content/animations/<name>.json), read once per engine: "" or the error naming it.
+    std::string animatorController(const std::string& name, std::shared_ptr<const AnimatorController>& out);
 
     // --- App ---
     AppSettings& app() { return app_; }
@@ -254,6 +258,8 @@ private:
     std::vector<Delayed> delayedRemoval_;
     std::vector<Handle> pendingComponentRemoval_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::string, std::pair<std::shared_ptr<const AnimatorController>, std::string>>
+        controllers_;
     int sceneIndex_ = -1;
     int requestedScene_ = -1;
     bool quitRequested_ = false;

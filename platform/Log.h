@@ -1,6 +1,7 @@
 // The diagnostic log: info, warning and error lines, kept for tests and the state dump.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void warning(std::string text) { add(LogLevel::Warning, std::move(text)); }
     void error(std::string text) { add(LogLevel::Error, std::move(text)); }
     void add(LogLevel level, std::string text);
+    // A warning the first time this text comes, and nothing after.
+    void warningOnce(const std::string& text);
 
     const std::vector<LogEntry>& entries() const { return entries_; }
     bool contains(LogLevel level, const std::string& fragment) const;
@@ -41,6 +44,7 @@ public:
 
 private:
     std::vector<LogEntry> entries_;
+    std::set<std::string> once_;
     int64_t frame_ = 0;
     bool echo_ = false;
     LogLevel echoLevel_ = LogLevel::Info;

@@ -221,12 +221,40 @@ struct FieldInfo {
     std::function<bool(const Component&)> gone;           // a set reference whose target is gone
 };
 
+// An argument of a registered operation: a value, or an object or component passed by code. Content
+// (bindings, animation events, input scripts) passes values only; a path string there names an object.
+struct OpArg {
+    Json value;
+    Object* object = nullptr;
+    Component* component = nullptr;
+
+    OpArg(Json v) : value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
+    template <class V>
+    requires(std::is_arithmetic_v<V> || std::is_convertible_v<V, std::string>) OpArg(V v)  // NOLINT
+        : value(v) {}
+    OpArg(Object& o) : object(&o) {}  // NOLINT(google-explicit-constructor)
+    OpArg(Object* o) : object(o) {}   // NOLINT(google-explicit-constructor)
+    template <class T>
+    requires std::is_base_of_v<Component, T> OpArg(T* c) : component(c) {}  // NOLINT
+    template <class T>
+    requires std::is_base_of_v<Component, T> OpArg(T& c) : component(&c) {}  // NOLINT
+    template <class T>
+    OpArg(const Ref<T>& r) : OpArg(r.get()) {}  // NOLINT(google-explicit-constructor)
+};
+
 struct OpInfo {
     std::string name;
     size_t arity = 0;
-    std::function<void(Component&, const std::vector<Json>&)> call;  // throws ValueError on bad arguments
-    // Converts the arguments without calling: ValueError names the first that does not fit.
+    // Throws ValueError on bad arguments.
+    std::function<void(Component&, const std::vector<OpArg>&)> invoke;
+    // Converts content's arguments without calling: ValueError names the first that does not fit.
     std::function<void(const std::vector<Json>&)> check;
+
+    // From content: values only.
+    void call(Component& c, const std::vector<Json>& args) const {
+        invoke(c, std::vector<OpArg>(args.begin(), args.end()));
+    }
+    void callWith(Component& c, const std::vector<OpArg>& args) const { invoke(c, args); }
 };
 
 struct TypeInfo {
@@ -259,21 +287,27 @@ private:
 };
 
 // Calls operation `op` on every active component of type `type` on `o`, as a message: returns how many
-// received it. For components of types this code does not include; a missing one is not an error.
+// received it. For components of types this code does not include; an object without one is not an error,
+// but a component of the type that lacks the operation is logged once.
 int sendOperation(Object& o, const std::string& type, const std::string& op,
-                  const std::vector<Json>& args = {});
-// Sets a registered field by name; false when the component has no such field.
+                  const std::vector<OpArg>& args = {});
+// Sets a registered field by name; false (logged once) when the component has no such field.
 bool setField(Component& c, const std::string& field, const Json& value);
 // The first component of the registered type `type` on `o`, or nullptr.
 Component* findComponent(const Object& o, const std::string& type);
+// The object at a scene path for an operation argument given as a path, or nullptr.
+Object* objectAtPath(const Component& self, const std::string& path);
+Object* argObject(const Component& self, const OpArg& a, size_t k);
 
-// The argument by value: a `const std::string&` parameter binds to it for the length of the call.
-template <class A>
-std::decay_t<A> argFrom(const Json& j, size_t k) {
-    using D = std::decay_t<A>;
+std::string argPosition(size_t k);
+
+// An operation's parameter, from an argument: numbers, flags and texts from values; objects and components
+// (as T&, T* or Ref<T>) from what code passed or from a path.
+// A number, flag or text parameter from content's value.
+template <class D>
+D valueArg(const Json& j, size_t k) {
     if constexpr (std::is_same_v<D, bool>) {
-        if (!j.is_boolean())
-            throw ValueError("argument " + std::to_string(k + 1) + ": expected true or false");
+        if (!j.is_boolean()) throw ValueError(argPosition(k) + "expected true or false");
         return j.get<bool>();
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
         using N = std::conditional_t<std::is_enum_v<D>, int, D>;
@@ -284,21 +318,71 @@ std::decay_t<A> argFrom(const Json& j, size_t k) {
                              : int64_t(std::numeric_limits<N>::max());
             return D(N(checkedInt64(j, int64_t(std::numeric_limits<N>::min()), hi)));
         } catch (const ValueError& e) {
-            throw ValueError("argument " + std::to_string(k + 1) + ": " + e.what());
+            throw ValueError(argPosition(k) + e.what());
         }
     } else if constexpr (std::is_floating_point_v<D>) {
         try {
             return D(checkedFloat(j));
         } catch (const ValueError& e) {
-            throw ValueError("argument " + std::to_string(k + 1) + ": " + e.what());
+            throw ValueError(argPosition(k) + e.what());
         }
     } else if constexpr (std::is_same_v<D, std::string>) {
-        if (!j.is_string()) throw ValueError("argument " + std::to_string(k + 1) + ": expected a string");
+        if (!j.is_string()) throw ValueError(argPosition(k) + "expected a string");
         return j.get<std::string>();
     } else {
-        static_assert(sizeof(D) == 0, "operations take numbers, booleans and strings");
+        static_assert(sizeof(D) == 0, "operations take numbers, booleans, strings, objects and components");
     }
 }
+
+// An operation's parameter, from an argument: numbers, flags and texts from values; objects and components
+// (as T&, T* or Ref<T>) from what code passed or from a path.
+template <class A>
+struct OpParam {
+    using D = std::decay_t<A>;
+    static D from(const Component&, const OpArg& a, size_t k) { return valueArg<D>(a.value, k); }
+    static void check(const Json& j, size_t k) { static_cast<void>(valueArg<D>(j, k)); }
+};
+// Content names an object by its path (or null for none); it resolves when the call is made.
+inline void checkPathArg(const Json& j, size_t k) {
+    if (!j.is_null() && !j.is_string()) throw ValueError(argPosition(k) + "expected an object path");
+}
+template <class T>
+T* componentArg(const Component& self, const OpArg& a, size_t k) {
+    if constexpr (std::is_same_v<T, Object>) {
+        return argObject(self, a, k);
+    } else {
+        if (a.component) {
+            auto* t = dynamic_cast<T*>(a.component);
+            if (!t) throw ValueError(argPosition(k) + "a component of another type");
+            return t;
+        }
+        Object* o = argObject(self, a, k);
+        return o ? o->template getComponent<T>() : nullptr;
+    }
+}
+template <class T>
+struct OpParam<T*> {
+    static T* from(const Component& self, const OpArg& a, size_t k) { return componentArg<T>(self, a, k); }
+    static void check(const Json& j, size_t k) { checkPathArg(j, k); }
+};
+template <class T>
+struct OpParam<Ref<T>> {
+    static Ref<T> from(const Component& self, const OpArg& a, size_t k) {
+        return componentArg<T>(self, a, k);
+    }
+    static void check(const Json& j, size_t k) { checkPathArg(j, k); }
+};
+template <class T>
+requires(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>) struct OpParam<T&> {
+    static std::reference_wrapper<T> from(const Component& self, const OpArg& a, size_t k) {
+        T* p = componentArg<T>(self, a, k);
+        if (!p) throw ValueError(argPosition(k) + "nothing to pass");
+        return *p;
+    }
+    static void check(const Json& j, size_t k) { checkPathArg(j, k); }
+};
+template <class T>
+struct OpParam<const Ref<T>&> : OpParam<Ref<T>> {};
 
 template <class T>
 class TypeBuilder {
@@ -333,7 +417,7 @@ public:
         OpInfo o;
         o.name = name;
         o.arity = sizeof...(A);
-        o.call = [fn](Component& c, const std::vector<Json>& args) {
+        o.invoke = [fn](Component& c, const std::vector<OpArg>& args) {
             if (args.size() != sizeof...(A))
                 throw ValueError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " +
                                  std::to_string(args.size()));
@@ -351,12 +435,12 @@ public:
 
 private:
     template <class R, class... A, size_t... I>
-    static void invoke(T& self, R (T::*fn)(A...), const std::vector<Json>& args, std::index_sequence<I...>) {
-        (self.*fn)(argFrom<A>(args[I], I)...);
+    static void invoke(T& self, R (T::*fn)(A...), const std::vector<OpArg>& args, std::index_sequence<I...>) {
+        (self.*fn)(OpParam<A>::from(self, args[I], I)...);
     }
     template <class... A, size_t... I>
     static void convertAll(const std::vector<Json>& args, std::index_sequence<I...>) {
-        (static_cast<void>(argFrom<A>(args[I], I)), ...);
+        (OpParam<A>::check(args[I], I), ...);
     }
     TypeInfo& info_;
 };

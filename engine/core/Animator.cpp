@@ -171,6 +171,8 @@ struct AnimatorRuntime {
     Fresh<std::vector<BindingSlot>> slots;
     std::vector<AnimValue> scratchA, scratchB;
     Fresh<std::set<std::string>> warned;
+    std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
+    double prevNormalized = 0;          // where the current state was before this tick's step
 };
 
 Animator::Animator() = default;
@@ -183,7 +185,12 @@ void Animator::warnOnce(const std::string& key, const std::string& text) const {
     engine().log().warning("Animator on " + where + ": " + text);
 }
 
-bool Animator::ensureLoaded(bool quietIfUnset) const {
+const AnimatorController* Animator::loaded() const {
+    const AnimatorRuntime& r = *rt_;
+    return r.ctrl && r.loadedName == controller ? r.ctrl.get() : nullptr;
+}
+
+bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
     if (r.ctrl && r.loadedName == controller) {
         if (r.slots.size() != r.ctrl->bindings.size()) r.slots.assign(r.ctrl->bindings.size(), {});  // a copy
@@ -195,7 +202,7 @@ bool Animator::ensureLoaded(bool quietIfUnset) const {
     }
     if (r.failedName == controller) return false;
     std::shared_ptr<const AnimatorController> c;
-    if (std::string err = loadAnimatorController(engine().contentDir(), controller, c); !err.empty()) {
+    if (std::string err = engine().animatorController(controller, c); !err.empty()) {
         r.failedName = controller;
         std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
         engine().log().error("Animator on " + where + ": " + err);
@@ -224,17 +231,18 @@ bool Animator::ensureLoaded(bool quietIfUnset) const {
     r.current = start;
     r.time = r.cursor = 0;
     r.cursorInclusive = true;
-    const_cast<Animator*>(this)->state = c->states[size_t(start)].name;
+    state = c->states[size_t(start)].name;
     return true;
 }
 
 bool Animator::hasController() const {
-    return ensureLoaded();
+    return loaded() != nullptr;
 }
 
 int Animator::paramIndex(const std::string& name, int wantType) const {
-    if (!ensureLoaded()) return -1;
-    const AnimatorController& c = *rt_->ctrl;
+    const AnimatorController* ctrl = loaded();
+    if (!ctrl) return -1;
+    const AnimatorController& c = *ctrl;
     int i = c.findParam(name);
     if (i < 0) {
         warnOnce("param:" + name, c.file + " has no parameter \"" + name + "\"");
@@ -251,16 +259,20 @@ int Animator::paramIndex(const std::string& name, int wantType) const {
 }
 
 void Animator::setBool(std::string name, bool value) {
+    ensureLoaded();
     if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0)
         rt_->params[size_t(i)] = value ? 1.f : 0.f;
 }
 void Animator::setFloat(std::string name, float value) {
+    ensureLoaded();
     if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->params[size_t(i)] = value;
 }
 void Animator::setTrigger(std::string name) {
+    ensureLoaded();
     if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 1.f;
 }
 void Animator::resetTrigger(std::string name) {
+    ensureLoaded();
     if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 0.f;
 }
 bool Animator::getBool(const std::string& name) const {
@@ -288,17 +300,18 @@ void Animator::Play(std::string stateName) {
 }
 
 float Animator::stateTime() const {
-    return ensureLoaded() ? float(rt_->time) : 0.f;
+    return loaded() ? float(rt_->time) : 0.f;
 }
 
 float Animator::normalizedTime() const {
-    if (!ensureLoaded()) return 0;
-    float len = rt_->ctrl->states[size_t(rt_->current)].length;
+    const AnimatorController* c = loaded();
+    if (!c) return 0;
+    float len = c->states[size_t(rt_->current)].length;
     return len > 0 ? float(rt_->time / len) : 1.f;
 }
 
 bool Animator::inTransition() const {
-    return ensureLoaded() && rt_->fading;
+    return loaded() && rt_->fading;
 }
 
 void Animator::awake() {
@@ -336,16 +349,22 @@ double normalized(const AnimState& st, double time) {
 
 void Animator::advance(float dt) {
     if (!ensureLoaded()) return;
+    rt_->pending.clear();
+    advanceTime(dt);
+    takeTransition();
+    writePose();
+    fireEvents();
+}
+
+// The clock of the current state (and of the one it fades from), collecting the events it passes.
+void Animator::advanceTime(float dt) {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     double step = double(std::max(0.f, dt)) * double(std::max(0.f, speed));
-    std::vector<PendingEvent> pending;
-
-    // Time.
     const AnimState* cur = &c.states[size_t(r.current)];
-    double prevNormalized = normalized(*cur, r.time);
+    r.prevNormalized = normalized(*cur, r.time);
     r.time += step * cur->speed;
-    collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, pending);
+    collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, r.pending);
     r.cursor = r.time;
     r.cursorInclusive = false;
     if (r.fading) {
@@ -353,13 +372,18 @@ void Animator::advance(float dt) {
         if (r.sourceLive) {
             const AnimState& src = c.states[size_t(r.source)];
             r.sourceTime += step * src.speed;
-            collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, pending);
+            collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, r.pending);
             r.sourceCursor = r.sourceTime;
         }
         if (r.fadeElapsed >= r.fadeDuration) r.fading = false;
     }
+}
 
-    // Transitions: at most one a tick; any-state ones may interrupt a cross-fade.
+// At most one transition a tick; any-state ones may interrupt a cross-fade.
+void Animator::takeTransition() {
+    AnimatorRuntime& r = *rt_;
+    const AnimatorController& c = *r.ctrl;
+    const AnimState* cur = &c.states[size_t(r.current)];
     for (const AnimTransition& t : c.transitions) {
         bool any = t.from == AnimTransition::kAnyState;
         if (!any && (r.fading || t.from != r.current)) continue;
@@ -369,7 +393,7 @@ void Animator::advance(float dt) {
             double et = *t.exitTime;
             if (nt < et) continue;
             if (cur->loop && et < 1 && nt >= 1) {
-                bool crossed = std::floor(nt - et) > std::floor(prevNormalized - et);
+                bool crossed = std::floor(nt - et) > std::floor(r.prevNormalized - et);
                 if (!crossed && nt - std::floor(nt) < et) continue;
             }
         }
@@ -451,12 +475,17 @@ void Animator::advance(float dt) {
         r.time = r.cursor = double(t.offset) * cur->length;
         r.cursorInclusive = true;
         state = cur->name;
-        collectEvents(*cur, r.current, r.cursor, r.time, true, pending);
+        collectEvents(*cur, r.current, r.cursor, r.time, true, r.pending);
         r.cursorInclusive = false;
         break;
     }
+}
 
-    // Pose.
+// Samples every bound property, blends a cross-fade, and writes what changed.
+void Animator::writePose() {
+    AnimatorRuntime& r = *rt_;
+    const AnimatorController& c = *r.ctrl;
+    const AnimState* cur = &c.states[size_t(r.current)];
     auto localTime = [](const AnimState& st, double t) {
         if (st.length <= 0) return 0.0;
         return st.loop ? std::fmod(t, double(st.length)) : std::min(t, double(st.length));
@@ -549,9 +578,13 @@ void Animator::advance(float dt) {
             }
         }
     }
+}
 
-    // Events, after the pose: each goes to every component of this object with an operation of its name.
-    for (const PendingEvent& p : pending) {
+// Events, after the pose: each goes to every component of this object with an operation of its name.
+void Animator::fireEvents() {
+    AnimatorRuntime& r = *rt_;
+    const AnimatorController& c = *r.ctrl;
+    for (const PendingEvent& p : r.pending) {
         const AnimState& st = c.states[size_t(p.state)];
         const AnimEvent& ev = st.events[size_t(p.event)];
         std::vector<Ref<Component>> receivers;
@@ -579,6 +612,45 @@ void Animator::advance(float dt) {
             });
         }
     }
+}
+
+}  // namespace qf
+
+namespace qf {
+
+std::string animatorContentProblem(Animator& a) {
+    if (a.controller.empty()) return {};
+    std::shared_ptr<const AnimatorController> c;
+    if (std::string err = a.engine().animatorController(a.controller, c); !err.empty())
+        return "field controller: " + err;
+    if (!a.state.empty() && c->findState(a.state) < 0)
+        return "field state: " + c->file + " has no state \"" + a.state + "\"";
+    for (const AnimBinding& b : c->bindings) {
+        if (b.property != AnimProperty::Field) continue;
+        const TypeInfo* type = Registry::types().find(b.component);
+        if (!type)
+            return c->file + ": track " + b.label() + ": unknown component type \"" + b.component + "\"";
+        if (!type->field(b.field))
+            return c->file + ": track " + b.label() + ": " + b.component + " has no field \"" + b.field +
+                   "\"";
+    }
+    for (const AnimState& st : c->states)
+        for (const AnimEvent& ev : st.events) {
+            bool named = false, fits = false;
+            for (auto& comp : a.object().components()) {
+                if (comp.get() == &a) continue;
+                const OpInfo* op = comp->typeInfo().op(ev.op);
+                if (!op) continue;
+                named = true;
+                fits = fits || op->arity == ev.args.size();
+            }
+            std::string where = c->file + ": state \"" + st.name + "\": event \"" + ev.op + "\": ";
+            if (!named) return where + "no component on " + a.object().name() + " has this operation";
+            if (!fits)
+                return where + "takes another number of arguments than the " +
+                       std::to_string(ev.args.size()) + " given";
+        }
+    return {};
 }
 
 }  // namespace qf

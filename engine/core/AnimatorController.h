@@ -99,6 +99,12 @@ struct AnimatorController {
     int findState(const std::string& name) const;
 };
 
+class Animator;
+// What is wrong with an animator's content, checked when its scene or template loads: its animation file,
+// its starting state, the component fields its tracks write and the operations its events call on its
+// object. "" when all is well.
+std::string animatorContentProblem(Animator& a);
+
 // Parses a controller; returns an error naming the file and the state, track, key or transition, or "".
 std::string parseAnimatorController(const nlohmann::json& j, const std::string& file,
                                     AnimatorController& out);

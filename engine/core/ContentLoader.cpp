@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/AnimatorController.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -82,13 +84,17 @@ public:
                 Codec<std::string>::load(tag, j["tag"], none);
                 o.setTag(tag);
             }
+        } catch (const ValueError& e) {
+            throw err("tag", e.what());
+        }
+        try {
             if (j.contains("active")) {
                 bool a = true;
                 Codec<bool>::load(a, j["active"], none);
                 o.setActive(a);
             }
         } catch (const ValueError& e) {
-            throw err(j.contains("active") ? "active" : "tag", e.what());
+            throw err("active", e.what());
         }
         try {
             if (j.contains("position")) {
@@ -161,6 +167,7 @@ public:
         } else {
             c = &o.addComponent(type);
         }
+        if (auto* a = dynamic_cast<Animator*>(c)) animators_.push_back({file, path, a});
         // Fields may also stand in a "fields" object: the way to set a field that is itself called "type".
         Json entries = Json::object();
         for (auto& [key, value] : cj.items())
@@ -210,6 +217,13 @@ public:
         return root;
     }
 
+    // Animation files, their tracks' fields and their events' operations, once every field is in.
+    void checkAnimators() {
+        for (const LoadedAnimator& a : animators_)
+            if (std::string err = animatorContentProblem(*a.animator); !err.empty())
+                throw ContentError(a.file + ": object " + a.path + ": component Animator: " + err);
+    }
+
     void resolveAll() {
         for (size_t i = 0; i < pending_.size(); ++i) {
             PendingField& p = pending_[i];
@@ -251,6 +265,11 @@ private:
     Object* currentBase_ = nullptr;
     std::vector<PendingField> pending_;
     std::vector<std::string> pendingPaths_;
+    struct LoadedAnimator {
+        std::string file, path;
+        Animator* animator;
+    };
+    std::vector<LoadedAnimator> animators_;
 };
 
 }  // namespace
@@ -336,6 +355,7 @@ std::string loadSceneFile(Engine& engine, const std::string& contentDir, const s
             }
         }
         loader.resolveAll();
+        loader.checkAnimators();
     } catch (const ContentError& e) {
         return e.what();
     }
@@ -350,6 +370,7 @@ std::string loadTemplateFile(Engine& engine, const std::string& contentDir, cons
         Loader loader(engine, contentDir, &roots, nullptr);
         out = loader.loadTemplate(file, 0);
         loader.resolveAll();
+        loader.checkAnimators();
     } catch (const ContentError& e) {
         out.reset();
         return e.what();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "engine/core/AnimatorController.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/ObjectPath.h"
@@ -243,6 +244,18 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 
 Object* Engine::find(std::string_view path) const {
     return findScenePath(roots_, templates_.get(), path);
+}
+
+std::string Engine::animatorController(const std::string& name,
+                                       std::shared_ptr<const AnimatorController>& out) {
+    auto it = controllers_.find(name);
+    if (it == controllers_.end()) {
+        std::shared_ptr<const AnimatorController> c;
+        std::string err = loadAnimatorController(contentDir_, name, c);
+        it = controllers_.emplace(name, std::make_pair(std::move(c), std::move(err))).first;
+    }
+    out = it->second.first;
+    return it->second.second;
 }
 
 std::string Engine::pathOf(const Object& o) const {

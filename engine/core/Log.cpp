@@ -50,4 +50,8 @@ bool Log::contains(LogLevel level, const std::string& fragment) const {
     return false;
 }
 
+void Log::warningOnce(const std::string& text) {
+    if (once_.insert(text).second) warning(text);
+}
+
 }  // namespace qf

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 
@@ -95,15 +96,19 @@ struct NoPaths : LoadContext {
 };
 }  // namespace
 
-int sendOperation(Object& o, const std::string& type, const std::string& op, const std::vector<Json>& args) {
+int sendOperation(Object& o, const std::string& type, const std::string& op, const std::vector<OpArg>& args) {
     int sent = 0;
     std::vector<Component*> targets;
     for (auto& c : o.components())
         if (c->typeName() == type && c->isActiveAndEnabled()) targets.push_back(c.get());
     for (Component* c : targets) {
         const OpInfo* info = c->typeInfo().op(op);
-        if (!info) continue;
-        info->call(*c, args);
+        if (!info) {
+            o.engine().log().warningOnce(type + " has no operation \"" + op + "\" (called on " +
+                                         o.engine().pathOf(o) + ")");
+            continue;
+        }
+        info->callWith(*c, args);
         ++sent;
     }
     return sent;
@@ -111,10 +116,33 @@ int sendOperation(Object& o, const std::string& type, const std::string& op, con
 
 bool setField(Component& c, const std::string& field, const Json& value) {
     const FieldInfo* f = c.typeInfo().field(field);
-    if (!f) return false;
+    if (!f) {
+        c.engine().log().warningOnce(c.typeName() + " has no field \"" + field + "\"");
+        return false;
+    }
     NoPaths none;
     f->load(c, value, none);
     return true;
+}
+
+std::string argPosition(size_t k) {
+    return "argument " + std::to_string(k + 1) + ": ";
+}
+
+Object* objectAtPath(const Component& self, const std::string& path) {
+    return self.engine().find(path);
+}
+
+Object* argObject(const Component& self, const OpArg& a, size_t k) {
+    if (a.object) return a.object;
+    if (a.component) return &a.component->object();
+    if (a.value.is_null()) return nullptr;
+    if (!a.value.is_string()) throw ValueError(argPosition(k) + "expected an object path");
+    std::string path = a.value.get<std::string>();
+    if (path.empty()) return nullptr;
+    Object* o = objectAtPath(self, path);
+    if (!o) throw ValueError(argPosition(k) + "no object \"" + path + "\"");
+    return o;
 }
 
 Component* findComponent(const Object& o, const std::string& type) {

@@ -1,5 +1,6 @@
 #include "game/levels/backgroundmove.h"
 
+#include "game/levels/steppedMove.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -25,7 +26,7 @@ void backgroundmove::fixedUpdate() {
     float t = c * (1 - e);
     qf::Vec3 here = position();
     qf::Vec3 target{startPos + c * e, here.y, here.z};
-    setPosition(qf::smoothDamp(here, target, refvelocity, Smoothing, engine().time().deltaTime));
+    steppedMove(object(), qf::smoothDamp(here, target, refvelocity, Smoothing, engine().time().deltaTime));
     if (t > startPos + length)
         startPos += length;
     else if (t < startPos - length)

@@ -1,5 +1,6 @@
 #include "game/levels/cameraMove.h"
 
+#include "game/levels/steppedMove.h"
 #include "platform/Engine.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void cameraMove::update() {
 }
 
 void cameraMove::fixedUpdate() {
-    if (sampled) object().setPosition(position);
+    if (sampled) steppedMove(object(), position);
 }
 
 }  // namespace game

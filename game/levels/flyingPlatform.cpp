@@ -1,5 +1,6 @@
 #include "game/levels/flyingPlatform.h"
 
+#include "game/levels/contactParty.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 
@@ -32,6 +33,19 @@ void flyingPlatform::update() {
     else if (p <= s)
         move = d * speed;
     walk();
+}
+
+void flyingPlatform::onCollisionStay(const qf::Contact& c) {
+    // Standing on it: the contact pushes the player up, away from the platform.
+    if (touchedBy(c, "Player") && c.normal.y < -0.5f) rider = contactParty(c);
+}
+
+void flyingPlatform::fixedUpdate() {
+    qf::Object* r = rider.get();
+    rider = nullptr;
+    if (!r || !rb) return;
+    qf::Vec3 p = r->position();
+    r->setPosition({p.x + rb->velocity().x * engine().time().deltaTime, p.y, p.z});
 }
 
 void flyingPlatform::walk() {

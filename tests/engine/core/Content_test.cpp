@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/AnimatorController.h"
 #include "engine/core/ContentLoader.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -31,6 +32,17 @@ struct Mover : Component {
     }
 };
 QF_REGISTER(Mover)
+
+// Something for animation events to call.
+struct Hopper : Component {
+    int hops = 0;
+    void hop() { ++hops; }
+    static void reflect(TypeBuilder<Hopper>& t) {
+        QF_FIELDS(t, hops);
+        QF_OP(t, hop);
+    }
+};
+QF_REGISTER(Hopper)
 
 // A content folder with a build list of one scene, "scenes/s.json".
 std::filesystem::path contentWith(const std::string& name, const std::string& scene,
@@ -133,6 +145,13 @@ TEST(Content, ErrorsNameTheFileTheObjectAndTheField) {
         {"unknown_key",
          R"({"objects": [{"name": "A", "postion": [1, 2]}]})",
          {"object A", "postion", "unknown key"}},
+        // The message names the field that is wrong, whichever of the two is present.
+        {"bad_tag_beside_active",
+         R"({"objects": [{"name": "A", "tag": 5, "active": true}]})",
+         {"object A", "field tag", "expected a string"}},
+        {"bad_active_beside_tag",
+         R"({"objects": [{"name": "A", "tag": "Player", "active": 1}]})",
+         {"object A", "field active", "expected true or false"}},
     };
     for (auto& c : cases) {
         auto dir = contentWith(c.name, c.scene);
@@ -185,6 +204,85 @@ TEST(Scenes, LoadingKeepsSurvivorsAndReplacesTheRest) {
     e.frame(1.0 / 60.0);
     EXPECT_EQ(e.sceneIndex(), 1);
     EXPECT_TRUE(e.log().contains(LogLevel::Error, "scene 7 is not in the build list"));
+}
+
+// An animator's file, starting state, track fields and event operations are checked when content loads.
+TEST(Content, AnimatorMistakesStopLoading) {
+    const std::string clip = R"({"parameters": [], "states": [
+        {"name": "idle", "tracks": [{"path": "", "component": "Hopper", "field": "hops",
+                                     "keys": [[0, 1]]}],
+         "events": [{"time": 0.1, "op": "hop"}]}]})";
+    auto sceneWith = [](const std::string& animator) {
+        return R"({"objects": [{"name": "L", "children": [{"name": "Body", "components": [{"type": "Hopper"},
+                 )" +
+               animator + "]}]}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string animator;
+        std::string clipFile;
+        std::vector<std::string> mustSay;  // empty: loads
+    } cases[] = {
+        {"good", R"({"type": "Animator", "controller": "hop"})", clip, {}},
+        {"no_file",
+         R"({"type": "Animator", "controller": "hopp"})",
+         clip,
+         {"scenes/s.json", "object L/Body", "component Animator", "field controller",
+          "animations/hopp.json"}},
+        {"no_state",
+         R"({"type": "Animator", "controller": "hop", "state": "run"})",
+         clip,
+         {"object L/Body", "field state", "no state \"run\""}},
+        {"event_typo",
+         R"({"type": "Animator", "controller": "hop"})",
+         std::string(clip).replace(clip.find("\"hop\""), 5, "\"hopp\""),
+         {"scenes/s.json", "object L/Body", "animations/hop.json", "state \"idle\"", "event \"hopp\""}},
+        {"event_arguments",
+         R"({"type": "Animator", "controller": "hop"})",
+         std::string(clip).replace(clip.find("\"op\": \"hop\""), 11, "\"op\": \"hop\", \"args\": [1]"),
+         {"animations/hop.json", "event \"hop\"", "number of arguments"}},
+        {"track_field",
+         R"({"type": "Animator", "controller": "hop"})",
+         std::string(clip).replace(clip.find("\"hops\""), 6, "\"hopz\""),
+         {"animations/hop.json", "Hopper has no field \"hopz\""}},
+    };
+    for (auto& c : cases) {
+        auto dir = contentWith(std::string("anim_") + c.name, sceneWith(c.animator),
+                               {{"animations/hop.json", c.clipFile}});
+        Engine e(EngineConfig{dir.string(), 0, true});
+        std::string err = e.loadSceneNow(0);
+        EXPECT_EQ(err.empty(), c.mustSay.empty()) << c.name << ": " << err;
+        for (auto& frag : c.mustSay) EXPECT_NE(err.find(frag), std::string::npos) << c.name << ": " << err;
+    }
+}
+
+// A typo in the archer's take-off event stops the game at start with exit code 2, naming the file.
+TEST(Content, AnAnimationEventTypoExitsTwo) {
+    auto dir = qftest::freshDir("content_event_typo");
+    std::filesystem::copy(QF_CONTENT_DIR, dir / "content", std::filesystem::copy_options::recursive);
+    auto archer = dir / "content/animations/archer.json";
+    std::string text = qftest::readFile(archer);
+    ASSERT_NE(text.find("\"addJumpForce\""), std::string::npos);
+    text.replace(text.find("\"addJumpForce\""), 14, "\"addJumpFroce\"");
+    qftest::writeFile(archer, text);
+    auto r = qftest::runGame("--headless --scene 1 --frames 2 --prefs " + (dir / "p.db").string(),
+                             "QUIVERFELL_CONTENT=" + (dir / "content").string());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("animations/archer.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("addJumpFroce"), std::string::npos) << r.output;
+}
+
+// Every animation file parses.
+TEST(Content, EveryAnimationFileLoads) {
+    int files = 0;
+    for (auto& f :
+         std::filesystem::directory_iterator(std::filesystem::path(QF_CONTENT_DIR) / "animations")) {
+        if (f.path().extension() != ".json") continue;
+        std::shared_ptr<const AnimatorController> c;
+        EXPECT_EQ(loadAnimatorController(QF_CONTENT_DIR, f.path().stem().string(), c), "") << f.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 // Every scene of the real build list loads without a content error.

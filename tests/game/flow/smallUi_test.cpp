@@ -6,8 +6,10 @@
 
 #include "FlowLevel.h"
 #include "game/flow/panelActivate.h"
+#include "game/flow/shotHint.h"
 #include "game/flow/toggleImage.h"
 #include "game/flow/txtAnimation.h"
+#include "game/player/health.h"
 
 namespace {
 
@@ -109,6 +111,29 @@ TEST(SmallUi, FloatingTextsFreezeInPause) {
     f.frames(60);
     EXPECT_EQ(f.o->position().y, y);
     f.e.setTimeScale(1);
+}
+
+TEST(SmallUi, TheShotHintStaysUntilATargetIsStruck) {
+    flowtest::resetSingletons();
+    qf::Engine e;
+    std::vector<game::health*> targets;
+    for (const char* n : {"Dummy1", "Dummy2"}) {
+        auto& h = e.createObject(n).addComponent<game::health>();
+        h.maxHealthAmount = 300;
+        targets.push_back(&h);
+    }
+    auto& hint = e.createObject("Hint");
+    auto& sh = e.createObject("Teacher").addComponent<game::shotHint>();
+    sh.hint = &hint;
+    for (auto* t : targets) sh.targets.push_back(t);
+    for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
+    EXPECT_TRUE(hint.activeSelf());
+    targets[1]->reduceHealth(60);
+    e.frame(1.0 / 60);
+    EXPECT_FALSE(hint.activeSelf());
+    hint.setActive(true);  // gone for good: it does not hide again and again
+    e.frame(1.0 / 60);
+    EXPECT_TRUE(hint.activeSelf());
 }
 
 }  // namespace

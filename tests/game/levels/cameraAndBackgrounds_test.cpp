@@ -119,4 +119,33 @@ TEST(Backgrounds, AnExactTiledLayerWrapsToTheCameraAndDepthZero) {
     EXPECT_EQ(l.layer->position().z, 0);
 }
 
+// A layer or a camera with a kinematic body travels through its velocity, so that drawing interpolates it
+// between steps like any body: it ends up where it would have been put.
+TEST(Backgrounds, MoversWithABodyTravelWhereTheyWouldBePut) {
+    for (bool body : {false, true}) {
+        Layers l;
+        auto& b = l.layer->addComponent<game::backgroundmove>();
+        b.pararalEffet = 0.5f;
+        if (body) l.layer->addComponent<qf::Rigidbody>().setBodyType(qf::BodyType::Kinematic);
+        auto& follower = l.w.e.createObject("Follower");
+        if (body) follower.addComponent<qf::Rigidbody>().setBodyType(qf::BodyType::Kinematic);
+        follower.addComponent<game::cameraMove>().player = l.cam;
+        l.w.frames(1);
+        float fastest = 0;  // the layer's body speed: it moves through its velocity
+        for (int i = 1; i <= 30; ++i) {
+            l.cam->setPosition({0.1f * float(i), 0.05f * float(i), 0});
+            l.w.frames(1);
+            if (auto* rb = l.layer->getComponent<qf::Rigidbody>())
+                fastest = std::max(fastest, rb->velocity().x);
+        }
+        EXPECT_EQ(fastest > 1, body);
+        l.w.seconds(0.5);
+        EXPECT_NEAR(l.layer->position().x, 1.5f, 1e-3f) << body;
+        EXPECT_NEAR(l.layer->position().y, 0, 1e-4f) << body;
+        EXPECT_NEAR(follower.position().x, 3, 1e-3f) << body;
+        EXPECT_NEAR(follower.position().y, 1.5f, 1e-3f) << body;
+        EXPECT_EQ(follower.position().z, -10) << body;
+    }
+}
+
 }  // namespace

@@ -169,4 +169,20 @@ TEST(Platforms, AStaticPlatformStaysButItsFacingFollowsTheTarget) {
     EXPECT_FALSE(r.fp->faceleft);
 }
 
+TEST(Platforms, APlayerStandingOnAPlatformTravelsWithIt) {
+    PlatformRig r({0, 0, 0}, {8, 0, 0}, false);
+    r.plat->getComponent<qf::BoxCollider>()->size = {3, 0.3f};
+    // No friction: the player's own movement, not the platform's surface, sets its speed over the ground.
+    r.w.player->getComponent<qf::BoxCollider>()->friction = 0;
+    auto* body = r.w.player->getComponent<qf::Rigidbody>();
+    body->setGravityScale(1);
+    body->setFreezeRotation(true);
+    r.w.player->setPosition({0, 0.66f, 0});
+    r.w.seconds(1.5);
+    float onIt = r.w.player->position().x - r.plat->position().x;
+    EXPECT_GT(r.plat->position().x, 4);
+    EXPECT_NEAR(onIt, 0, 0.3f);  // carried, not left behind
+    EXPECT_GT(r.w.player->position().y, 0.3f);
+}
+
 }  // namespace

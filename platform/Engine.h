@@ -242,11 +242,14 @@ private:
     // The components of each looked-up type, kept until the component list changes: a look-up walks its
     // own type's list, not every component of the scene.
     struct TypeList {
-        uint64_t version = ~uint64_t(0);
+        bool (*is)(Component*) = nullptr;
         std::vector<Component*> list;
     };
-    uint64_t componentsVersion_ = 0;
     mutable std::unordered_map<std::type_index, TypeList> byType_;
+    // Keeps the type lists in step with components_ (same order): a new component joins the lists of its
+    // types; compaction drops the removed ones.
+    void componentAdded(Component* c);
+    void componentsCompacted();
     template <class T>
     const std::vector<Component*>& componentsOfType() const;
     std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
@@ -275,12 +278,12 @@ public:
 
 template <class T>
 const std::vector<Component*>& Engine::componentsOfType() const {
-    TypeList& t = byType_[std::type_index(typeid(T))];
-    if (t.version != componentsVersion_) {
-        t.list.clear();
+    auto [it, added] = byType_.try_emplace(std::type_index(typeid(T)));
+    TypeList& t = it->second;
+    if (added) {
+        t.is = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
         for (Component* c : components_)
-            if (dynamic_cast<T*>(c)) t.list.push_back(c);
-        t.version = componentsVersion_;
+            if (t.is(c)) t.list.push_back(c);
     }
     return t.list;
 }

@@ -106,10 +106,21 @@ void Engine::collectComponents(Object& o, std::vector<Component*>& out) {
     for (auto& ch : o.children_) collectComponents(*ch, out);
 }
 
+void Engine::componentAdded(Component* c) {
+    for (auto& [type, t] : byType_)
+        if (t.is(c)) t.list.push_back(c);
+}
+
+void Engine::componentsCompacted() {
+    for (auto& [type, t] : byType_) std::erase_if(t.list, [](Component* c) { return c->removed_; });
+}
+
 void Engine::registerTree(Object& o) {
     o.inScene_ = true;
-    for (auto& c : o.components_) components_.push_back(c.get());
-    ++componentsVersion_;
+    for (auto& c : o.components_) {
+        components_.push_back(c.get());
+        componentAdded(c.get());
+    }
     for (auto& ch : o.children_) {
         ch->parent_ = &o;
         registerTree(*ch);
@@ -497,7 +508,7 @@ void Engine::compactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return c->removed_; });
-    ++componentsVersion_;
+    componentsCompacted();
     // Finished routines are dropped here, outside any routine pass.
     for (auto& r : routines_)
         if (r.done && r.handle) {

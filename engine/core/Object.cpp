@@ -196,7 +196,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (inScene_) {
         engine_->components_.push_back(&ref);
-        ++engine_->componentsVersion_;
+        engine_->componentAdded(&ref);
         if (activeInHierarchy_) {
             engine_->guarded(ref, [&] {
                 ref.awoken_ = true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -251,6 +252,19 @@ private:
     // The live components whose types override each per-step hook, in creation order.
     std::vector<Component*> fixedHooks_, updateHooks_, lateHooks_;
     bool componentsDirty_ = false;
+    // The components of each looked-up type, kept until the component list changes: a look-up walks its
+    // own type's list, not every component of the scene.
+    struct TypeList {
+        bool (*is)(Component*) = nullptr;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<std::type_index, TypeList> byType_;
+    // Keeps the type lists in step with components_ (same order): a new component joins the lists of its
+    // types; compaction drops the removed ones.
+    void componentAdded(Component* c);
+    void componentsCompacted();
+    template <class T>
+    const std::vector<Component*>& componentsOfType() const;
     std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
     std::vector<Handle> pendingRemoval_;
     struct Delayed {
@@ -276,21 +290,32 @@ public:
 };
 
 template <class T>
+const std::vector<Component*>& Engine::componentsOfType() const {
+    auto [it, added] = byType_.try_emplace(std::type_index(typeid(T)));
+    TypeList& t = it->second;
+    if (added) {
+        t.is = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
+        for (Component* c : components_)
+            if (t.is(c)) t.list.push_back(c);
+    }
+    return t.list;
+}
+template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
+    for (Component* c : componentsOfType<T>()) {
         if (c->removed_ || c->object().isRemoved() || !c->object().inScene_) continue;
         if (!includeInactive && !c->object().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        return dynamic_cast<T*>(c);
     }
     return nullptr;
 }
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (Component* c : componentsOfType<T>()) {
         if (c->removed_ || c->object().isRemoved() || !c->object().inScene_) continue;
         if (!includeInactive && !c->object().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(dynamic_cast<T*>(c));
     }
     return out;
 }

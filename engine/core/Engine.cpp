@@ -112,6 +112,16 @@ void Engine::addLive(Component* c) {
     if (t.hasFixedUpdate) fixedHooks_.push_back(c);
     if (t.hasUpdate) updateHooks_.push_back(c);
     if (t.hasLateUpdate) lateHooks_.push_back(c);
+    componentAdded(c);
+}
+
+void Engine::componentAdded(Component* c) {
+    for (auto& [type, t] : byType_)
+        if (t.is(c)) t.list.push_back(c);
+}
+
+void Engine::componentsCompacted() {
+    for (auto& [type, t] : byType_) std::erase_if(t.list, [](Component* c) { return c->removed_; });
 }
 
 void Engine::registerTree(Object& o) {
@@ -508,6 +518,7 @@ void Engine::compactComponents() {
     std::erase_if(fixedHooks_, removed);
     std::erase_if(updateHooks_, removed);
     std::erase_if(lateHooks_, removed);
+    componentsCompacted();
     // Finished routines are dropped here, outside any routine pass.
     for (auto& r : routines_)
         if (r.done && r.handle) {

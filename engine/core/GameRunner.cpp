@@ -179,7 +179,8 @@ int runGame(const Options& o) {
     });
     engine.setPrefs(prefsStore.get());
 
-    std::string hash = contentHash(engine.contentDir());
+    // Hashing reads every content file: only a recording or a replay needs it.
+    std::string hash = script.header || !o.record.empty() ? contentHash(engine.contentDir()) : std::string();
     if (script.header) {
         const Json& h = *script.header;
         if (h.contains("content") && h["content"].is_string() && h["content"].get<std::string>() != hash)

@@ -506,22 +506,49 @@ std::optional<T> pendingAs(const std::map<std::string, std::optional<Prefs::Valu
 }
 }  // namespace
 
+const std::optional<Prefs::Value>* SqlitePrefs::read(const std::string& key) {
+    // This connection is the store's only writer, so a value read or written once is known until it
+    // changes here: the frame's reads (stocks, cooldowns) cost no query and no file lock.
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        lastError_.clear();
+        return &it->second;
+    }
+    std::optional<Value> value;
+    if (findRow(key)) {
+        value = decode(get_.get(), 0);
+        sqlite3_reset(get_.get());
+        if (!value) {
+            lastError_ =
+                "prefs: key " + inQuotes(key) + " in " + inQuotes(path_) + " holds no readable value";
+            return nullptr;
+        }
+    } else if (!lastError_.empty()) {
+        return nullptr;
+    }
+    return &cache_.emplace(key, std::move(value)).first->second;
+}
+
+template <typename T>
+T SqlitePrefs::readOr(const std::string& key, const T& fallback) {
+    const std::optional<Value>* v = read(key);
+    if (!v || !*v) return fallback;
+    if (const T* typed = std::get_if<T>(&**v)) return *typed;
+    return fallback;
+}
+
 int SqlitePrefs::getInt(const std::string& key, int fallback) {
     if (auto v = pendingAs<int>(pending_, key, fallback)) return *v;
-    if (!findRow(key)) return fallback;
-    return readAs<int>(get_.get(), key, lastError_, path_).value_or(fallback);
+    return readOr<int>(key, fallback);
 }
 
 float SqlitePrefs::getFloat(const std::string& key, float fallback) {
     if (auto v = pendingAs<float>(pending_, key, fallback)) return *v;
-    if (!findRow(key)) return fallback;
-    return readAs<float>(get_.get(), key, lastError_, path_).value_or(fallback);
+    return readOr<float>(key, fallback);
 }
 
 std::string SqlitePrefs::getString(const std::string& key, const std::string& fallback) {
     if (auto v = pendingAs<std::string>(pending_, key, fallback)) return *v;
-    if (!findRow(key)) return fallback;
-    return readAs<std::string>(get_.get(), key, lastError_, path_).value_or(fallback);
+    return readOr<std::string>(key, fallback);
 }
 
 void SqlitePrefs::setInt(const std::string& key, int value) {
@@ -570,6 +597,10 @@ int SqlitePrefs::store(const std::string& key, const std::optional<Prefs::Value>
     }
     int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) fail(std::string(value ? "cannot save " : "cannot delete ") + inQuotes(key), rc);
+    if (rc == SQLITE_DONE)
+        cache_[key] = value;
+    else
+        cache_.erase(key);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     // A failed write must not leave a transaction open behind the next set.

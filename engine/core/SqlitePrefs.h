@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Prefs.h"
@@ -81,6 +82,10 @@ private:
     int store(const std::string& key, const std::optional<Prefs::Value>& value);
     void keepPending(const std::string& key, std::optional<Prefs::Value> value, int code);
     void fail(const std::string& what, int code);
+    // The value of `key` (empty: no such key) from memory or the database; null when it cannot be read.
+    const std::optional<Value>* read(const std::string& key);
+    template <typename T>
+    T readOr(const std::string& key, const T& fallback);
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -89,6 +94,7 @@ private:
     Statement put_;
     Statement remove_;
     Statement list_;
+    std::unordered_map<std::string, std::optional<Value>> cache_;  // what the file holds, once read
     int lockFd_ = -1;    // holds the save against a second game
     int flushCode_ = 0;  // why the last retry of pending values failed (0: it did not)
     // Values given but not yet written; nullopt is a delete.

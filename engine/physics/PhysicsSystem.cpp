@@ -574,7 +574,7 @@ bool PhysicsSystem::touching(const Collider& a, const Collider& b) const {
     return pairs_.count(keyOf(a, b)) > 0;
 }
 
-void PhysicsSystem::collectContacts(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
+void PhysicsSystem::collectContacts(PairMap& now, std::vector<PairKey>& order) {
     for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
         if (!k->IsTouching() || !k->IsEnabled()) continue;
         b2Fixture* fa = k->GetFixtureA();
@@ -615,11 +615,12 @@ void PhysicsSystem::collectContacts(std::map<PairKey, Pair>& now, std::vector<Pa
 }
 
 namespace {
-// Collects every fixture whose box overlaps a query box.
+// Collects every fixture whose box overlaps a query box (only the triggers when `sensorsOnly`).
 struct FixtureCollector : b2QueryCallback {
     std::vector<b2Fixture*> found;
+    bool sensorsOnly = false;
     bool ReportFixture(b2Fixture* f) override {
-        found.push_back(f);
+        if (!sensorsOnly || f->IsSensor()) found.push_back(f);
         return true;
     }
 };
@@ -627,7 +628,7 @@ struct FixtureCollector : b2QueryCallback {
 
 // Box2D does not sweep triggers: a fast body would step over a thin one. Sweep its shapes over the step
 // and count every trigger pair they crossed as touching in this step.
-void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
+void PhysicsSystem::sweepContinuous(PairMap& now, std::vector<PairKey>& order) {
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
         if (!s.body || !rb->continuous_ || s.body->GetType() != b2_dynamicBody) continue;
@@ -640,7 +641,11 @@ void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<Pa
             f->GetShape()->ComputeAABB(&box0, t0, 0);
             f->GetShape()->ComputeAABB(&box1, t1, 0);
             box.Combine(box0, box1);
+            // Only triggers matter to a solid shape: the others are Box2D's own continuous contacts.
             FixtureCollector q;
+            q.found.swap(sweepFound_);  // its storage kept from step to step
+            q.found.clear();
+            q.sensorsOnly = !f->IsSensor();
             world_->QueryAABB(&q, box);
             for (b2Fixture* g : q.found) {
                 if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g))
@@ -671,12 +676,13 @@ void PhysicsSystem::sweepContinuous(std::map<PairKey, Pair>& now, std::vector<Pa
                 in.sweepA.GetTransform(&at, out.t);
                 addTriggerPair(now, order, f, g, fromB2(at.p));
             }
+            sweepFound_.swap(q.found);
         }
     }
 }
 
-void PhysicsSystem::addTriggerPair(std::map<PairKey, Pair>& now, std::vector<PairKey>& order, b2Fixture* f,
-                                   b2Fixture* g, Vec2 point) {
+void PhysicsSystem::addTriggerPair(PairMap& now, std::vector<PairKey>& order, b2Fixture* f, b2Fixture* g,
+                                   Vec2 point) {
     ColliderState* fs = stateOf(f);
     ColliderState* gs = stateOf(g);
     PairKey key = keyOf(*fs->collider, *gs->collider);
@@ -698,7 +704,7 @@ void PhysicsSystem::addTriggerPair(std::map<PairKey, Pair>& now, std::vector<Pai
 
 // Box2D only pairs a body with a dynamic one. A kinematic body's triggers still meet still and kinematic
 // colliders (a moving gate's zone, a platform's sensor): overlap tests for those.
-void PhysicsSystem::kinematicTriggers(std::map<PairKey, Pair>& now, std::vector<PairKey>& order) {
+void PhysicsSystem::kinematicTriggers(PairMap& now, std::vector<PairKey>& order) {
     for (Rigidbody* rb : bodies_) {
         b2Body* body = rb->state_->body;
         if (!body || body->GetType() != b2_kinematicBody) continue;
@@ -722,13 +728,21 @@ void PhysicsSystem::kinematicTriggers(std::map<PairKey, Pair>& now, std::vector<
 }
 
 void PhysicsSystem::report() {
-    std::map<PairKey, Pair> now;
-    std::vector<PairKey> order;
+    PairMap& now = nextPairs_;
+    std::vector<PairKey>& order = nextOrder_;
+    now.clear();
+    order.clear();
     collectContacts(now, order);
     sweepContinuous(now, order);
     kinematicTriggers(now, order);
 
-    std::vector<Report> reports = std::move(pendingEnds_);
+    // The report list keeps its storage from step to step; a handler that steps the world again (none
+    // should) gets a fresh one.
+    std::vector<Report> reports;
+    reports.swap(reports_);
+    reports.clear();
+    reports.insert(reports.end(), std::make_move_iterator(pendingEnds_.begin()),
+                   std::make_move_iterator(pendingEnds_.end()));
     pendingEnds_.clear();
     for (const PairKey& key : order) {
         const Pair& p = now.at(key);
@@ -744,14 +758,16 @@ void PhysicsSystem::report() {
     }
     for (const PairKey& key : pairOrder_)
         if (!now.count(key)) reports.push_back({Phase::Exit, pairs_.at(key)});
-    pairs_ = std::move(now);
-    pairOrder_ = std::move(order);
+    pairs_.swap(now);
+    pairOrder_.swap(order);
 
     // Handlers may add, remove or switch off anything from here on: each report checks what is left.
     for (const Report& r : reports) {
         deliver(r, true);
         deliver(r, false);
     }
+    reports.clear();
+    reports_.swap(reports);
 }
 
 void PhysicsSystem::deliver(const Report& r, bool sideA) {

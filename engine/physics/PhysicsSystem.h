@@ -116,6 +116,12 @@ private:
         Vec2 point;
         Vec2 normal;  // from a towards b
     };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const {
+            return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+        }
+    };
+    using PairMap = std::unordered_map<PairKey, Pair, PairHash>;
     enum class Phase { Enter, Stay, Exit };
     struct Report {
         Phase phase;
@@ -124,11 +130,10 @@ private:
 
     void syncBefore(float dt);
     void syncAfter(float dt);
-    void collectContacts(std::map<PairKey, Pair>& now, std::vector<PairKey>& order);
-    void sweepContinuous(std::map<PairKey, Pair>& now, std::vector<PairKey>& order);
-    void kinematicTriggers(std::map<PairKey, Pair>& now, std::vector<PairKey>& order);
-    void addTriggerPair(std::map<PairKey, Pair>& now, std::vector<PairKey>& order, b2Fixture* f, b2Fixture* g,
-                        Vec2 point);
+    void collectContacts(PairMap& now, std::vector<PairKey>& order);
+    void sweepContinuous(PairMap& now, std::vector<PairKey>& order);
+    void kinematicTriggers(PairMap& now, std::vector<PairKey>& order);
+    void addTriggerPair(PairMap& now, std::vector<PairKey>& order, b2Fixture* f, b2Fixture* g, Vec2 point);
     void report();
     void deliver(const Report& r, bool sideA);
 
@@ -156,9 +161,13 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::unordered_map<Object*, std::unique_ptr<BodyState>> stillBodies_;
-    std::map<PairKey, Pair> pairs_;  // touching after the last step
+    PairMap pairs_;      // touching after the last step
+    PairMap nextPairs_;  // this step's, built in place of the last but one
+    std::vector<PairKey> nextOrder_;
+    std::vector<Report> reports_;
     std::vector<PairKey> pairOrder_;
     std::vector<Report> pendingEnds_;
+    std::vector<b2Fixture*> sweepFound_;
     std::vector<std::string> layers_{"Default"};
     uint16_t masks_[kMaxLayers];
     bool filtersDirty_ = true;

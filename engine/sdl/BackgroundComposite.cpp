@@ -51,8 +51,8 @@ bool BackgroundComposite::compose(SDL_Renderer* r, SpriteTextures& textures, int
     for (const Layer& l : layers) {
         SDL_Surface* s = textures.image(*l.info, l.rect.w, l.rect.h, l.mirrorX, l.mirrorY);
         if (!s) {
-            ok = false;
-            break;
+            ok = false;  // the others are still asked for: they may be rasterised ahead together
+            continue;
         }
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceColorMod(s, l.color.r, l.color.g, l.color.b);

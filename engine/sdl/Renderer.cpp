@@ -201,6 +201,7 @@ const SpriteInfo* RenderSystem::sprite(const std::string& name) {
 void RenderSystem::ensureCaches(SDL_Renderer* r) {
     if (cachesFor_ == r && textures_) return;
     composite_.reset();
+    preparedScene_ = -2;
     textures_ = std::make_unique<SpriteTextures>(r, engine_.contentDir() + "/sprites", engine_.log());
     text_ = std::make_unique<TextCache>(r, QF_FONT_FILE, engine_.log());
     cachesFor_ = r;
@@ -256,8 +257,7 @@ Affine RenderSystem::worldToTarget() const {
     return m;
 }
 
-void RenderSystem::drawFrame(SDL_Renderer* r) {
-    ensureCaches(r);
+void RenderSystem::drawScene(SDL_Renderer* r) {
     drawWorld(r);
     auto worldOverlays = worldOverlays_;
     for (auto& o : worldOverlays) o(r);
@@ -268,6 +268,19 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         painter.draw(l, l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld
                                 : layoutToTarget());
     }
+}
+
+void RenderSystem::drawFrame(SDL_Renderer* r) {
+    ensureCaches(r);
+    if (preparedScene_ != engine_.sceneIndex()) {
+        // A scene's first frame: a pass that only notes the images it needs, rasterised together on
+        // several threads, instead of one after another as the draws meet them.
+        preparedScene_ = engine_.sceneIndex();
+        textures_->beginCollecting();
+        drawScene(r);
+        textures_->rasteriseCollected();
+    }
+    drawScene(r);
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
     text_->endFrame();

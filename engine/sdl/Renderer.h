@@ -57,6 +57,7 @@ public:
 private:
     bool ensureOffscreen();
     void drawFrame(SDL_Renderer* r);
+    void drawScene(SDL_Renderer* r);
     void drawWorld(SDL_Renderer* r);
     void ensureCaches(SDL_Renderer* r);
     // Draws a sprite that stands upright on the target as whole-pixel copies; false when it is turned.
@@ -79,6 +80,7 @@ private:
     GeometryBatch batch_;
     BackgroundComposite composite_;
     int framesDrawn_ = 0;
+    int preparedScene_ = -2;  // the scene whose images were rasterised ahead
 };
 
 }  // namespace qf

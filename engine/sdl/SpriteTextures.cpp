@@ -3,12 +3,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <thread>
 
 namespace qf {
 
@@ -76,6 +78,7 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, L
 
 SpriteTextures::~SpriteTextures() {
     clear();
+    for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
     if (dot_) SDL_DestroyTexture(dot_);
 }
 
@@ -134,11 +137,19 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     }
     if (nearest && int(f.sizes.size()) >= kMaxSizes) return nearest;
 
-    SDL_Surface* s = rasterise(f.bytes, f.svg, width, height);
+    Request request{sprite.file, width, height, mirrorX, mirrorY};
+    if (collecting_) {
+        requests_.push_back(request);
+        return nullptr;
+    }
+    SDL_Surface* s = takeReady(request);
+    if (!s) {
+        s = rasterise(f.bytes, f.svg, width, height);
+        if (s) mirror(s, mirrorX, mirrorY);
+    }
     SDL_Texture* tex = nullptr;
     SpriteTexture t;
     if (s) {
-        mirror(s, mirrorX, mirrorY);
         t.width = s->w;
         t.height = s->h;
         t.opaque = isOpaque(s);
@@ -161,9 +172,53 @@ SDL_Surface* SpriteTextures::image(const SpriteInfo& sprite, int width, int heig
                                    bool mirrorY) {
     File& f = file(sprite.file);
     if (f.failed) return nullptr;
-    SDL_Surface* s = rasterise(f.bytes, f.svg, std::clamp(width, 1, 4096), std::clamp(height, 1, 4096));
+    Request request{sprite.file, std::clamp(width, 1, 4096), std::clamp(height, 1, 4096), mirrorX, mirrorY};
+    if (collecting_) {
+        requests_.push_back(request);
+        return nullptr;
+    }
+    if (SDL_Surface* ready = takeReady(request)) return ready;
+    SDL_Surface* s = rasterise(f.bytes, f.svg, request.width, request.height);
     if (s) mirror(s, mirrorX, mirrorY);
     return s;
+}
+
+SDL_Surface* SpriteTextures::takeReady(const Request& r) {
+    for (auto it = ready_.begin(); it != ready_.end(); ++it)
+        if (it->first == r) {
+            SDL_Surface* s = it->second;
+            ready_.erase(it);
+            return s;
+        }
+    return nullptr;
+}
+
+void SpriteTextures::rasteriseCollected() {
+    collecting_ = false;
+    std::vector<Request> todo;
+    for (Request& r : requests_)
+        if (std::find(todo.begin(), todo.end(), r) == todo.end()) todo.push_back(std::move(r));
+    requests_.clear();
+    if (todo.empty()) return;
+    std::vector<const File*> files;
+    for (const Request& r : todo) files.push_back(&file(r.file));  // read here, on this thread
+    std::vector<SDL_Surface*> out(todo.size(), nullptr);
+    // Rasterising is independent per image; uploading stays on the renderer's thread.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) {
+            if (files[i]->failed) continue;
+            out[i] = rasterise(files[i]->bytes, files[i]->svg, todo[i].width, todo[i].height);
+            if (out[i]) mirror(out[i], todo[i].mirrorX, todo[i].mirrorY);
+        }
+    };
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < n; ++k) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < todo.size(); ++i)
+        if (out[i]) ready_.emplace_back(std::move(todo[i]), out[i]);
 }
 
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {

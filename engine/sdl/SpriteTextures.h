@@ -46,6 +46,10 @@ public:
     size_t textureCount() const;
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
+    // While collecting, exact() and image() note what they would rasterise and return null; then
+    // rasteriseCollected() makes all of it on several threads, ready for the next calls.
+    void beginCollecting() { collecting_ = true; }
+    void rasteriseCollected();
 
 private:
     struct File {
@@ -60,6 +64,17 @@ private:
     std::string dir_;
     Log& log_;
     std::unordered_map<std::string, File> files_;
+    struct Request {
+        std::string file;
+        int width, height;
+        bool mirrorX, mirrorY;
+        bool operator==(const Request&) const = default;
+    };
+    // A request's image, rasterised ahead, or null; removed from `ready_` when taken.
+    SDL_Surface* takeReady(const Request& r);
+    bool collecting_ = false;
+    std::vector<Request> requests_;
+    std::vector<std::pair<Request, SDL_Surface*>> ready_;
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "engine/sdl/TextCache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace qf {
 
@@ -14,7 +16,16 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
         log_.engineError(std::string("cannot start the font renderer: ") + TTF_GetError());
         return;
     }
-    font_ = TTF_OpenFont(fontFile.c_str(), 32);
+    // From memory: every new text size makes FreeType read outlines again, a seek and a read apiece from a
+    // file.
+    std::ifstream in(fontFile, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    fontBytes_ = bytes.str();
+    if (!fontBytes_.empty())
+        font_ = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, 32);
+    else
+        font_ = TTF_OpenFont(fontFile.c_str(), 32);  // names the failure
     if (!font_)
         log_.engineError("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
 }

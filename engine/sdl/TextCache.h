@@ -36,6 +36,7 @@ public:
 private:
     SDL_Renderer* renderer_;
     Log& log_;
+    std::string fontBytes_;  // the font file, read once; the font reads from it
     TTF_Font* font_ = nullptr;
     std::map<std::tuple<std::string, int, bool, int>, Entry> entries_;
     int64_t frame_ = 0;

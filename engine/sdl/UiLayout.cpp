@@ -35,32 +35,36 @@ void collectCanvases(Object& o, std::vector<Canvas*>& out) {
     for (size_t i = 0; i < o.childCount(); ++i) collectCanvases(*o.child(i), out);
 }
 
+UiNode childNode(const UiNode& parent, Object& o) {
+    UiNode n;
+    n.object = &o;
+    Vec3 pos = o.localPosition();
+    Vec3 scale = o.localScale();
+    if (auto* rt = o.getComponent<RectTransform>()) {
+        Vec2 size = parent.max - parent.min;
+        Vec2 anchor = parent.min + Vec2{rt->anchor.x * size.x, rt->anchor.y * size.y};
+        n.toCanvas =
+            parent.toCanvas * Affine::trs({anchor.x + pos.x, anchor.y + pos.y, 0}, o.localRotation(), scale);
+        n.min = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y};
+        n.max = {(1 - rt->pivot.x) * rt->size.x, (1 - rt->pivot.y) * rt->size.y};
+    } else {
+        // A plain object: an offset in pixels that passes its parent's rectangle on to its children.
+        n.toCanvas = parent.toCanvas * Affine::trs({pos.x, pos.y, 0}, o.localRotation(), scale);
+        float sx = scale.x != 0 ? scale.x : 1, sy = scale.y != 0 ? scale.y : 1;
+        n.min = {(parent.min.x - pos.x) / sx, (parent.min.y - pos.y) / sy};
+        n.max = {(parent.max.x - pos.x) / sx, (parent.max.y - pos.y) / sy};
+    }
+    return n;
+}
+
 void layoutChildren(const UiNode& parent, std::vector<UiNode>& out) {
     Object& p = *parent.object;
     for (size_t i = 0; i < p.childCount(); ++i) {
         Object& o = *p.child(i);
         if (!o.activeInHierarchy() || o.isRemoved()) continue;
-        UiNode n;
-        n.object = &o;
-        Vec3 pos = o.localPosition();
-        Vec3 scale = o.localScale();
-        if (auto* rt = o.getComponent<RectTransform>()) {
-            Vec2 size = parent.max - parent.min;
-            Vec2 anchor = parent.min + Vec2{rt->anchor.x * size.x, rt->anchor.y * size.y};
-            n.toCanvas = parent.toCanvas *
-                         Affine::trs({anchor.x + pos.x, anchor.y + pos.y, 0}, o.localRotation(), scale);
-            n.min = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y};
-            n.max = {(1 - rt->pivot.x) * rt->size.x, (1 - rt->pivot.y) * rt->size.y};
-        } else {
-            // A plain object: an offset in pixels that passes its parent's rectangle on to its children.
-            n.toCanvas = parent.toCanvas * Affine::trs({pos.x, pos.y, 0}, o.localRotation(), scale);
-            float sx = scale.x != 0 ? scale.x : 1, sy = scale.y != 0 ? scale.y : 1;
-            n.min = {(parent.min.x - pos.x) / sx, (parent.min.y - pos.y) / sy};
-            n.max = {(parent.max.x - pos.x) / sx, (parent.max.y - pos.y) / sy};
-        }
+        UiNode n = childNode(parent, o);
         out.push_back(n);
-        UiNode copy = n;
-        layoutChildren(copy, out);
+        layoutChildren(n, out);
     }
 }
 
@@ -77,7 +81,10 @@ std::vector<Canvas*> rootCanvases(Engine& engine) {
     return out;
 }
 
-UiCanvasLayout layoutCanvas(Canvas& canvas) {
+namespace {
+
+// The canvas and its own node, without the children.
+UiCanvasLayout canvasRoot(Canvas& canvas) {
     UiCanvasLayout l;
     l.canvas = &canvas;
     l.world = canvas.mode == CanvasMode::World;
@@ -102,8 +109,37 @@ UiCanvasLayout layoutCanvas(Canvas& canvas) {
         root.max = {kLayoutWidth, kLayoutHeight};
     }
     l.nodes.push_back(root);
+    return l;
+}
+
+}  // namespace
+
+UiCanvasLayout layoutCanvas(Canvas& canvas) {
+    UiCanvasLayout l = canvasRoot(canvas);
+    UiNode root = l.nodes.front();
     layoutChildren(root, l.nodes);
     return l;
+}
+
+bool locateNode(const Object& o, UiCanvasLayout& canvas, UiNode& node) {
+    // The path from the object up to the scene root; the topmost enabled canvas on it is the drawn one.
+    std::vector<Object*> path;
+    size_t top = 0;
+    Canvas* root = nullptr;
+    for (Object* p = const_cast<Object*>(&o); p; p = p->parent()) {
+        if (!p->activeInHierarchy() || p->isRemoved() || !p->inScene()) return false;
+        path.push_back(p);
+        if (auto* c = p->getComponent<Canvas>(); c && c->enabled()) {
+            root = c;
+            top = path.size() - 1;
+        }
+    }
+    if (!root) return false;
+    canvas = canvasRoot(*root);
+    UiNode n = canvas.nodes.front();
+    for (size_t i = top; i-- > 0;) n = childNode(n, *path[i]);
+    node = n;
+    return true;
 }
 
 }  // namespace qf

@@ -31,5 +31,9 @@ struct UiCanvasLayout {
 // each by sorting order; ties keep scene order.
 std::vector<Canvas*> rootCanvases(Engine& engine);
 UiCanvasLayout layoutCanvas(Canvas& canvas);
+// Where one element lies, laid out along its own path only (a control's rectangle without laying out the
+// whole screen): its root canvas (without nodes beyond the canvas's own) and its node. False when it is
+// not on an active canvas.
+bool locateNode(const Object& o, UiCanvasLayout& canvas, UiNode& node);
 
 }  // namespace qf

@@ -114,26 +114,24 @@ bool touchBeganOnButton(Engine& engine, int fingerId) {
 }
 
 bool UiSystem::screenRect(const Object& o, Vec2& min, Vec2& max) const {
-    for (Canvas* c : rootCanvases(engine_)) {
-        UiCanvasLayout l = layoutCanvas(*c);
-        const UiNode* n = l.find(o);
-        if (!n) continue;
-        CameraView view = CameraView::of(engine_);
-        Vec2 corners[4] = {n->min, {n->max.x, n->min.y}, {n->min.x, n->max.y}, n->max};
-        for (int i = 0; i < 4; ++i) {
-            Vec3 q = n->toCanvas.apply({corners[i].x, corners[i].y, 0});
-            Vec2 s{q.x, q.y};
-            if (l.world) {
-                Vec3 w = l.canvasToWorld.apply(q);
-                s = view.worldToScreen({w.x, w.y});
-            }
-            if (i == 0) min = max = s;
-            min = {std::min(min.x, s.x), std::min(min.y, s.y)};
-            max = {std::max(max.x, s.x), std::max(max.y, s.y)};
+    UiCanvasLayout l;
+    UiNode node;
+    if (!locateNode(o, l, node)) return false;
+    const UiNode* n = &node;
+    CameraView view = CameraView::of(engine_);
+    Vec2 corners[4] = {n->min, {n->max.x, n->min.y}, {n->min.x, n->max.y}, n->max};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 q = n->toCanvas.apply({corners[i].x, corners[i].y, 0});
+        Vec2 s{q.x, q.y};
+        if (l.world) {
+            Vec3 w = l.canvasToWorld.apply(q);
+            s = view.worldToScreen({w.x, w.y});
         }
-        return true;
+        if (i == 0) min = max = s;
+        min = {std::min(min.x, s.x), std::min(min.y, s.y)};
+        max = {std::max(max.x, s.x), std::max(max.y, s.y)};
     }
-    return false;
+    return true;
 }
 
 Button& UiSystem::findButton(const std::string& name) const {
@@ -188,16 +186,13 @@ void UiSystem::handlePresses() {
 }
 
 void UiSystem::drag(Slider& s, Vec2 p) const {
-    for (Canvas* c : rootCanvases(engine_)) {
-        UiCanvasLayout l = layoutCanvas(*c);
-        const UiNode* n = l.find(s.object());
-        if (!n) continue;
-        Vec2 cp = toCanvas(l, p);
-        Vec3 local = n->toCanvas.inverse().apply({cp.x, cp.y, 0});
-        float w = n->max.x - n->min.x;
-        if (w > 0) s.setNormalizedValue(clamp((local.x - n->min.x) / w, 0, 1));
-        return;
-    }
+    UiCanvasLayout l;
+    UiNode node;
+    if (!locateNode(s.object(), l, node)) return;
+    Vec2 cp = toCanvas(l, p);
+    Vec3 local = node.toCanvas.inverse().apply({cp.x, cp.y, 0});
+    float w = node.max.x - node.min.x;
+    if (w > 0) s.setNormalizedValue(clamp((local.x - node.min.x) / w, 0, 1));
 }
 
 void UiSystem::handleTouches() {

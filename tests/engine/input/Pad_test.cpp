@@ -102,9 +102,8 @@ TEST(Pad, TheRightStickDrawsWithOneFinger) {
         // A pad line is played before the input's frame start, as the script player does.
         InputScript one;
         if (!steps[i].pad.is_null()) {
-            ScriptEvent ev = padLine(steps[i].pad);
-            ev.frame = int64_t(i + 1);
-            one.events.push_back(ev);
+            nlohmann::json line = {{"frame", int64_t(i + 1)}, {"pad", steps[i].pad}};
+            ASSERT_EQ(parseInputScriptText(line.dump() + "\n", "pad", one), "");
         }
         *e.system<ScriptPlayer>() = ScriptPlayer(one);
         e.frame(kFrame);

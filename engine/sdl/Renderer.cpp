@@ -265,8 +265,8 @@ void RenderSystem::drawScene(SDL_Renderer* r) {
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
-        painter.draw(l, l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld
-                                : layoutToTarget());
+        painter.draw(
+            l, l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld : layoutToTarget());
     }
 }
 

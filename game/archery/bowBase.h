@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "game/archery/touchCodec.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
 #include "platform/Math.h"

@@ -418,6 +418,18 @@ public:
         return *this;
     }
 
+    // A member declared in a base of T (a family's shared fields, registered once in the base).
+    template <class F, class B>
+    requires(!std::is_same_v<B, T> && std::is_base_of_v<B, T>) TypeBuilder& field(const std::string& name,
+                                                                                  F B::*member) {
+        return field(name, static_cast<F T::*>(member));
+    }
+    template <class R, class B, class... A>
+    requires(!std::is_same_v<B, T> && std::is_base_of_v<B, T>) TypeBuilder& op(const std::string& name,
+                                                                               R (B::*fn)(A...)) {
+        return op(name, static_cast<R (T::*)(A...)>(fn));
+    }
+
     template <class R, class... A>
     TypeBuilder& op(const std::string& name, R (T::*fn)(A...)) {
         OpInfo o;

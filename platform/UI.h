@@ -131,6 +131,9 @@ public:
 struct UiBinding {
     enum class Action { Call, Show, Hide, Toggle };
     Ref<Object> target;
+    // The target's path as written: a call whose target went (a single-instance object that removed
+    // its duplicate in a reloaded scene) goes to what stands at that path now.
+    std::string targetPath;
     Action action = Action::Call;
     std::string component;  // type name, for Call
     std::string operation;

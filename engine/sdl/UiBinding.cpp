@@ -47,6 +47,7 @@ void Codec<UiBinding>::load(UiBinding& b, const Json& j, LoadContext& ctx) {
     b = {};
     Object* target = resolveObject(j["target"], ctx);
     b.target = target;
+    if (j["target"].is_string()) b.targetPath = j["target"].get<std::string>();
     if (j.contains("action")) {
         if (j.contains("call") || j.contains("args"))
             throw ValueError("a binding has either \"action\" or \"call\"");
@@ -107,6 +108,10 @@ std::string UiBinding::problem(bool passesValue) const {
 
 void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value) const {
     Object* t = target.get();
+    if (!t && target.wasSet() && action == Action::Call && !targetPath.empty()) {
+        t = engine.find(targetPath);
+        if (t && !componentNamed(*t, component)) t = nullptr;
+    }
     if (!t) {
         engine.log().engineError(who + ": binding " + (target.wasSet() ? "target is gone" : "has no target"));
         return;

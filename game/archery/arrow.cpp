@@ -19,8 +19,8 @@ namespace game {
 QF_REGISTER(arrow)
 
 void arrow::reflect(qf::TypeBuilder<arrow>& t) {
-    QF_FIELDS(t, startPosition, endPosition, aaa, shoot, force, ang, length, index, rb, count, hit,
-              particleBoold, fire, poison, aim);
+    QF_FIELDS(t, startPosition, endPosition, aaa, shoot, force, ang, length, shortening, index, rb, count,
+              hit, particleBoold, fire, poison, aim);
     QF_OP(t, Shoot);
 }
 
@@ -40,7 +40,7 @@ void arrow::update() {
     if (startPosition && endPosition) {
         qf::Vec3 s = startPosition->position(), e = endPosition->position();
         ang = std::atan2(s.y - e.y, s.x - e.x) * qf::kRad2Deg;
-        length = qf::distance(s, e);
+        length = qf::distance(s, e) - shortening;
     }
     if (aaa) {
         if (shoot) return;

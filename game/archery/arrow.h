@@ -33,6 +33,7 @@ public:
     float force = kDefaultForce;
     float ang = 0;
     float length = 0;
+    float shortening = 0;  // taken off the hand-to-front distance (the other bows loose a little slower)
     int index = 0;
     qf::Ref<qf::Rigidbody> rb;
     float count = 0;

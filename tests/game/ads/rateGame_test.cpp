@@ -4,6 +4,7 @@
 #include "engine/sdl/UrlSystem.h"
 #include "game/ads/rateGame.h"
 #include "platform/Engine.h"
+#include "platform/UI.h"
 
 namespace {
 
@@ -62,6 +63,25 @@ TEST_F(RateGameTest, ALaterCopyRemovesItselfAndTheFirstSurvives) {
     e.frame(1.0 / 60);
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(rateGame::Instance(), &first);
+}
+
+TEST_F(RateGameTest, AButtonOfAReloadedSceneReachesTheSurvivingOpener) {
+    // The menu's button was bound to the menu's own copy, which removed itself.
+    rateGame& first = add("Quiverfell");
+    e.frame(1.0 / 60);
+    rateGame& second = add("Quiverfell");
+    qf::UiBinding press;
+    press.target = &second.object();
+    press.targetPath = "/Feedback";
+    press.component = "rateGame";
+    press.operation = "RateGame";
+    e.frame(1.0 / 60);
+    e.frame(1.0 / 60);
+    ASSERT_FALSE(press.target);
+    press.invoke(e, "Feedback button", nullptr);
+    EXPECT_EQ(rateGame::Instance(), &first);
+    EXPECT_EQ(e.diagnostics().urls,
+              std::vector<std::string>{"mailto:help@quiverfell.example?subject=Quiverfell&body="});
 }
 
 }  // namespace

@@ -390,8 +390,9 @@ public:
     using Type = T;
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class F>
-    TypeBuilder& field(const std::string& name, F T::*member) {
+    // A member of T or of one of its bases (a family's shared fields).
+    template <class F, class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& field(const std::string& name, F B::*member) {
         FieldInfo f;
         f.name = name;
         f.save = [member](const Component& c, DumpContext& ctx) {
@@ -412,8 +413,9 @@ public:
         return *this;
     }
 
-    template <class R, class... A>
-    TypeBuilder& op(const std::string& name, R (T::*fn)(A...)) {
+    // An operation of T or of one of its bases.
+    template <class R, class B, class... A>
+    requires std::is_base_of_v<B, T> TypeBuilder& op(const std::string& name, R (B::*fn)(A...)) {
         OpInfo o;
         o.name = name;
         o.arity = sizeof...(A);
@@ -434,8 +436,8 @@ public:
     }
 
 private:
-    template <class R, class... A, size_t... I>
-    static void invoke(T& self, R (T::*fn)(A...), const std::vector<OpArg>& args, std::index_sequence<I...>) {
+    template <class R, class B, class... A, size_t... I>
+    static void invoke(T& self, R (B::*fn)(A...), const std::vector<OpArg>& args, std::index_sequence<I...>) {
         (self.*fn)(OpParam<A>::from(self, args[I], I)...);
     }
     template <class... A, size_t... I>

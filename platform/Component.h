@@ -27,7 +27,9 @@ public:
     virtual void start() {}        // before its first physics step or frame tick
     virtual void update() {}       // frame tick
     virtual void fixedUpdate() {}  // physics step, before the world step
-    virtual void lateUpdate() {}   // after every frame tick and routine
+    virtual void afterPhysics() {
+    }  // once a frame after its physics steps (none or more), before the frame ticks
+    virtual void lateUpdate() {}  // after every frame tick and routine
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(const Contact&) {}

@@ -1,5 +1,8 @@
-// A camera mover that follows a target smoothly, with a dead zone, an offset and optional level bounds
-// that the view does not leave. It moves its own object (the camera's) after every frame tick.
+// A camera mover that keeps a target in view with an offset, an optional dead zone and optional level
+// bounds that the view does not leave. It tracks without lag, right after the frame's physics steps
+// (before the frame ticks, so that a finger converted to the world in a frame tick meets this frame's
+// camera) and again after the frame ticks (for targets moved by code). With no dead zone, a target that
+// moves inside the bounds stays at the same place on the screen.
 #pragma once
 #include "platform/Component.h"
 #include "platform/Handle.h"
@@ -11,9 +14,8 @@ namespace qf {
 class FollowCamera : public Component {
 public:
     Ref<Object> target;
-    Vec2 offset{0, 0};         // from the target to the point the camera looks at
-    Vec2 deadZone{0, 0};       // half-size of the box the target may move in without moving the camera
-    float smoothTime = 0.05f;  // seconds; 0 follows exactly
+    Vec2 offset{0, 0};    // from the target to the point the camera looks at
+    Vec2 deadZone{0, 0};  // half-size of the box the target may move in without moving the camera
     bool useBounds = false;
     Vec2 boundsMin{-50, -20}, boundsMax{50, 20};  // the world rectangle the view stays inside
 
@@ -23,13 +25,15 @@ public:
     void setFollow(Ref<Object> t) { target = t; }
     // Jumps to the target at once (after a spawn far away).
     void snap();
+    // Where the camera looks when the target stands at `targetPosition`, from the camera at `current`.
+    Vec2 lookAt(Vec2 current, Vec3 targetPosition) const;
 
+    void afterPhysics() override;
     void lateUpdate() override;
 
 private:
-    Vec2 goal(Vec2 current) const;
+    void track();
     Vec2 bounded(Vec2 p) const;
-    Vec3 velocity_;
 };
 
 }  // namespace qf

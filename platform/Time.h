@@ -13,6 +13,9 @@ struct Time {
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;  // physics step length
     int64_t frameCount = 0;        // frames started, the current one included
+    // How far this frame has got from the last physics step towards the next one, 0..1 (the accumulator's
+    // remainder in steps): what drawing interpolates bodies by.
+    float stepFraction = 0;
     bool inPhysicsStep = false;
 };
 

@@ -595,9 +595,15 @@ void Engine::frame(double realStep) {
         time_.inPhysicsStep = false;
         time_.deltaTime = dt;
     }
+    time_.stepFraction = float(clamp(float(accumulator_ / stepLength), 0.0f, 1.0f));
     startPending();
 
     size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->afterPhysics(); });
+    }
+    n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->update(); });

@@ -10,19 +10,19 @@ namespace qf {
 QF_REGISTER(FollowCamera)
 
 void FollowCamera::reflect(TypeBuilder<FollowCamera>& t) {
-    QF_FIELDS(t, target, offset, deadZone, smoothTime, useBounds, boundsMin, boundsMax);
+    QF_FIELDS(t, target, offset, deadZone, useBounds, boundsMin, boundsMax);
     QF_OP(t, snap);
 }
 
-Vec2 FollowCamera::goal(Vec2 current) const {
-    Vec3 t = target->position();
+Vec2 FollowCamera::lookAt(Vec2 current, Vec3 t) const {
     Vec2 want{t.x + offset.x, t.y + offset.y};
     auto axis = [](float cur, float to, float dead) {
         float d = to - cur;
         if (std::fabs(d) <= dead) return cur;
         return to - (d > 0 ? dead : -dead);
     };
-    return {axis(current.x, want.x, std::fabs(deadZone.x)), axis(current.y, want.y, std::fabs(deadZone.y))};
+    return bounded(
+        {axis(current.x, want.x, std::fabs(deadZone.x)), axis(current.y, want.y, std::fabs(deadZone.y))});
 }
 
 Vec2 FollowCamera::bounded(Vec2 p) const {
@@ -43,18 +43,22 @@ void FollowCamera::snap() {
     Vec3 t = target->position();
     Vec2 p = bounded({t.x + offset.x, t.y + offset.y});
     object().setPosition({p.x, p.y, object().position().z});
-    velocity_ = {};
+}
+
+void FollowCamera::track() {
+    if (!target) return;
+    Vec3 cur = object().position();
+    Vec2 g = lookAt({cur.x, cur.y}, target->position());
+    Vec3 next{g.x, g.y, cur.z};
+    if (!(next == cur)) object().setPosition(next);
+}
+
+void FollowCamera::afterPhysics() {
+    track();
 }
 
 void FollowCamera::lateUpdate() {
-    if (!target) return;
-    Vec3 cur = object().position();
-    Vec2 g = bounded(goal({cur.x, cur.y}));
-    Vec3 to{g.x, g.y, cur.z};
-    Vec3 next = smoothTime > 0 ? smoothDamp(cur, to, velocity_, smoothTime, engine().time().deltaTime) : to;
-    Vec2 b = bounded({next.x, next.y});
-    next = {b.x, b.y, cur.z};
-    if (!(next == cur)) object().setPosition(next);
+    track();
 }
 
 }  // namespace qf

@@ -210,6 +210,8 @@ void PhysicsSystem::createBody(Rigidbody& rb) {
         rb.pendingForce_ = {};
     }
     remember(s);
+    s.drawFrom = s.objectPosition;
+    s.drawFromRotation = s.objectRotation;
 }
 
 void PhysicsSystem::configure(BodyState& s) {
@@ -487,7 +489,8 @@ void PhysicsSystem::syncBefore(float dt) {
         // Releasing the old fixtures may have freed a still body that held only them: look again.
         host = hostFor(c);
         follow(*host, dt);
-        frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        frame =
+            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
     }
@@ -508,6 +511,8 @@ void PhysicsSystem::syncAfter(float) {
     std::stable_sort(moving.begin(), moving.end(),
                      [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
     for (BodyState* s : moving) {
+        s->drawFrom = s->objectPosition;
+        s->drawFromRotation = s->objectRotation;
         writePose(*s);
         remember(*s);
         Rigidbody& rb = *s->rb;

@@ -37,6 +37,9 @@ struct BodyState {
     // Pose at the start of the step, for the sweeps of continuous bodies.
     b2Vec2 beforePosition{0, 0};
     float beforeAngle = 0;
+    // The object's pose before its last step (after any move by code), which drawing interpolates from.
+    Vec2 drawFrom;
+    float drawFromRotation = 0;
 };
 
 struct ColliderState {
@@ -84,6 +87,10 @@ public:
 
     // Applies a Rigidbody's settings to its body (mass, type, damping...).
     void configure(BodyState& s);
+
+    // The rigid move from the body's stepped pose to its drawn pose, `fraction` of the way from its last
+    // step to the next (the identity for a still body, or one moved by code since its step).
+    static bool drawCorrection(const Rigidbody& rb, float fraction, Affine& out);
 
     b2World& world() { return *world_; }
     Engine& engine() { return engine_; }

@@ -1,6 +1,7 @@
 #include "engine/sdl/CameraView.h"
 
 #include "platform/Camera.h"
+#include "platform/DrawPose.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 
@@ -10,7 +11,8 @@ CameraView CameraView::of(Engine& engine) {
     CameraView v;
     try {
         Camera& c = engine.camera();
-        Vec3 p = c.cameraPosition();
+        // Where it is drawn from: a camera that follows a body looks at the body's drawn pose.
+        Vec3 p = drawCorrection(c.object()).apply(c.cameraPosition());
         v.position = {p.x, p.y};
         if (c.orthographicSize() > 0) v.halfHeight = c.orthographicSize();
         v.background = c.backgroundColor();

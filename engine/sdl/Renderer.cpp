@@ -15,6 +15,7 @@
 #include "engine/sdl/UiLayout.h"
 #include "engine/sdl/Window.h"
 #include "platform/Camera.h"
+#include "platform/DrawPose.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
@@ -252,7 +253,8 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
-        painter.draw(l, l.world ? view.worldToTarget() * l.canvasToWorld : layoutToTarget());
+        painter.draw(l, l.world ? view.worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld
+                                : layoutToTarget());
     }
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
@@ -289,7 +291,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
         if (SpriteRenderer* s = item.sprite) {
             const SpriteInfo* info = s->info();
             if (!info || s->color.a <= 0) continue;
-            Affine m = toTarget * s->object().worldMatrix();
+            Affine m = toTarget * drawnMatrix(s->object());
             SpriteQuad q = spriteQuad(*info, *s);
             SDL_Color c = toSdlColor(s->color);
             if (drawUpright(r, *info, *s, q, m, c)) continue;
@@ -320,6 +322,10 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
         } else if (LineRenderer* l = item.line) {
             std::vector<Vec3> pts = l->worldPoints();
             if (pts.size() < 2 || l->color.a <= 0) continue;
+            if (!l->useWorldSpace) {
+                Affine corr = drawCorrection(l->object());
+                for (Vec3& q : pts) q = corr.apply(q);
+            }
             std::vector<Vec2> px;
             std::vector<float> along{0};
             for (size_t i = 0; i < pts.size(); ++i) {
@@ -347,7 +353,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
             }
             if (!tex) continue;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            Affine m = p->object().worldMatrix();
+            Affine m = drawnMatrix(p->object());
             batch_.begin(tex);
             for (const ParticleSystem::Particle& q : p->particles()) {
                 float t = clamp(q.age / q.lifetime, 0, 1);

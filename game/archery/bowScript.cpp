@@ -13,6 +13,7 @@
 #include "game/progress/colletion.h"
 #include "game/progress/skinGame.h"
 #include "platform/Camera.h"
+#include "platform/DrawPose.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
@@ -149,12 +150,18 @@ void bowScript::selectFinger() {
 void bowScript::placePoints() {
     // Dots switched on in the middle of a draw appear at once.
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!points[i] && clickCheck && point && pullover)
-            points[i] = &engine().instantiate(*point, pullover->position(), 0);
+        if (!points[i] && clickCheck && point && pullover) points[i] = &newDot();
         if (!points[i]) continue;
         qf::Vec2 p = pointPosition(spaceBetweenPoints * float(i));
         points[i]->setPosition({p.x, p.y, 0});
     }
+}
+
+qf::Object& bowScript::newDot() {
+    qf::Object& dot = engine().instantiate(*point, pullover->position(), 0);
+    // Placed from the hand every frame: drawn with the archer between physics steps.
+    if (player) qf::drawWith(dot, *player);
+    return dot;
 }
 
 void bowScript::clearPoints() {
@@ -176,7 +183,7 @@ void bowScript::prepare(const qf::Touch& aim) {
             if (showpoint) {
                 clearPoints();
                 if (point && pullover)
-                    for (auto& p : points) p = &engine().instantiate(*point, pullover->position(), 0);
+                    for (auto& p : points) p = &newDot();
             }
         }
         if (!clickCheck) return;
@@ -233,6 +240,8 @@ void bowScript::createArrow(const qf::Touch& aim) {
     setArrow = true;
     if (!arrow || !handStart) return;
     qf::Object& a = engine().instantiate(*arrow, handStart->position(), ang);
+    // Kept at the hand by code while nocked: drawn with the archer between physics steps.
+    if (player) qf::drawWith(a, *player);
     arr = &a;
     if (auto* ar = a.getComponent<game::arrow>()) {
         ar->aaa = true;

@@ -83,6 +83,7 @@ private:
     void release();
     void placePoints();
     void clearPoints();
+    qf::Object& newDot();
     void setLine(qf::Vec3 middle);
     bool dead() const;
     bool paused() const;

@@ -45,6 +45,7 @@ void enemyArrow::Shoot() {
     if (getComponent<qf::Rigidbody>()) return;
     auto& body = object().addComponent<qf::Rigidbody>();
     rb = &body;
+    body.setMass(kMass);
     // Thin and fast: swept, so that nothing is crossed between two steps.
     body.setContinuous(true);
     body.setVelocity(qf::rotate({-force * std::fabs(length), 0}, ang));

@@ -19,6 +19,8 @@ class audioManage;
 class enemyArrow : public enemyBase {
 public:
     static constexpr float kLifetime = 5;
+    // Light, so that it does not shove the player it strikes; its flight is the same at any mass.
+    static constexpr float kMass = 0.01f;
 
     qf::Ref<qf::Object> startPosition;  // the archer's drawing hand
     qf::Ref<qf::Object> endPosition;    // the archer's arrow rest

@@ -50,7 +50,10 @@ public:
     void turnPlayer(qf::Object& t);
     qf::Routine speedUp();
     // Bound to the attack animation.
-    void startAttack() { hurt = true; }
+    void startAttack() {
+        hurt = true;
+        ++windows;
+    }
     void stopAttack() { hurt = false; }
     void changeStatetowalk() { state = stateType::walk; }
     void changeStatetoattack() { state = stateType::attack; }
@@ -58,6 +61,8 @@ public:
 
     bool isDead() const { return enemyBase::isDead(health); }
     float moveCommand() const { return move; }
+    // How many strike windows have opened: a weapon strikes a player once per window.
+    int strikeWindows() const { return windows; }
 
     static void reflect(qf::TypeBuilder<enemyMovement>& t);
 
@@ -65,6 +70,7 @@ private:
     qf::Vec3 refvelocity;
     float Smoothing = 0.05f;
     float move = 0;
+    int windows = 0;
 };
 
 }  // namespace game

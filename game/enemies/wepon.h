@@ -16,6 +16,12 @@ public:
     void onTriggerEnter(const qf::Contact& c) override;
 
     static void reflect(qf::TypeBuilder<wepon>& t);
+
+private:
+    // The player struck in the current window: a player with several colliders takes one blow, not one
+    // for each collider the blade enters.
+    qf::Ref<qf::Object> struck;
+    int struckWindow = -1;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@ void SlotSelect::reflect(qf::TypeBuilder<SlotSelect>& t) {
     QF_OP(t, set);
     QF_OP(t, selectSlot);
     QF_OP(t, getSlotArrow);
+    QF_OP(t, setArrowtoSlot);
 }
 
 void SlotSelect::start() {

@@ -34,6 +34,37 @@ TEST(Camera, ScreenToWorldAndBack) {
     EXPECT_THROW(e.camera(), EngineError);
 }
 
+// Moves its object in every physics step and, in every frame tick, records how far the camera's view sits
+// from where it should look.
+struct Walker : Component {
+    Object* camera = nullptr;
+    float worst = 0;
+    int ticks = 0;
+    void fixedUpdate() override { object().setPosition(object().position() + Vec3{0.1f, 0.02f, 0}); }
+    void update() override {
+        Vec3 c = camera->position(), p = object().position();
+        worst = std::max({worst, std::fabs(c.x - (p.x + 2)), std::fabs(c.y - (p.y + 1))});
+        ++ticks;
+    }
+};
+QF_REGISTER(Walker)
+
+TEST(FollowCamera, FrameTicksMeetTheCameraOnThisFramesPose) {
+    Engine e;
+    auto& camObj = e.createObject("Camera");
+    camObj.addComponent<Camera>().size = 5;
+    auto& follow = camObj.addComponent<FollowCamera>();
+    follow.offset = {2, 1};
+    auto& player = e.createObject("Player");
+    auto& walker = player.addComponent<Walker>();
+    walker.camera = &camObj;
+    follow.setTarget(player);
+    for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);
+    EXPECT_GT(player.position().x, 9);
+    EXPECT_EQ(walker.ticks, 120);
+    EXPECT_LT(walker.worst, 1e-4f);
+}
+
 TEST(FollowCamera, FollowsWithADeadZoneInsideTheBounds) {
     Engine e;
     auto& camObj = e.createObject("Camera");

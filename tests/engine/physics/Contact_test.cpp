@@ -250,7 +250,8 @@ TEST(Contact, ABodilessColliderMovedEveryFrameGoesWithItsObject) {
         shield.setPosition({0.02f * float(i), 0, 0});  // it reaches under the ball before the ball gets there
         w.run(1);
     }
-    EXPECT_EQ(count(heard, "collisionEnter", "Shield"), 1) << "the ball lands on the shield where it stands now";
+    EXPECT_EQ(count(heard, "collisionEnter", "Shield"), 1)
+        << "the ball lands on the shield where it stands now";
     EXPECT_GT(ball.position().y, 0.5f);
 }
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <set>
 
+#include "game/enemies/arrowEfect.h"
 #include "game/enemies/enemyArrow.h"
 #include "game/enemies/enemyScript.h"
 #include "game/player/playerManeger.h"
+#include "platform/Animator.h"
 #include "platform/Physics.h"
 
 #include "EnemyRig.h"
@@ -184,6 +186,29 @@ TEST(EnemyScript, WaitsForAPlayerThenTakesTheManagersOrTheFallback) {
     w2.frames(2);
     EXPECT_EQ(b.script->player.get(), q.root);
     EXPECT_EQ(w2.cues("knock"), 1);
+}
+
+TEST(EnemyScript, AnIceHitHoldsTheArchersPoseButNotItsShots) {
+    World w("iceArcher", false);
+    Archer a(w.e, 0);
+    auto p = w.player({-10, 0});
+    a.script->player = p.root;
+    auto& animator = a.root->addComponent<qf::Animator>();
+    auto& ice = w.e.createObject("Ice", a.root);
+    ice.setActive(false);
+    auto& fx = a.root->addComponent<game::arrowEfect>();
+    fx.animator = &animator;
+    fx.ice = &ice;
+    w.frames(1);
+    fx.hit(1, nullptr, nullptr);
+    EXPECT_FALSE(animator.enabled());
+    EXPECT_TRUE(ice.activeSelf());
+    w.run(4.1);
+    EXPECT_EQ(w.cues("fire"), 1);
+    EXPECT_EQ(w.cues("knock"), 2) << "frozen, it still draws and looses on its cadence";
+    w.run(1);
+    EXPECT_TRUE(animator.enabled());
+    EXPECT_FALSE(ice.activeSelf());
 }
 
 TEST(EnemyArrow, ASecondReleaseLaunchesNothingMore) {

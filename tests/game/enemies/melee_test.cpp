@@ -162,6 +162,22 @@ INSTANTIATE_TEST_SUITE_P(Table, Striking,
                          ::testing::Values(Strike{true, true, 900}, Strike{true, false, 1000},
                                            Strike{false, true, 1000}, Strike{false, false, 1000}));
 
+TEST(Wepon, OneBlowAWindowHowEverManyCollidersItEnters) {
+    World w("strikeonce", false);
+    Walker en(w.e, 0);
+    auto p = w.player({-1, 0});
+    w.frames(1);
+    en.legs->changeStatetoattack();
+    en.legs->startAttack();
+    en.blade->onTriggerEnter(contactWith(*p.root));
+    en.blade->onTriggerEnter(contactWith(*p.root));  // the player's second collider
+    EXPECT_FLOAT_EQ(p.hp->healthAmount, 900);
+    en.legs->stopAttack();
+    en.legs->startAttack();  // the next blow
+    en.blade->onTriggerEnter(contactWith(*p.root));
+    EXPECT_FLOAT_EQ(p.hp->healthAmount, 800);
+}
+
 TEST(Wepon, AContactThatBeganBeforeTheWindowDoesNotStrike) {
     World w("strikephysics");
     Walker en(w.e, 0);

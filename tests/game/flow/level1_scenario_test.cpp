@@ -110,6 +110,36 @@ TEST(Level1, APaidContinueCostsAThousandCoins) {
     EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
 }
 
+TEST(Level1, WalkingWithAStillDrawingFingerKeepsTheDraw) {
+    // Draw standing still in the middle of the first stretch, hold the finger still and run: the draw at
+    // the latch and two seconds into the run must be the same.
+    auto dir = qftest::freshDir("walk_and_aim");
+    qftest::writeFile(dir / "input.jsonl", R"({"frame": 2, "joystick": [1.0, 0.0]}
+{"frame": 50, "joystick": [0.0, 0.0]}
+{"frame": 90, "touch": {"id": 1, "phase": "began", "x": 1200, "y": 700}}
+{"frame": 92, "touch": {"id": 1, "phase": "moved", "x": 1190, "y": 700}}
+{"frame": 94, "touch": {"id": 1, "phase": "moved", "x": 1000, "y": 650}}
+{"frame": 100, "joystick": [1.0, 0.0]}
+)");
+    auto draw = [&](int frames) {
+        GameRun r =
+            play("walk_and_aim_" + std::to_string(frames), "--scene 1 --frames " + std::to_string(frames) +
+                                                               " --input " + (dir / "input.jsonl").string());
+        EXPECT_EQ(r.code, 0) << r.output;
+        const Json* archer = object(r.dump, "Archer");
+        return archer ? archer->at("components")["bowScript"] : Json();
+    };
+    Json atLatch = draw(98), later = draw(160);
+    ASSERT_TRUE(atLatch.is_object() && later.is_object());
+    ASSERT_EQ(atLatch["clickCheck"], true);
+    ASSERT_EQ(later["clickCheck"], true);
+    EXPECT_GT(atLatch["lengthX"].get<float>(), 0.1f);
+    for (const char* field : {"lengthX", "lengthY", "angle"})
+        EXPECT_NEAR(later[field].get<float>(), atLatch[field].get<float>(), 1e-3f) << field;
+    // The archer did run meanwhile.
+    EXPECT_GT(later["clickPoint"][0].get<float>() - atLatch["clickPoint"][0].get<float>(), 5);
+}
+
 TEST(Level1, EscapeTogglesPauseAndPanelKeysPressTheFocusedButton) {
     struct Key {
         int frame;

@@ -17,6 +17,7 @@ QF_REGISTER(level)
 void level::reflect(qf::TypeBuilder<level>& t) {
     QF_FIELDS(t, text, enemy, levelNum, rangeIncrese, spondEnemy, numOfenemyIncrese, numofenemy,
               enemyDistance, distanceDecrese);
+    QF_OP(t, playNext);
 }
 
 void level::start() {
@@ -32,6 +33,11 @@ void level::start() {
     spondEnemy->numOfEnemy = numofenemy + l * numOfenemyIncrese;
     spondEnemy->distance = std::max(5.0f, enemyDistance - distanceDecrese * float(l));
     spondEnemy->startenemy();
+}
+
+void level::playNext() {
+    if (engine().hasPrefs()) engine().prefs().setInt(prefKeys::loadlevel.key, levelNum + 1);
+    engine().loadScene(engine().sceneIndex());
 }
 
 }  // namespace game

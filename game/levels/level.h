@@ -26,6 +26,8 @@ public:
     float distanceDecrese = 0.2f;
 
     void start() override;
+    // The level-complete panel's Next: stores the following number under "loadlevel" and reloads the scene.
+    void playNext();
 
     static void reflect(qf::TypeBuilder<level>& t);
 

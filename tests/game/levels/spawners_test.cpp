@@ -79,6 +79,15 @@ TEST(GeneratedLevel, TheLevelNumberScalesCountSpreadAndSpacing) {
     }
 }
 
+TEST(GeneratedLevel, NextStoresTheFollowingLevelNumber) {
+    Spawning w("level_next");
+    w.prefs->setInt("loadlevel", 7);
+    auto& l = w.e.createObject("Level").addComponent<game::level>();
+    w.frames(1);
+    l.playNext();
+    EXPECT_EQ(w.prefs->getInt("loadlevel", 0), 8);
+}
+
 TEST(GeneratedLevel, EnemiesComeInPointOrderOnePerFrameWithTheLevelsHealth) {
     Spawning w("order");
     auto& s = w.spawner<game::spondEnemy>();

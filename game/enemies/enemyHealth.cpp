@@ -7,6 +7,9 @@
 #include "game/enemies/enemyHealthBar.h"
 #include "game/enemies/enemyScript.h"
 #include "game/enemies/killEnemy.h"
+#include "game/levels/SpondEnemyendless1.h"
+#include "game/levels/spondENemyEndless2.h"
+#include "game/levels/spondEnemy.h"
 #include "game/player/health.h"
 #include "game/progress/coin.h"
 #include "game/progress/score.h"
@@ -21,7 +24,7 @@ QF_REGISTER(enemyHealth)
 
 void enemyHealth::reflect(qf::TypeBuilder<enemyHealth>& t) {
     QF_FIELDS(t, killEnemyTxt, h, bow, head, body, Rhand, Lhand, Rleg, Lleg, Rhandp, arrows, index, heathbar,
-              audioManage, dead, health, barFilled);
+              audioManage, spondEnemy, endless2, endless1, dead, health, barFilled);
     QF_OP(t, arrowAtach);
 }
 
@@ -101,6 +104,9 @@ void enemyHealth::killSequence() {
     }
     engine().destroy(object(), 3);
     if (qf::Object* p = object().parent()) engine().destroy(*p, 3);
+    if (spondEnemy) spondEnemy->liveEnemys -= 1;
+    if (endless1) endless1->removeEnemy(1);
+    if (endless2) endless2->liveEnemys -= 1;
     if (engine().hasPrefs()) coin::Instance(engine().prefs()).addCoins(kCoins);
     score::Instance().addScore(kScore);
 }

@@ -13,6 +13,9 @@ class killEnemy;
 class enemyHealthBar;
 class audioManage;
 class health;
+class spondEnemy;
+class SpondEnemyendless1;
+class spondENemyEndless2;
 
 class enemyHealth : public enemyBase {
 public:
@@ -29,6 +32,10 @@ public:
     int index = 0;
     qf::Ref<game::enemyHealthBar> heathbar;
     qf::Ref<game::audioManage> audioManage;
+    // The spawners told of each kill; absent ones are skipped. Spawners set them on their copies.
+    qf::Ref<game::spondEnemy> spondEnemy;
+    qf::Ref<game::spondENemyEndless2> endless2;
+    qf::Ref<game::SpondEnemyendless1> endless1;
 
     void start() override;
     void update() override;

@@ -1,0 +1,57 @@
+// What the generated-level and endless spawners share: the enemy template they copy, the live count that
+// kills lower, the player they place enemies around, and the copying itself.
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+class playerManeger;
+class enemyHealth;
+
+class enemySpawner : public qf::Component {
+public:
+    int liveEnemys = 0;
+    qf::Ref<qf::Object> enemy;  // the enemy template
+    int numOfEnemy = 10;
+    // The player. After a death the spawner takes the player manager's new archer when this one is gone.
+    qf::Ref<qf::Object> player;
+    float distance = 25;
+    std::vector<qf::Ref<qf::Object>> enemys;
+    std::vector<qf::Vec3> points;
+    float range = 0;
+    int index = 0;
+    qf::Ref<qf::Object> panel;
+    int heathAmount = 70;
+
+    // Called by each kill.
+    void removeEnemy(int i) { liveEnemys -= i; }
+
+protected:
+    enemySpawner() = default;
+    enemySpawner(const enemySpawner&) = default;
+
+    // The live player, learning the player manager's current archer when `player` is unset or gone.
+    qf::Object* livePlayer();
+    // Copies the template at `at` with no rotation and activates the copy; with `h` >= 0 its enemyHealth's
+    // bar value (and hit points) starts there.
+    qf::Object* spawn(qf::Vec3 at, float h);
+    // Points a copy's kill notice at this spawner.
+    virtual void claim(enemyHealth& copy) = 0;
+
+private:
+    qf::Ref<game::playerManeger> manager;
+    bool managerLooked = false;
+};
+
+}  // namespace game
+
+// Registers the fields every spawner shares, inside a spawner type's reflect().
+#define QF_SPAWNER_FIELDS(t)                                                                           \
+    QF_FIELDS(t, liveEnemys, enemy, numOfEnemy, player, distance, enemys, points, range, index, panel, \
+              heathAmount);                                                                            \
+    QF_OP(t, removeEnemy)

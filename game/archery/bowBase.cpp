@@ -54,6 +54,24 @@ void bowBase::measureHand() {
     length = qf::distance(p, h) - launchShortening();
 }
 
+void bowBase::follow(const qf::Touch& aim) {
+    switch (aim.phase) {
+        case qf::TouchPhase::Moved:
+        case qf::TouchPhase::Stationary:
+            prepare(aim);
+            drawBowString();
+            createArrow(aim);
+            if (dotsFollow()) placePoints();
+            break;
+        case qf::TouchPhase::Ended:
+        case qf::TouchPhase::Cancelled:
+            release();
+            break;
+        case qf::TouchPhase::Began:
+            break;
+    }
+}
+
 void bowBase::placePoints() {
     // Dots switched on in the middle of a draw appear at once.
     for (size_t i = 0; i < points.size(); ++i) {

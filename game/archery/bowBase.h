@@ -76,8 +76,13 @@ protected:
     // The nocked arrow has just been made.
     virtual void onNocked(qf::Object&) {}
     virtual void onRelease() {}
+    // The dots follow the draw on this frame.
+    virtual bool dotsFollow() const { return clickCheck; }
 
     // Shared steps.
+    // The aiming finger's step: while it is down the bow aims, bends and nocks and the dots follow; its lift
+    // looses.
+    void follow(const qf::Touch& aim);
     void measureHand();  // ang and length from the drawing hand to the front point
     void release();
     void placePoints();

@@ -97,21 +97,7 @@ void bowScript::selectFinger() {
         // dots toggle looses nothing); its beginning still ends this frame's selection like any other.
         if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
             continue;
-        switch (touch.phase) {
-            case qf::TouchPhase::Moved:
-            case qf::TouchPhase::Stationary:
-                prepare(touch);
-                drawBowString();
-                createArrow(touch);
-                if (showpoint) placePoints();
-                break;
-            case qf::TouchPhase::Ended:
-            case qf::TouchPhase::Cancelled:
-                release();
-                break;
-            case qf::TouchPhase::Began:
-                break;
-        }
+        follow(touch);
         free = false;
     }
 }

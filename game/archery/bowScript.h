@@ -71,6 +71,7 @@ private:
     bool paused() const;
     bool faceleft() const override;
     bool dotsShown() const override { return showpoint; }
+    bool dotsFollow() const override { return showpoint; }
     void afterPrepare() override;
     void onNocked(qf::Object& a) override;
     void onRelease() override;

@@ -50,21 +50,7 @@ void bowsriptStatic::selectFinger() {
 }
 
 void bowsriptStatic::handle(const qf::Touch& aim) {
-    switch (aim.phase) {
-        case qf::TouchPhase::Moved:
-        case qf::TouchPhase::Stationary:
-            prepare(aim);
-            drawBowString();
-            createArrow(aim);
-            if (clickCheck) placePoints();
-            break;
-        case qf::TouchPhase::Ended:
-        case qf::TouchPhase::Cancelled:
-            release();
-            break;
-        case qf::TouchPhase::Began:
-            break;
-    }
+    follow(aim);
 }
 
 }  // namespace game

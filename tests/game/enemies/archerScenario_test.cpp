@@ -5,17 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/Dump.h"
 #include "support/TestUtil.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-const Json* object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
+using qftest::dumpObject;
 
 TEST(ArcherScenario, ShotUntilItBreaksApartPaysAndCounts) {
     auto dir = qftest::freshDir("scenario_archer_kill");
@@ -38,19 +34,19 @@ TEST(ArcherScenario, ShotUntilItBreaksApartPaysAndCounts) {
     EXPECT_EQ(die, 1);
     // Level 1's reward of 60 through the end screen, and 3 for the kill.
     EXPECT_EQ(d["prefs"]["coins"], 63);
-    const Json* counter = object(d, "Game/HUD/TopBar/Kills/Count");
+    const Json* counter = dumpObject(d, "Game/HUD/TopBar/Kills/Count");
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->at("components")["killEnemy"]["killenemes"], 1);
     EXPECT_EQ(counter->at("components")["Text"]["text"], "1");
     // Broken apart: the archer's pieces are loose and its bow lies on its own; the player lives.
-    const Json* archer = object(d, "Level/EnemyArcher1/Archer");
+    const Json* archer = dumpObject(d, "Level/EnemyArcher1/Archer");
     ASSERT_NE(archer, nullptr) << "still there for two seconds after its death";
     EXPECT_EQ(archer->at("components")["enemyHealth"]["dead"], true);
     EXPECT_EQ(archer->at("components")["enemyScript"]["live"], false);
-    const Json* head = object(d, "Level/EnemyArcher1/Archer/Head");
+    const Json* head = dumpObject(d, "Level/EnemyArcher1/Archer/Head");
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->at("components")["Rigidbody"]["bodyType"], "dynamic");
-    EXPECT_NE(object(d, "Bow"), nullptr);
+    EXPECT_NE(dumpObject(d, "Bow"), nullptr);
     bool playerAlive = false;
     for (const Json& o : d["objects"])
         if (o["tag"] == "Player" && o["active"] == true && o["components"].contains("health"))

@@ -4,17 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Dump.h"
 #include "support/TestUtil.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-const Json* object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
+using qftest::dumpObject;
 
 std::string keyLines(int frame, const std::string& key) {
     return "{\"frame\": " + std::to_string(frame) + ", \"key\": {\"name\": \"" + key +
@@ -37,7 +33,7 @@ TEST(KeyRebind, AReboundKeySurvivesARestartAndDrivesItsAction) {
     Json menu = Json::parse(qftest::readFile(dumpFile));
     EXPECT_EQ(menu["prefs"]["keyPause"], "p");
     EXPECT_FALSE(menu["prefs"].contains("keyShield")) << "Escape while waiting keeps the default";
-    const Json* label = object(menu, "Canvas/Panels/Settings/PauseKey/Label");
+    const Json* label = dumpObject(menu, "Canvas/Panels/Settings/PauseKey/Label");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ((*label)["components"]["Text"]["text"], "Pause: P");
 
@@ -52,7 +48,7 @@ TEST(KeyRebind, AReboundKeySurvivesARestartAndDrivesItsAction) {
                             " --prefs " + prefs + " --dump " + dumpFile);
         ASSERT_EQ(r.code, 0) << r.output;
         Json play = Json::parse(qftest::readFile(dumpFile));
-        const Json* panel = object(play, "Game/HUD/PausePanel");
+        const Json* panel = dumpObject(play, "Game/HUD/PausePanel");
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ((*panel)["active"], c.pauses);
     }

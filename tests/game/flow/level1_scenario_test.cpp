@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/Registry.h"
+#include "support/Dump.h"
 #include "support/TestUtil.h"
 
 namespace {
 
 using Json = nlohmann::json;
+using qftest::dumpObject;
 
 struct GameRun {
     int code = -1;
@@ -27,12 +29,6 @@ GameRun play(const std::string& name, const std::string& args) {
     r.output = g.output;
     r.dump = Json::parse(qftest::readFile(dump), nullptr, false);
     return r;
-}
-
-const Json* object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
 }
 
 int cueCount(const Json& dump, const std::string& name) {
@@ -66,19 +62,19 @@ TEST(Level1, PlayedFromTheMenuToTheGateWinsAndOpensLevelTwo) {
     EXPECT_EQ(front, "Canvas/Panels/Campaign");
     const std::string tiles = "Canvas/Panels/Campaign/Tiles/Level";
     auto open = [&](int l) {
-        const Json* b = object(r.dump, tiles + std::to_string(l));
-        const Json* lock = object(r.dump, tiles + std::to_string(l) + "/Lock");
+        const Json* b = dumpObject(r.dump, tiles + std::to_string(l));
+        const Json* lock = dumpObject(r.dump, tiles + std::to_string(l) + "/Lock");
         return b && lock && b->at("components")["Button"]["interactable"] == true &&
                lock->at("active") == false;
     };
     EXPECT_TRUE(open(1));
     EXPECT_TRUE(open(2));
     EXPECT_FALSE(open(3));
-    EXPECT_EQ(object(r.dump, "Canvas/Panels/Campaign")->at("components")["LevelManeger"]["levelButton"],
+    EXPECT_EQ(dumpObject(r.dump, "Canvas/Panels/Campaign")->at("components")["LevelManeger"]["levelButton"],
               tiles + "2");
-    EXPECT_EQ(object(r.dump, tiles + "2/Highlight")->at("active"), true);
-    EXPECT_EQ(object(r.dump, tiles + "1/Highlight")->at("active"), false);
-    EXPECT_EQ(object(r.dump, tiles + "1/Star2")->at("components")["Image"]["color"][3], 1.0);
+    EXPECT_EQ(dumpObject(r.dump, tiles + "2/Highlight")->at("active"), true);
+    EXPECT_EQ(dumpObject(r.dump, tiles + "1/Highlight")->at("active"), false);
+    EXPECT_EQ(dumpObject(r.dump, tiles + "1/Star2")->at("components")["Image"]["color"][3], 1.0);
 }
 
 TEST(Level1, ThreeFallsLoseAndAVideoContinues) {
@@ -87,14 +83,14 @@ TEST(Level1, ThreeFallsLoseAndAVideoContinues) {
     ASSERT_FALSE(r.dump.is_discarded());
     EXPECT_EQ(cueCount(r.dump, "die"), 3);
     EXPECT_EQ(cueCount(r.dump, "defeat"), 1);
-    const Json* game = object(r.dump, "Game");
+    const Json* game = dumpObject(r.dump, "Game");
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->at("components")["endMenu"]["issetnew"], true);
     EXPECT_EQ(game->at("components")["playerManeger"]["numOfPlayers"], 2);
-    const Json* lives = object(r.dump, "Game/HUD/TopBar/Lives/Count");
+    const Json* lives = dumpObject(r.dump, "Game/HUD/TopBar/Lives/Count");
     ASSERT_NE(lives, nullptr);
     EXPECT_EQ(lives->at("components")["Text"]["text"], "x3");
-    EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel")->at("active"), false);
+    EXPECT_EQ(dumpObject(r.dump, "Game/HUD/EndPanel")->at("active"), false);
     // Nothing saved: a lost run writes no stars and unlocks nothing.
     EXPECT_FALSE(r.dump["prefs"].contains("stars1"));
     EXPECT_FALSE(r.dump["prefs"].contains("level"));
@@ -107,8 +103,8 @@ TEST(Level1, APaidContinueCostsAThousandCoins) {
     ASSERT_EQ(r.code, 0) << r.output;
     ASSERT_FALSE(r.dump.is_discarded());
     EXPECT_EQ(r.dump["prefs"]["coins"], 0);
-    EXPECT_EQ(object(r.dump, "Game/HUD/TopBar/Lives/Count")->at("components")["Text"]["text"], "x3");
-    EXPECT_EQ(object(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
+    EXPECT_EQ(dumpObject(r.dump, "Game/HUD/TopBar/Lives/Count")->at("components")["Text"]["text"], "x3");
+    EXPECT_EQ(dumpObject(r.dump, "Game/HUD/EndPanel/Lose/Continue")->at("active"), false);
 }
 
 TEST(Level1, WalkingWithAStillDrawingFingerKeepsTheDraw) {
@@ -127,7 +123,7 @@ TEST(Level1, WalkingWithAStillDrawingFingerKeepsTheDraw) {
             play("walk_and_aim_" + std::to_string(frames), "--scene 1 --frames " + std::to_string(frames) +
                                                                " --input " + (dir / "input.jsonl").string());
         EXPECT_EQ(r.code, 0) << r.output;
-        const Json* archer = object(r.dump, "Archer");
+        const Json* archer = dumpObject(r.dump, "Archer");
         return archer ? archer->at("components")["bowScript"] : Json();
     };
     Json atLatch = draw(98), later = draw(160);
@@ -186,8 +182,8 @@ TEST(Level1, EscapeTogglesPauseAndPanelKeysPressTheFocusedButton) {
         EXPECT_EQ(r.dump["scene"], c.scene) << c.name;
         EXPECT_EQ(r.dump["timeScale"].get<float>(), c.timeScale) << c.name;
         if (c.scene != 1) continue;
-        EXPECT_EQ(object(r.dump, "Game/HUD/PausePanel")->at("active"), c.panel) << c.name;
-        const Json* archer = object(r.dump, "Archer");
+        EXPECT_EQ(dumpObject(r.dump, "Game/HUD/PausePanel")->at("active"), c.panel) << c.name;
+        const Json* archer = dumpObject(r.dump, "Archer");
         ASSERT_NE(archer, nullptr) << c.name;
         EXPECT_LT(archer->at("position")[1].get<float>(), 0.05f) << c.name << ": the archer jumped";
     }

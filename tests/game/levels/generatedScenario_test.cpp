@@ -6,17 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/Dump.h"
 #include "support/TestUtil.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-const Json* object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
+using qftest::dumpObject;
 
 TEST(GeneratedScenario, TheListStartsLevelOneAndWalkingBringsTheArchersIn) {
     auto dir = qftest::freshDir("scenario_generated_walk");
@@ -29,17 +25,17 @@ TEST(GeneratedScenario, TheListStartsLevelOneAndWalkingBringsTheArchersIn) {
     ASSERT_FALSE(d.is_discarded());
     EXPECT_EQ(d["scene"], 4);
 
-    const Json* title = object(d, "LevelUI/Title");
+    const Json* title = dumpObject(d, "LevelUI/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->at("components")["Text"]["text"], "LEVEL 1");
-    const Json* spawner = object(d, "Spawner");
+    const Json* spawner = dumpObject(d, "Spawner");
     ASSERT_NE(spawner, nullptr);
     const Json& s = spawner->at("components")["spondEnemy"];
     EXPECT_EQ(s["numOfEnemy"], 11);
     EXPECT_EQ(s["liveEnemys"], 11);
     EXPECT_GE(s["index"].get<int>(), 1) << "the player came within reach of the first point";
     // The barrier one spacing past the eleventh point, below the ground.
-    const Json* barrier = object(d, "Level/Barrier");
+    const Json* barrier = dumpObject(d, "Level/Barrier");
     ASSERT_NE(barrier, nullptr);
     float startX = s["points"][0][0].get<float>() - 24.8f * 2;
     EXPECT_NEAR(barrier->at("position")[0].get<float>(), startX + 24.8f * 13, 1e-2);

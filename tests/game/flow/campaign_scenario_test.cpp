@@ -97,7 +97,7 @@ TEST(Level2, PlayedToTheGateWinsThreeStarsAndOpensLevelThree) {
     // Level 2 has a level after it: Next is offered, the generated levels are not.
     EXPECT_TRUE(active(won.dump, "Game/HUD/EndPanel/Win/NextButton"));
     EXPECT_FALSE(active(won.dump, "Game/HUD/EndPanel/Win/GeneratedButton"));
-    EXPECT_EQ(cueCount(won.dump, "checkpoint"), 2);
+    EXPECT_EQ(cueCount(won.dump, "checkpoint"), 3);
     // Every enemy of the level was shot down on the way: three archers, three walkers and the gunner.
     EXPECT_EQ(cueCount(won.dump, "die"), 7);
     const Json& prefs = won.dump["prefs"];
@@ -110,6 +110,43 @@ TEST(Level2, PlayedToTheGateWinsThreeStarsAndOpensLevelThree) {
     ASSERT_FALSE(menu.dump.is_discarded());
     expectSelectOpensUpTo(menu.dump, 3);
     EXPECT_EQ(component(menu.dump, "Canvas/Panels/Campaign/Tiles/Level2/Star2", "Image")["color"][3], 1.0);
+}
+
+TEST(Level3, TheBossFallsAndTheWinOffersTheGeneratedLevelsNotNext) {
+    const std::string args = "--scene 3 --set-int level=3 --input tests/data/level3_boss.jsonl --frames ";
+    GameRun won = play("level3_won", args + "3825");
+    ASSERT_EQ(won.code, 0) << won.output;
+    ASSERT_FALSE(won.dump.is_discarded());
+    EXPECT_EQ(won.dump["scene"], 3);
+    expectThreeStarWin(won.dump);
+    EXPECT_EQ(cueCount(won.dump, "checkpoint"), 3);
+    // Eight enemies on the way and the boss, whose bar ran down from its full health to nothing.
+    EXPECT_EQ(cueCount(won.dump, "die"), 9);
+    const Json& bar = component(won.dump, "BossBar/Bar", "Slider");
+    EXPECT_EQ(bar["maxValue"], 1260.0);
+    EXPECT_EQ(bar["value"], 0.0);
+    EXPECT_EQ(dumpObject(won.dump, "Level/Boss/Body"), nullptr) << "the fallen boss is removed";
+    // The win comes a second after the boss's fall, once.
+    int fall = -1, win = -1;
+    for (const Json& c : won.dump["cues"]) {
+        if (c["name"] == "die") fall = c["frame"];
+        if (c["name"] == "win" && win < 0) win = c["frame"];
+    }
+    EXPECT_EQ(cueCount(won.dump, "win"), 1);
+    EXPECT_NEAR(win - fall, 60, 2);
+    // The last campaign level: no Next (it would load the generated-level scene unasked), the generated
+    // levels instead, and the menu.
+    EXPECT_FALSE(active(won.dump, "Game/HUD/EndPanel/Win/NextButton"));
+    EXPECT_TRUE(active(won.dump, "Game/HUD/EndPanel/Win/GeneratedButton"));
+    EXPECT_TRUE(active(won.dump, "Game/HUD/EndPanel/Win/MenuButton"));
+    const Json& prefs = won.dump["prefs"];
+    EXPECT_EQ(prefs["stars3"], 3);
+    EXPECT_EQ(prefs["level"], 4);
+
+    GameRun generated = play("level3_generated", args + "3840");
+    ASSERT_EQ(generated.code, 0) << generated.output;
+    ASSERT_FALSE(generated.dump.is_discarded());
+    EXPECT_EQ(generated.dump["scene"], 4);
 }
 
 }  // namespace

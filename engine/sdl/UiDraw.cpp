@@ -6,6 +6,7 @@
 
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/sdl/TextCache.h"
+#include "engine/sdl/UiScroll.h"
 #include "platform/Object.h"
 #include "platform/UI.h"
 
@@ -53,9 +54,16 @@ std::vector<Vec2> radialFillPolygon(Vec2 min, Vec2 max, int origin, float amount
 
 void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget) {
     for (const UiNode& n : layout.nodes) {
+        // Scrolled out of its viewport: not drawn at all; partly out: cut at the viewport's edge.
+        if (!showsThroughClip(n)) continue;
+        if (n.clipped) {
+            SDL_Rect clip = clipInTarget(n, canvasToTarget);
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
         Affine m = canvasToTarget * n.toCanvas;
         if (auto* img = n.object->getComponent<Image>(); img && img->enabled()) image(n, *img, m);
         if (auto* t = n.object->getComponent<Text>(); t && t->enabled()) text(n, *t, m);
+        if (n.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
 

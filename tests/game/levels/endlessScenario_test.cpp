@@ -26,7 +26,7 @@ struct Mode {
 TEST(EndlessScenario, EachModePlayedToALossPastTheSecondWave) {
     const Mode modes[] = {
         {"run", "tests/data/endless1_to_loss.jsonl", 5, 12160, "SpondEnemyendless1", "bestwave1"},
-        {"arena", "tests/data/endless2_to_loss.jsonl", 6, 5210, "spondENemyEndless2", "bestwave2"},
+        {"arena", "tests/data/endless2_to_loss.jsonl", 6, 7860, "spondENemyEndless2", "bestwave2"},
     };
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);

@@ -200,7 +200,8 @@ TEST(GeneratedLevel, NothingHappensWithoutAPlayer) {
 }
 
 // After a respawn every copy made so far aims at the new archer and is switched by its distance, wherever
-// the template carries its `disable`: on its root, or on a child under a holder (the ledge archer).
+// the template carries its `disable`: on its root, or on a child under a holder (the ledge archer). A
+// holder goes with its enemy.
 TEST(Spawners, ANewPlayerReachesEveryCopysArcherAndSwitch) {
     for (bool onChild : {false, true}) {
         for (bool endless : {false, true}) {
@@ -239,6 +240,12 @@ TEST(Spawners, ANewPlayerReachesEveryCopysArcherAndSwitch) {
                 EXPECT_EQ(copy->getComponent<game::enemyScript>()->player.get(), &fresh);
                 EXPECT_EQ(copy->getComponent<game::disable>()->player.get(), &fresh);
             }
+            // A killed copy's own ledge goes once the copy's enemy is removed.
+            qf::Object* body = w.enemies().front();
+            qf::Ref<qf::Object> root = onChild ? body->parent() : body;
+            w.e.destroy(*body);
+            w.frames(2);
+            EXPECT_FALSE(root) << "nothing is left of the copy";
         }
     }
 }

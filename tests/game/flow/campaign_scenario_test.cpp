@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "support/Dump.h"
@@ -147,6 +148,29 @@ TEST(Level3, TheBossFallsAndTheWinOffersTheGeneratedLevelsNotNext) {
     ASSERT_EQ(generated.code, 0) << generated.output;
     ASSERT_FALSE(generated.dump.is_discarded());
     EXPECT_EQ(generated.dump["scene"], 4);
+}
+
+TEST(Level3, AFallToTheBossStartsAgainAtTheArenaCheckpoint) {
+    // The same run to the arena, then standing still: the first blast kills, and the next archer stands at
+    // the checkpoint at the foot of the stairs, past the bridge that gave way, with full health.
+    auto dir = qftest::freshDir("campaign_level3_fall_input");
+    std::istringstream full(qftest::readFile("tests/data/level3_boss.jsonl"));
+    std::string cut;
+    for (std::string line; std::getline(full, line);)
+        if (Json::parse(line)["frame"].get<int>() <= 2740) cut += line + "\n";
+    qftest::writeFile(dir / "input.jsonl", cut);
+    GameRun r = play("level3_fall",
+                     "--scene 3 --set-int level=3 --frames 3100 --input " + (dir / "input.jsonl").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_FALSE(r.dump.is_discarded());
+    const Json& manager = component(r.dump, "Game", "playerManeger");
+    EXPECT_EQ(manager["spondPosition"], "Level/CheckpointC");
+    EXPECT_EQ(manager["numOfPlayers"], 1);
+    const Json* archer = dumpObject(r.dump, "Archer");
+    ASSERT_NE(archer, nullptr);
+    EXPECT_NEAR(archer->at("position")[0].get<float>(), 131.5f, 0.01f);
+    EXPECT_EQ(archer->at("components")["health"]["healthAmount"], 100.0);
+    EXPECT_FALSE(active(r.dump, "Game/HUD/EndPanel"));
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     // The per-step hooks the type overrides; the engine calls only those (unregistered types get all).
-    bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
+    bool hasFixedUpdate = true, hasUpdate = true, hasAfterPhysics = true, hasLateUpdate = true;
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -478,6 +478,8 @@ bool defineComponent(const char* name) {
     if constexpr (requires { &T::fixedUpdate; })
         info.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), Hook>;
     if constexpr (requires { &T::update; }) info.hasUpdate = !std::is_same_v<decltype(&T::update), Hook>;
+    if constexpr (requires { &T::afterPhysics; })
+        info.hasAfterPhysics = !std::is_same_v<decltype(&T::afterPhysics), Hook>;
     if constexpr (requires { &T::lateUpdate; })
         info.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), Hook>;
     TypeInfo& stored = Registry::types().add(std::move(info));

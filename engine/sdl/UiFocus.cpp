@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
+#include "platform/ScrollArea.h"
 #include "platform/UI.h"
 
 namespace qf {
@@ -34,8 +35,24 @@ bool ButtonFocus::reachable(const Button& b) const {
 
 std::vector<Button*> ButtonFocus::buttons() const {
     std::vector<Button*> out;
-    for (Button* b : object().getComponentsInChildren<Button>())
-        if (reachable(*b)) out.push_back(b);
+    // A row scrolled out of its list's view is still a choice (focusing it scrolls it in) while some
+    // row of that list is in view and uncovered; a covered list offers none.
+    std::vector<const Object*> lists;  // lists with a row in view
+    auto listOf = [](const Button& b) -> const Object* {
+        for (const Object* o = b.object().parent(); o; o = o->parent())
+            if (o->getComponent<ScrollArea>()) return o;
+        return nullptr;
+    };
+    std::vector<Button*> all = object().getComponentsInChildren<Button>();
+    for (Button* b : all)
+        if (const Object* l = listOf(*b);
+            l && reachable(*b) && std::find(lists.begin(), lists.end(), l) == lists.end())
+            lists.push_back(l);
+    for (Button* b : all) {
+        const Object* l = listOf(*b);
+        bool inShownList = l && usable(b) && std::find(lists.begin(), lists.end(), l) != lists.end();
+        if (inShownList || reachable(*b)) out.push_back(b);
+    }
     return out;
 }
 

@@ -43,6 +43,10 @@ public:
     virtual Vec2 stick() const { return {}; }
     // The finger the gamepad's right stick holds down to aim (see engine/core/PadState.h), or -1.
     virtual int padAimFinger() const { return -1; }
+    // The mouse wheel's notches this frame (y positive turned away from the player, x positive to the
+    // right) and where the pointer stood, in layout pixels with the origin bottom-left.
+    virtual Vec2 wheelNotches() const { return {}; }
+    virtual Vec2 wheelPosition() const { return {}; }
 };
 
 }  // namespace qf

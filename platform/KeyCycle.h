@@ -14,7 +14,7 @@ class KeyCycle : public Component {
 public:
     std::vector<Ref<Object>> buttons;  // objects carrying a Button, in order
     std::string previousButton = "leftshoulder", nextButton = "rightshoulder";  // gamepad, SDL's names
-    std::string previousKey = "q", nextKey = "e";                               // keyboard
+    std::string previousKey = "z", nextKey = "x";                               // keyboard
     std::string previousKeyPref, nextKeyPref;  // string preferences holding rebound keys; read at start
     int current = 0;                           // the entry pressed last
 

@@ -179,10 +179,12 @@ private:
     Fresh<bool> focused_;
 };
 
-// Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up and Down (W and
-// S, the pad's d-pad; Left and Right too) move the focus through the interactable buttons below it, in
-// tree order, Enter or Space (the pad's A) press the focused one, and B or Backspace press `back`. The focus
-// starts on the first of them each time the panel shows.
+// Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up, Down, Left and
+// Right (W, S, A, D, the pad's d-pad) move the focus to the nearest button that way among the interactable
+// buttons below it that a tap would reach (a panel in front hides the ones it covers), wrapping round to
+// the far end of a row or column; Enter or Space (the pad's A) press the focused one, and B or Backspace
+// press `back` and put the focus on it. The focus starts on the first of them, in tree order, each time
+// the panel shows, and moves there when its button goes away. The focused button is drawn with a ring.
 class ButtonFocus : public Component {
 public:
     Ref<Button> back;  // pressed by the pad's B or Backspace (the panel's way back); may be unset
@@ -195,10 +197,13 @@ public:
     void update() override;
 
 private:
+    bool reachable(const Button& b) const;
     std::vector<Button*> buttons() const;
+    Button* nearest(const std::vector<Button*>& list, Button& from, Vec2 dir) const;
     void focus(Button* b);
     Fresh<Ref<Button>> focused_;
     Fresh<int64_t> shownFrame_{-1};
+    Fresh<bool> recheck_;
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the

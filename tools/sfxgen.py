@@ -789,6 +789,157 @@ def music_theme(rng):
     return [a + b for a, b in zip(out, wet)]
 
 
+# The levels' piece: E minor, quicker, a horn over a lute, a marching bass and a backbeat, so that the
+# menu's theme and the levels are told apart at once.
+
+L_BPM = 120.0
+L_EIGHTH = 60.0 / L_BPM / 2.0
+L_BAR = 8 * L_EIGHTH  # 2 s
+
+EM, LC, LG, LD, AM, LB = (
+    (64, 67, 71, 76), (60, 64, 67, 72), (55, 59, 62, 67), (62, 66, 69, 74), (57, 60, 64, 69), (59, 63, 66, 71))
+L_ROOT = {EM: 40, LC: 36, LG: 43, LD: 38, AM: 45, LB: 35}
+E_MINOR = (4, 6, 7, 9, 11, 0, 2)  # E F# G A B C D
+
+L_MEL_A = (
+    (0, 2, 71), (2, 1, 74), (3, 1, 76), (4, 2, 79), (6, 2, 76),
+    (8, 2, 76), (10, 1, 72), (11, 1, 74), (12, 4, 76),
+    (16, 2, 74), (18, 1, 71), (19, 1, 74), (20, 2, 79), (22, 2, 78),
+    (24, 3, 78), (27, 1, 76), (28, 4, 74),
+)
+L_MEL_A2 = (
+    (0, 2, 71), (2, 1, 74), (3, 1, 76), (4, 2, 79), (6, 2, 83),
+    (8, 3, 79), (11, 1, 76), (12, 4, 72),
+    (16, 2, 72), (18, 2, 76), (20, 2, 81), (22, 2, 79),
+    (24, 2, 78), (26, 2, 75), (28, 4, 71),
+)
+L_MEL_B = (
+    (0, 1, 79), (1, 1, 79), (2, 2, 81), (4, 2, 79), (6, 2, 76),
+    (8, 1, 74), (9, 1, 74), (10, 2, 76), (12, 4, 79),
+    (16, 1, 78), (17, 1, 78), (18, 2, 79), (20, 2, 81), (22, 2, 83),
+    (24, 4, 83), (28, 2, 81), (30, 2, 79),
+)
+L_MEL_B2 = (
+    (0, 1, 79), (1, 1, 79), (2, 2, 81), (4, 2, 79), (6, 2, 76),
+    (8, 1, 74), (9, 1, 74), (10, 2, 76), (12, 4, 79),
+    (16, 2, 81), (18, 2, 79), (20, 2, 76), (22, 2, 72),
+    (24, 4, 75), (28, 4, 71),
+)
+L_MEL_C = ((0, 7, 72), (8, 7, 71), (16, 7, 76), (24, 7, 75))
+L_MEL_T = (
+    (0, 2, 76), (2, 2, 74), (4, 2, 72), (6, 2, 71),
+    (8, 2, 72), (10, 2, 76), (12, 4, 79),
+    (16, 2, 78), (18, 2, 76), (20, 2, 74), (22, 2, 78),
+    (24, 4, 75), (28, 2, 78), (30, 2, 71),
+)
+
+# (chords, melody, harmony below, style): 8 phrases, 32 bars, 64 s.
+L_FORM = (
+    ((EM, LC, LG, LD), L_MEL_A, False, "march"),
+    ((EM, LC, AM, LB), L_MEL_A2, False, "march"),
+    ((LC, LG, LD, EM), L_MEL_B, True, "gallop"),
+    ((LC, LG, AM, LB), L_MEL_B2, True, "gallop"),
+    ((AM, EM, LC, LB), L_MEL_C, False, "light"),
+    ((EM, LC, LG, LD), L_MEL_A, True, "march"),
+    ((EM, LC, AM, LB), L_MEL_A2, True, "march"),
+    ((EM, LC, LD, LB), L_MEL_T, False, "fill"),
+)
+L_LOOP = len(L_FORM) * 4 * L_BAR
+
+
+def third_below_in(m, scale):
+    """The note two steps down `scale` (a note outside it counts as the one below)."""
+    pc = m % 12
+    while pc not in scale:
+        pc, m = (pc - 1) % 12, m - 1
+    below = scale[(scale.index(pc) - 2) % 7]
+    return m - ((pc - below) % 12)
+
+
+def snare(rng):
+    m = samples(0.22)
+    body = mul(bandpass(noise(m, rng), 2600.0, 0.7), env_exp(m, 0.001, 0.07))
+    mix_into(body, thud(260.0, 180.0, 0.12, 0.03), 0.0, 0.5)
+    return body
+
+
+def music_levels(rng):
+    n = samples(L_LOOP)
+    lead, lute, bass, drums = ([0.0] * n for _ in range(4))
+    kick = thud(100.0, 45.0, 0.28, 0.08)
+    snap = snare(rng)
+    low_tom = thud(150.0, 95.0, 0.2, 0.06)
+    bass_cache, lute_cache, horn_cache = {}, {}, {}
+    for p, (chords, melody, harmony, style) in enumerate(L_FORM):
+        base = p * 4 * L_BAR
+        for start, length, m in melody:
+            at = base + start * L_EIGHTH
+            if style == "light":
+                mix_into(lead, pad(m, length * L_EIGHTH), at, 0.7, wrap=True)
+                mix_into(lead, pad(m - 7, length * L_EIGHTH), at, 0.35, wrap=True)
+                continue
+            key = (m, length)
+            if key not in horn_cache:
+                horn_cache[key] = brass(m, length * L_EIGHTH * 0.85, rng, bright=0.45, vib=0.005)
+            mix_into(lead, horn_cache[key], at, 1.0, wrap=True)
+            if harmony:
+                k2 = (third_below_in(m, E_MINOR), length)
+                if k2 not in horn_cache:
+                    horn_cache[k2] = brass(k2[0], length * L_EIGHTH * 0.85, rng, bright=0.35, vib=0.005)
+                mix_into(lead, horn_cache[k2], at, 0.4, wrap=True)
+        for bar, chord in enumerate(chords):
+            bar_at = base + bar * L_BAR
+            # The lute strums each chord up on the beat and picks its top note between.
+            for e in range(8):
+                notes = (chord[0], chord[1], chord[2]) if e % 2 == 0 else (chord[3],)
+                for k, m in enumerate(notes):
+                    if m not in lute_cache:
+                        note = pluck(midi_hz(m), 0.7, rng, decay=0.995, bright=0.55)
+                        lute_cache[m] = mul(note, env_exp(len(note), 0.002, 0.22))
+                    g = (0.45 if e % 2 == 0 else 0.35) * (0.7 if style == "light" else 1.0)
+                    mix_into(lute, lute_cache[m], bar_at + e * L_EIGHTH + k * 0.012, g, wrap=True)
+            root = L_ROOT[chord]
+            if style == "light":
+                line = ((0, root, 7.5),)
+            elif style == "gallop":
+                line = tuple((e + d, root + (12 if e % 4 == 2 else 0), 0.45)
+                             for e in range(0, 8, 2) for d in (0, 1, 1.5))
+            else:
+                line = tuple((e, root + (7 if e in (3, 7) else 0), 0.7) for e in range(8))
+            for e, m, ln in line:
+                key = (m, ln)
+                if key not in bass_cache:
+                    bass_cache[key] = bass_note(m, ln * L_EIGHTH)
+                mix_into(bass, bass_cache[key], bar_at + e * L_EIGHTH, 0.85, wrap=True)
+            last_bar = bar == 3
+            for e in range(8):
+                at = bar_at + e * L_EIGHTH
+                if style == "light":
+                    if e == 0:
+                        mix_into(drums, kick, at, 0.5, wrap=True)
+                    continue
+                if e in (0, 4) or (style == "gallop" and e in (3, 7)):
+                    mix_into(drums, kick, at, 1.0, wrap=True)
+                if e in (2, 6):
+                    mix_into(drums, snap, at, 0.8, wrap=True)
+                if style == "fill" and last_bar and e >= 4:
+                    mix_into(drums, snap if e % 2 else low_tom, at + L_EIGHTH * 0.5, 0.5, wrap=True)
+                m = samples(0.06)
+                hat = mul(highpass(noise(m, rng), 7000.0), env_exp(m, 0.002, 0.015))
+                mix_into(drums, hat, at, 0.3 if e % 2 else 0.18, wrap=True)
+                mix_into(drums, hat, at + L_EIGHTH * 0.5, 0.12, wrap=True)
+    out = [0.0] * n
+    for part, g in ((lead, 0.3), (lute, 0.3), (bass, 0.32), (drums, 0.4)):
+        mix_into(out, part, 0.0, g)
+    wet = [0.0] * n
+    for delay, g in ((0.071, 0.2), (0.113, 0.15), (0.173, 0.11), (L_EIGHTH * 3, 0.1)):
+        d = samples(delay)
+        for i in range(n):
+            wet[i] += out[i - d] * g
+    wet = lowpass(wet + wet, 3200.0)[n:]
+    return [a + b for a, b in zip(out, wet)]
+
+
 # ---------------------------------------------------------------- the cue table
 
 # Every effect is rendered at one loudness (LOUDNESS_FX, the RMS of its loudest 200 ms), with a trim in dB
@@ -804,6 +955,7 @@ PEAK_MUSIC = -12.0
 # name: (maker, trim dB, loop, file type)
 CUES = {
     "theme": (music_theme, 0.0, True, "ogg"),
+    "levels": (music_levels, 0.0, True, "ogg"),
     "click": (sfx_click, -6.0, False, "wav"),
     "buy": (sfx_buy, -2.0, False, "wav"),
     "power": (sfx_power, -2.0, False, "wav"),

@@ -20,11 +20,11 @@ const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
 
 std::string checkEvent(const Json& j, ScriptEvent& ev) {
     std::vector<std::string> kinds;
-    for (const char* k : {"touch", "press", "joystick", "key", "pad", "call", "dt"})
+    for (const char* k : {"touch", "press", "joystick", "key", "wheel", "pad", "call", "dt"})
         if (j.contains(k)) kinds.push_back(k);
     if (kinds.size() != 1)
-        return "expected exactly one of \"touch\", \"press\", \"joystick\", \"key\", \"pad\", \"call\" or "
-               "\"dt\"";
+        return "expected exactly one of \"touch\", \"press\", \"joystick\", \"key\", \"wheel\", \"pad\", "
+               "\"call\" or \"dt\"";
     ev.kind = kinds[0];
     const Json& v = j[ev.kind];
     for (auto& [key, _] : j.items())
@@ -54,6 +54,20 @@ std::string checkEvent(const Json& j, ScriptEvent& ev) {
         if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || !v.contains("down") ||
             !v["down"].is_boolean())
             return "key: expected {\"name\": \"space\", \"down\": true}";
+    } else if (ev.kind == "wheel") {
+        const char* shape =
+            "wheel: expected {\"dy\": NOTCHES, \"x\": X, \"y\": Y} (and \"dx\" for a sideways wheel)";
+        if (!v.is_object()) return shape;
+        for (auto& [key, _] : v.items())
+            if (key != "dx" && key != "dy" && key != "x" && key != "y")
+                return "wheel: unknown key \"" + key + "\"";
+        if (!v.contains("dx") && !v.contains("dy")) return shape;
+        for (const char* k : {"dx", "dy"})
+            if (v.contains(k) && !std::isfinite(checkedFloatOr(v[k], NAN)))
+                return std::string("wheel: ") + k + " must be a number of notches";
+        if (!v.contains("x") || !std::isfinite(checkedFloatOr(v["x"], NAN)) || !v.contains("y") ||
+            !std::isfinite(checkedFloatOr(v["y"], NAN)))
+            return "wheel: x and y (where the pointer is) must be numbers (pixels of the 1920 x 1080 layout)";
     } else if (ev.kind == "pad") {
         PadState pad;
         if (std::string err = PadState::fromJson(v, pad); !err.empty()) return err;

@@ -17,7 +17,7 @@ namespace qf {
 struct ScriptEvent {
     int64_t frame = 0;
     int line = 0;      // line number in the file, from 1
-    std::string kind;  // "touch", "press", "joystick", "key", "pad" or "call"
+    std::string kind;  // "touch", "press", "joystick", "key", "wheel", "pad" or "call"
     nlohmann::json data;
     nlohmann::json args;  // for "call"
 };

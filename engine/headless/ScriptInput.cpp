@@ -109,9 +109,13 @@ bool ScriptInput::scriptEvent(Engine&, const ScriptEvent& ev) {
         applyPad(pad);
         return true;
     }
-    if (ev.kind != "touch" && ev.kind != "key" && ev.kind != "joystick") return false;
+    if (ev.kind != "touch" && ev.kind != "key" && ev.kind != "joystick" && ev.kind != "wheel") return false;
     sync();
     const auto& d = ev.data;
+    if (ev.kind == "wheel") {
+        addWheel({d.value("dx", 0.0f), d.value("dy", 0.0f)}, {d["x"].get<float>(), d["y"].get<float>()});
+        return true;
+    }
     if (ev.kind == "joystick") {
         scriptStick_ = {d[0].get<float>(), d[1].get<float>()};
         return true;
@@ -138,6 +142,18 @@ bool ScriptInput::scriptEvent(Engine&, const ScriptEvent& ev) {
             throw std::runtime_error(who + "cancelled but it is not down (no \"began\" line before)");
     }
     return true;
+}
+
+void ScriptInput::addWheel(Vec2 notches, Vec2 at) {
+    int64_t frame = engine_.time().frameCount;
+    if (wheelFrame_ != frame) wheel_ = {};
+    wheelFrame_ = frame;
+    wheel_ += notches;
+    wheelAt_ = at;
+}
+
+Vec2 ScriptInput::wheelNotches() const {
+    return wheelFrame_ == engine_.time().frameCount ? wheel_ : Vec2{};
 }
 
 int ScriptInput::touchCount() const {

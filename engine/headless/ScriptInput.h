@@ -32,6 +32,10 @@ public:
     Vec2 stick() const override;
     int padAimFinger() const override { return aim_.down ? aim_.finger : -1; }
     void injectTap(Vec2 layoutPixel) override;
+    Vec2 wheelNotches() const override;
+    Vec2 wheelPosition() const override { return wheelAt_; }
+    // Adds wheel notches to this frame's, with the pointer at `at` (layout pixels).
+    void addWheel(Vec2 notches, Vec2 at);
     const PadState& pad() const { return pad_; }
 
 protected:
@@ -66,6 +70,8 @@ private:
     PadState pad_;
     mutable Aim aim_;
     mutable int64_t frame_ = -1;
+    Vec2 wheel_, wheelAt_;
+    int64_t wheelFrame_ = -1;
     mutable bool focused_ = true;
     int64_t nextTap_ = 0;
 };

@@ -79,8 +79,28 @@ void checkObject(Engine& engine, const Object& o, const std::string& parent, con
         for (const FieldInfo& f : info.fields) {
             bool sprite = f.name == "sprite" && (info.name == "SpriteRenderer" || info.name == "Image");
             bool animation = f.name == "controller" && info.name == "Animator";
-            if (!sprite && !animation) continue;
+            bool clip = f.name == "clip" || f.name == "sounds";
+            if (!sprite && !animation && !clip) continue;
             Json v = f.save(*c, ctx);
+            if (clip) {
+                // A clip by name (an audio source's, the music's) or a list of cues that each have one.
+                std::vector<std::string> clips;
+                if (v.is_string()) clips.push_back(v.get<std::string>());
+                if (v.is_array())
+                    for (const Json& cue : v)
+                        if (cue.is_object() && cue.contains("clip") && cue["clip"].is_string())
+                            clips.push_back(cue["clip"].get<std::string>());
+                for (const std::string& name : clips) {
+                    if (name.empty()) continue;
+                    std::string where =
+                        file + ": object " + path + ": component " + info.name + ": field " + f.name + ": ";
+                    if (std::string bad = contentPathProblem(name); !bad.empty())
+                        errors.push_back(where + "clip \"" + name + "\": " + bad);
+                    else if (!std::filesystem::exists(engine.contentDir() + "/audio/" + name))
+                        errors.push_back(where + "no clip audio/" + name);
+                }
+                continue;
+            }
             if (!v.is_string() || v.get<std::string>().empty()) continue;
             std::string name = v.get<std::string>();
             std::string where =

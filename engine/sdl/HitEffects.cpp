@@ -96,18 +96,22 @@ void HitEffects::beginFrame(Engine&) {
     std::erase_if(puffs_, [&](const Puff& p) { return t - p.at > (p.sparkle ? kSparkle : kPuff); });
     std::erase_if(coins_, [&](const Coin& c) { return t - c.at > kCoin; });
     Vec2 offset;
+    float reach = 0;
     if (shakeAt_ >= 0) {
         float left = float(1 - (t - shakeAt_) / kShake);
         if (left <= 0 || !on(kShakePref)) {
             shakeAt_ = -1;
         } else {
             // A few pixels, falling off fast, on two unrelated sines.
-            float amp = 14 * shakeStrength_ * left * left;
+            float amp = kShakeReach * shakeStrength_ * left * left;
             float s = float(t - shakeAt_);
             offset = {amp * std::sin(s * 71.0f), amp * std::sin(s * 53.0f + 1.3f)};
+            // One zoom for the whole shake: sprites are rasterised at the size they land on, and a
+            // zoom that followed the amplitude would ask for a new size every frame.
+            reach = kShakeReach;
         }
     }
-    render_.setWorldShake(offset);
+    render_.setWorldShake(offset, reach);
 }
 
 void HitEffects::sceneUnloading(Engine&) {

@@ -32,6 +32,7 @@ public:
     // How long each lasts (seconds).
     static constexpr double kFlash = 0.14, kNumber = 0.9, kShake = 0.35, kPuff = 0.5, kCoin = 0.75,
                             kSparkle = 0.7;
+    static constexpr float kShakeReach = 14;  // target pixels, at strength 1
     size_t live() const { return flashes_.size() + numbers_.size() + puffs_.size() + coins_.size(); }
 
 private:

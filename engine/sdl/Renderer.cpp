@@ -252,6 +252,14 @@ void RenderSystem::addWorldOverlay(std::function<void(SDL_Renderer*)> overlay) {
 
 Affine RenderSystem::worldToTarget() const {
     Affine m = CameraView::of(engine_).worldToTarget();
+    if (shakeReach_ > 0) {
+        // Grown about the centre by the reach on the short side (more on the long one).
+        float z = 1 + 2 * shakeReach_ / std::min(kLayoutWidth, kLayoutHeight);
+        float cx = kLayoutWidth * 0.5f, cy = kLayoutHeight * 0.5f;
+        m.a *= z, m.b *= z, m.c *= z, m.d *= z;
+        m.tx = cx + (m.tx - cx) * z;
+        m.ty = cy + (m.ty - cy) * z;
+    }
     m.tx += worldShake_.x;
     m.ty += worldShake_.y;
     return m;

@@ -37,10 +37,14 @@ public:
     // Drawn over the world, under the canvases, in render-target pixels (draw-only effects).
     void addWorldOverlay(std::function<void(SDL_Renderer*)> overlay);
     // A draw-only offset of the world and its canvases, in target pixels (the camera shake): the camera,
-    // touches and the game never see it.
-    void setWorldShake(Vec2 pixels) { worldShake_ = pixels; }
+    // touches and the game never see it. `reach`, the most the offset may be this frame, zooms the world
+    // in about the screen's centre just enough that no edge of it comes into view.
+    void setWorldShake(Vec2 pixels, float reach = 0) {
+        worldShake_ = pixels;
+        shakeReach_ = reach;
+    }
     Vec2 worldShake() const { return worldShake_; }
-    // The camera's world-to-target map with that offset.
+    // The camera's world-to-target map with that offset and zoom.
     Affine worldToTarget() const;
     // Writes a PNG of the last frame (headless: of the current state, drawn now). Returns an error or "".
     std::string screenshot(const std::string& path);
@@ -77,6 +81,7 @@ private:
     std::vector<std::function<void(SDL_Renderer*)>> overlays_;
     std::vector<std::function<void(SDL_Renderer*)>> worldOverlays_;
     Vec2 worldShake_;
+    float shakeReach_ = 0;
     GeometryBatch batch_;
     BackgroundComposite composite_;
     int framesDrawn_ = 0;

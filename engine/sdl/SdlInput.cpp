@@ -112,12 +112,35 @@ void SdlInput::handleEvent(const SDL_Event& ev) {
         case SDL_CONTROLLERAXISMOTION:
             axis(ev.caxis.axis, ev.caxis.value);
             break;
+        case SDL_MOUSEWHEEL:
+            if (!held) wheel(ev.wheel);
+            break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sync();  // the pump has told the engine
             break;
         default:
             break;
     }
+}
+
+void SdlInput::wheel(const SDL_MouseWheelEvent& w) {
+    SDL_Window* win = SDL_GetWindowFromID(w.windowID);
+    if (!win) win = SDL_GetMouseFocus();
+    int ww = 0, wh = 0;
+    if (win) SDL_GetWindowSize(win, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    Vec2 at = fingerToLayout(float(mx) / float(ww), float(my) / float(wh), ww, wh);
+    float flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    Vec2 notches{float(w.x) * flip, float(w.y) * flip};
+    if (notches == Vec2{}) return;
+    record({{"wheel",
+             {{"dx", floatToJson(notches.x)},
+              {"dy", floatToJson(notches.y)},
+              {"x", floatToJson(at.x)},
+              {"y", floatToJson(at.y)}}}});
+    addWheel(notches, at);
 }
 
 void SdlInput::finger(const SDL_TouchFingerEvent& f, Uint32 type) {

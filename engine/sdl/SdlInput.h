@@ -35,6 +35,7 @@ protected:
 
 private:
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
+    void wheel(const SDL_MouseWheelEvent& w);
     void key(const std::string& name, bool down);
     void axis(int which, Sint16 value);
     // The devices' pad changed: record it as a "pad" line and play it through the same path a replay takes.

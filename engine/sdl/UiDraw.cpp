@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/sdl/TextCache.h"
+#include "engine/sdl/UiScroll.h"
 #include "platform/Object.h"
 #include "platform/UI.h"
 
@@ -52,9 +54,16 @@ std::vector<Vec2> radialFillPolygon(Vec2 min, Vec2 max, int origin, float amount
 
 void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget) {
     for (const UiNode& n : layout.nodes) {
+        // Scrolled out of its viewport: not drawn at all; partly out: cut at the viewport's edge.
+        if (!showsThroughClip(n)) continue;
+        if (n.clipped) {
+            SDL_Rect clip = clipInTarget(n, canvasToTarget);
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
         Affine m = canvasToTarget * n.toCanvas;
         if (auto* img = n.object->getComponent<Image>(); img && img->enabled()) image(n, *img, m);
         if (auto* t = n.object->getComponent<Text>(); t && t->enabled()) text(n, *t, m);
+        if (n.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
 
@@ -75,11 +84,12 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
     if (col.a <= 0) return;
     Vec2 mn = n.min, mx = n.max;
     if (auto* b = n.object->getComponent<Button>(); b && b->isFocused() && b->interactable) {
-        // The keyboard's choice on its panel stands out a little larger and warmer.
+        // The keyboard's and the pad's choice: a little larger and warmer, inside a ring.
         Vec2 c = (mn + mx) * 0.5f;
-        mn = c + (mn - c) * 1.12f;
-        mx = c + (mx - c) * 1.12f;
-        col = multiply(col, Color{1, 0.8f, 0.5f, 1});
+        mn = c + (mn - c) * 1.06f;
+        mx = c + (mx - c) * 1.06f;
+        col = multiply(col, Color{1, 0.88f, 0.7f, 1});
+        focusRing(mn, mx, m);
     }
     SDL_Texture* tex = nullptr;
     if (!spriteName->empty()) {
@@ -169,6 +179,38 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             break;
     }
     batch_.quad(m, mn, mx, uv0, uv1, c);
+    batch_.flush(renderer_);
+}
+
+void UiPainter::focusRing(Vec2 mn, Vec2 mx, const Affine& m) {
+    // A rounded frame a little outside the button: dark under light, readable on any backdrop.
+    float sx = columnLength(m.a, m.b), sy = columnLength(m.c, m.d);
+    if (sx < 1e-4f || sy < 1e-4f) return;
+    mn = mn - Vec2{11, 11};
+    mx = mx + Vec2{11, 11};
+    float rx = std::min(22.0f, std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f), ry = rx;
+    std::vector<Vec2> pts;
+    Vec2 mid{(mn.x + mx.x) * 0.5f, mx.y};
+    pts.push_back(mid);
+    const Vec2 centres[4] = {
+        {mx.x - rx, mx.y - ry}, {mx.x - rx, mn.y + ry}, {mn.x + rx, mn.y + ry}, {mn.x + rx, mx.y - ry}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= 6; ++i) {
+            float a = (90 - 90 * float(k) - 15 * float(i)) * kDeg2Rad;
+            pts.push_back(centres[k] + Vec2{std::cos(a) * rx, std::sin(a) * ry});
+        }
+    pts.push_back(mid);
+    std::vector<Vec2> px;
+    for (Vec2 p : pts) {
+        Vec3 q = m.apply({p.x, p.y, 0});
+        px.push_back({q.x, q.y});
+    }
+    float unit = std::min(sx, sy);
+    batch_.begin(nullptr);
+    batch_.polyline(px, std::vector<float>(px.size(), 14 * unit), toSdlColor({0.22f, 0.1f, 0.03f, 0.95f}));
+    batch_.flush(renderer_);
+    batch_.begin(nullptr);
+    batch_.polyline(px, std::vector<float>(px.size(), 7 * unit), toSdlColor({1, 1, 0.9f, 1}));
     batch_.flush(renderer_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/sdl/UiScroll.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
@@ -9,6 +10,7 @@
 namespace qf {
 
 bool UiNode::contains(Vec2 p) const {
+    if (clipped && (p.x < clipMin.x || p.x > clipMax.x || p.y < clipMin.y || p.y > clipMax.y)) return false;
     Vec3 local = toCanvas.inverse().apply({p.x, p.y, 0});
     return local.x >= min.x && local.x <= max.x && local.y >= min.y && local.y <= max.y;
 }
@@ -54,6 +56,7 @@ UiNode childNode(const UiNode& parent, Object& o) {
         n.min = {(parent.min.x - pos.x) / sx, (parent.min.y - pos.y) / sy};
         n.max = {(parent.max.x - pos.x) / sx, (parent.max.y - pos.y) / sy};
     }
+    clipChild(parent, n);
     return n;
 }
 

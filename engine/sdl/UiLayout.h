@@ -14,6 +14,9 @@ struct UiNode {
     Object* object = nullptr;
     Affine toCanvas;  // the element's local space (origin at its pivot) to canvas space
     Vec2 min, max;    // its rectangle in its local space
+    // Inside a scroll area: only this canvas-space box of it shows and takes touches.
+    bool clipped = false;
+    Vec2 clipMin, clipMax;
     // Whether a canvas-space point lies in the rectangle.
     bool contains(Vec2 canvasPoint) const;
     Vec2 centerInCanvas() const;

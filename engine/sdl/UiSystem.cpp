@@ -226,12 +226,19 @@ void UiSystem::handleTouches() {
                 f.slider = h.slider;
                 drag(*h.slider, t.position);
             }
+            scroller_.began(f.id, h.object, t.position);
             fingers_.push_back(f);
             continue;
         }
         Finger& f = *it;
         f.seen = true;
         bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        // Past the threshold a finger scrolls its viewport and no longer presses what it began on.
+        if (t.phase != TouchPhase::Cancelled && scroller_.moved(f.id, t.position)) {
+            if (Button* b = f.button.get()) b->setHeld(false);
+            f.button = {};
+        }
+        if (up) scroller_.ended(f.id);
         if (Slider* s = f.slider.get(); s && s->interactable && t.phase != TouchPhase::Cancelled)
             drag(*s, t.position);
         if (Button* b = f.button.get()) {
@@ -241,8 +248,9 @@ void UiSystem::handleTouches() {
         }
         if (up) f.seen = false;
     }
-    std::erase_if(fingers_, [](const Finger& f) {
+    std::erase_if(fingers_, [this](const Finger& f) {
         if (f.seen) return false;
+        scroller_.ended(f.id);
         if (Button* b = f.button.get()) b->setHeld(false);
         return true;
     });
@@ -266,12 +274,18 @@ void UiSystem::updateSliders() {
 void UiSystem::render(Engine&) {
     handlePresses();
     handleTouches();
+    if (engine_.hasInput()) {
+        Input& in = engine_.input();
+        if (Vec2 w = in.wheelNotches(); w != Vec2{})
+            scroller_.wheel(hitTest(in.wheelPosition(), true).object, w);
+    }
     updateSliders();
 }
 
 void UiSystem::sceneUnloading(Engine&) {
     fingers_.clear();
     presses_.clear();
+    scroller_.clear();
 }
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/sdl/UiLayout.h"
+#include "engine/sdl/UiScroll.h"
 #include "platform/Handle.h"
 #include "platform/UI.h"
 
@@ -60,6 +61,7 @@ private:
     Engine& engine_;
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
+    UiScroller scroller_;
 };
 
 }  // namespace qf

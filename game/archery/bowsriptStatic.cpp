@@ -46,11 +46,7 @@ void bowsriptStatic::selectFinger() {
     if (touch.phase == qf::TouchPhase::Began) check = true;
     if (!check) return;
     if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId)) return;
-    handle(touch);
-}
-
-void bowsriptStatic::handle(const qf::Touch& aim) {
-    follow(aim);
+    follow(touch);
 }
 
 }  // namespace game

@@ -29,7 +29,6 @@ protected:
         QF_FIELDS(t, movement, menu, deed);
     }
     virtual void selectFinger();
-    void handle(const qf::Touch& aim);
     void play(const char* cue);
 
     bool faceleft() const override { return false; }

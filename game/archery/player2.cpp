@@ -31,7 +31,7 @@ void player2::selectFinger() {
         if (!free || !onMyHalf(touch.rawPosition.x)) continue;
         if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
             continue;
-        handle(touch);
+        follow(touch);
         free = false;
     }
 }

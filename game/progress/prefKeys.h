@@ -29,6 +29,8 @@ inline constexpr IntKey slowdowntime{"slowdowntime", 5};
 inline constexpr IntKey slowcooldown{"slowcooldown", 10};
 inline constexpr FloatKey sound{"sound", 1};
 inline constexpr FloatKey music{"music", 1};
+// Our own addition: the best score of a target practice round (0 before the first round ends).
+inline constexpr IntKey targetbest{"targetbest", 0};
 
 // "level": 1 for the campaign level select, 0 for the generated levels' display and for winning a level.
 inline constexpr const char* level = "level";

@@ -45,6 +45,8 @@ TEST(Validate, EveryPlantedFaultIsNamed) {
     replaceIn(content / "scenes/dev_physics.json", "\"position\": [0, 4, -10]",
               "\"position\": [1e39, 4, -10]");
     qftest::writeFile(content / "animations/levelselect.json", "{\"states\": [\n{\"length\": }]}");
+    replaceIn(content / "templates/hud.json", "\"clip\": \"levels.ogg\"", "\"clip\": \"level.ogg\"");
+    replaceIn(content / "templates/audioManager.json", "\"clip\": \"win.wav\"", "\"clip\": \"../win.wav\"");
 
     auto r = qftest::runGame("--validate", "QUIVERFELL_CONTENT=" + content.string());
     EXPECT_EQ(r.code, 2) << r.output;
@@ -57,6 +59,8 @@ TEST(Validate, EveryPlantedFaultIsNamed) {
         "field template: templates/nothere.json: cannot open",
         "scenes/dev_physics.json: object Main Camera: field position: 1e+39 is outside a float's range",
         "animations/levelselect.json: line 2: not valid JSON",
+        "component musicTrack: field clip: no clip audio/level.ogg",
+        "component audioManage: field sounds: clip \"../win.wav\"",
     };
     for (const char* f : faults) EXPECT_NE(r.output.find(f), std::string::npos) << f << "\n" << r.output;
 

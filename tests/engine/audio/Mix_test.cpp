@@ -52,65 +52,72 @@ Clip load(ChunkCache& cache, const std::string& file) {
     return clip;
 }
 
+// The menu's theme and the levels' piece.
+const char* const kMusic[] = {"theme.ogg", "levels.ogg"};
+
 }  // namespace
 
-// The loudest moment of play: the music at its loudest, the player's shot, an enemy archer nocking and
-// loosing, a gunner firing, the arrow's hit, the enemy's death cry and the player's pain, all within a
+// The loudest moment of play: each piece of music at its loudest, the player's shot, an enemy archer nocking
+// and loosing, a gunner firing, the arrow's hit, the enemy's death cry and the player's pain, all within a
 // tenth of a second, every volume at its loudest (1). Slid across the music's loudest second, it never
 // reaches full scale.
 TEST(OfflineMix, TheLoudestMomentClipsNoSample) {
     Device device;
     ASSERT_TRUE(device.ok) << SDL_GetError();
     ChunkCache cache;
-    Clip music = load(cache, "theme.ogg");
-    struct Part {
-        const char* file;
-        double at;  // seconds after the moment begins
-    } parts[] = {{"shoot.wav", 0.0}, {"knock.wav", 0.0}, {"fire.wav", 0.02}, {"gun.wav", 0.04},
-                 {"hit.wav", 0.06},  {"dead.wav", 0.08}, {"hurt.wav", 0.1}};
-    std::vector<Clip> fx;
-    std::vector<size_t> offsets;
-    for (auto& p : parts) {
-        fx.push_back(load(cache, p.file));
-        offsets.push_back(size_t(p.at * AudioSystem::kDeviceRate));
-    }
-    ASSERT_GT(music.frames(), size_t(AudioSystem::kDeviceRate));
+    for (const char* piece : kMusic) {
+        SCOPED_TRACE(piece);
+        Clip music = load(cache, piece);
+        struct Part {
+            const char* file;
+            double at;  // seconds after the moment begins
+        } parts[] = {{"shoot.wav", 0.0}, {"knock.wav", 0.0}, {"fire.wav", 0.02}, {"gun.wav", 0.04},
+                     {"hit.wav", 0.06},  {"dead.wav", 0.08}, {"hurt.wav", 0.1}};
+        std::vector<Clip> fx;
+        std::vector<size_t> offsets;
+        for (auto& p : parts) {
+            fx.push_back(load(cache, p.file));
+            offsets.push_back(size_t(p.at * AudioSystem::kDeviceRate));
+        }
+        ASSERT_GT(music.frames(), size_t(AudioSystem::kDeviceRate));
 
-    const int ch = AudioSystem::kDeviceChannels;
-    const int vol = AudioSystem::channelVolume(1.0f);
-    size_t loudest = 0;
-    for (size_t i = 0; i < music.samples.size(); ++i)
-        if (std::abs(music.samples[i]) > std::abs(music.samples[loudest])) loudest = i;
-    size_t peakFrame = loudest / ch;
-    size_t span = 0;
-    for (size_t k = 0; k < fx.size(); ++k) span = std::max(span, offsets[k] + fx[k].frames());
+        const int ch = AudioSystem::kDeviceChannels;
+        const int vol = AudioSystem::channelVolume(1.0f);
+        size_t loudest = 0;
+        for (size_t i = 0; i < music.samples.size(); ++i)
+            if (std::abs(music.samples[i]) > std::abs(music.samples[loudest])) loudest = i;
+        size_t peakFrame = loudest / ch;
+        size_t span = 0;
+        for (size_t k = 0; k < fx.size(); ++k) span = std::max(span, offsets[k] + fx[k].frames());
 
-    int clipped = 0, top = 0;
-    const size_t step = AudioSystem::kDeviceRate / 500;  // 2 ms
-    size_t from = peakFrame > size_t(AudioSystem::kDeviceRate) ? peakFrame - AudioSystem::kDeviceRate : 0;
-    for (size_t start = from; start <= peakFrame; start += step) {
-        for (size_t f = 0; f < span; ++f) {
-            for (int c = 0; c < ch; ++c) {
-                size_t m = ((start + f) % music.frames()) * ch + size_t(c);
-                int sum = music.samples[m] * vol / MIX_MAX_VOLUME;
-                for (size_t k = 0; k < fx.size(); ++k) {
-                    if (f < offsets[k] || f - offsets[k] >= fx[k].frames()) continue;
-                    sum += fx[k].samples[(f - offsets[k]) * ch + size_t(c)] * vol / MIX_MAX_VOLUME;
+        int clipped = 0, top = 0;
+        const size_t step = AudioSystem::kDeviceRate / 500;  // 2 ms
+        size_t from = peakFrame > size_t(AudioSystem::kDeviceRate) ? peakFrame - AudioSystem::kDeviceRate : 0;
+        for (size_t start = from; start <= peakFrame; start += step) {
+            for (size_t f = 0; f < span; ++f) {
+                for (int c = 0; c < ch; ++c) {
+                    size_t m = ((start + f) % music.frames()) * ch + size_t(c);
+                    int sum = music.samples[m] * vol / MIX_MAX_VOLUME;
+                    for (size_t k = 0; k < fx.size(); ++k) {
+                        if (f < offsets[k] || f - offsets[k] >= fx[k].frames()) continue;
+                        sum += fx[k].samples[(f - offsets[k]) * ch + size_t(c)] * vol / MIX_MAX_VOLUME;
+                    }
+                    top = std::max(top, std::abs(sum));
+                    clipped += std::abs(sum) >= 32767;
                 }
-                top = std::max(top, std::abs(sum));
-                clipped += std::abs(sum) >= 32767;
             }
         }
+        double peakDb = 20 * std::log10(double(top) / 32767.0);
+        std::cout << "loudest moment over " << piece << ": peak " << peakDb << " dBFS, " << clipped
+                  << " clipped samples\n";
+        RecordProperty(std::string("peak_dBFS_") + piece, std::to_string(peakDb));
+        EXPECT_EQ(clipped, 0);
+        EXPECT_LT(peakDb, -1.0) << "less than 1 dB of headroom left";
     }
-    double peakDb = 20 * std::log10(double(top) / 32767.0);
-    std::cout << "loudest moment: peak " << peakDb << " dBFS, " << clipped << " clipped samples\n";
-    RecordProperty("peak_dBFS", std::to_string(peakDb));
-    EXPECT_EQ(clipped, 0);
-    EXPECT_LT(peakDb, -1.0) << "less than 1 dB of headroom left";
 }
 
-// Every effect fades out inside its clip (none is cut off), and the music is a loop of a minute or more
-// whose end runs smoothly into its start.
+// Every effect fades out inside its clip (none is cut off), and each piece of music is a loop of a minute
+// or more whose end runs smoothly into its start.
 TEST(OfflineMix, ClipsEndInSilenceAndTheMusicLoopsSmoothly) {
     Device device;
     ASSERT_TRUE(device.ok) << SDL_GetError();
@@ -130,17 +137,20 @@ TEST(OfflineMix, ClipsEndInSilenceAndTheMusicLoopsSmoothly) {
     }
     EXPECT_GT(effects, 10);
 
-    double seconds = 0;
-    std::string err;
-    ASSERT_TRUE(readClipLength((audioDir() / "theme.ogg").string(), seconds, err)) << err;
-    EXPECT_GE(seconds, 60.0);
-    Clip music = load(cache, "theme.ogg");
-    ASSERT_GT(music.frames(), 2u);
-    int largestStep = 0, seam = 0;
-    for (size_t i = ch; i < music.samples.size(); ++i)
-        largestStep = std::max(largestStep, std::abs(music.samples[i] - music.samples[i - ch]));
-    for (int c = 0; c < ch; ++c)
-        seam =
-            std::max(seam, std::abs(music.samples[size_t(c)] - music.samples[music.samples.size() - ch + c]));
-    EXPECT_LE(seam, largestStep) << "the loop's seam jumps more than any step inside the music";
+    for (const char* piece : kMusic) {
+        SCOPED_TRACE(piece);
+        double seconds = 0;
+        std::string err;
+        ASSERT_TRUE(readClipLength((audioDir() / piece).string(), seconds, err)) << err;
+        EXPECT_GE(seconds, 60.0);
+        Clip music = load(cache, piece);
+        ASSERT_GT(music.frames(), 2u);
+        int largestStep = 0, seam = 0;
+        for (size_t i = ch; i < music.samples.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(music.samples[i] - music.samples[i - ch]));
+        for (int c = 0; c < ch; ++c)
+            seam = std::max(
+                seam, std::abs(music.samples[size_t(c)] - music.samples[music.samples.size() - ch + c]));
+        EXPECT_LE(seam, largestStep) << "the loop's seam jumps more than any step inside the music";
+    }
 }

@@ -176,8 +176,8 @@ TEST(KeyCycle, ShoulderButtonsStepThroughTheRow) {
         e.frame(kFrame);
         order += std::to_string(cycle.current);
     };
-    for (const char* s : {"gamepad rightshoulder", "gamepad rightshoulder", "gamepad rightshoulder", "e",
-                          "gamepad leftshoulder", "q"})
+    for (const char* s : {"gamepad rightshoulder", "gamepad rightshoulder", "gamepad rightshoulder", "x",
+                          "gamepad leftshoulder", "z"})
         step(s);
     EXPECT_EQ(order, "130103");  // on: 1, 3 (2 is out), 0 (wrapped), 1; back: 0, 3 (wrapped)
     EXPECT_EQ(counters[2]->presses, 0);

@@ -111,6 +111,41 @@ TEST(Touch, KeysAndTheScriptedJoystick) {
     EXPECT_EQ(e.input().stick(), Vec2(0.5f, -1.0f));  // held until the next joystick line
 }
 
+TEST(Touch, WheelLinesLastOneFrameAndBadOnesAreNamed) {
+    InputScript script;
+    ASSERT_EQ(parseInputScriptText("{\"frame\": 2, \"wheel\": {\"dy\": -2, \"x\": 960, \"y\": 500}}\n"
+                                   "{\"frame\": 3, \"wheel\": {\"dx\": 1, \"x\": 10, \"y\": 20}}\n",
+                                   "wheel.jsonl", script),
+              "");
+    struct Bad {
+        const char* line;
+        const char* says;
+    } bad[] = {
+        {R"({"frame": 1, "wheel": {"x": 1, "y": 2}})", "wheel: expected"},
+        {R"({"frame": 1, "wheel": {"dy": "up", "x": 1, "y": 2}})", "dy must be a number"},
+        {R"({"frame": 1, "wheel": {"dy": 1, "x": 1}})", "x and y"},
+        {R"({"frame": 1, "wheel": {"dy": 1, "x": 1, "y": 2, "speed": 3}})", "unknown key \"speed\""},
+        {R"({"frame": 1, "wheel": 3})", "wheel: expected"},
+    };
+    for (const Bad& b : bad) {
+        std::string err = parseInputScriptText(b.line, "bad.jsonl", script);
+        EXPECT_NE(err.find("bad.jsonl: line 1"), std::string::npos) << err;
+        EXPECT_NE(err.find(b.says), std::string::npos) << b.line << " -> " << err;
+    }
+    Engine e;
+    e.addSystem(std::make_unique<ScriptInput>(e));
+    ScriptEvent ev;
+    ev.kind = "wheel";
+    ev.data = {{"dy", -2}, {"x", 960}, {"y", 500}};
+    e.frame(kFrame);
+    ASSERT_TRUE(e.dispatchScriptEvent(ev));
+    ASSERT_TRUE(e.dispatchScriptEvent(ev));  // two in a frame add up
+    EXPECT_EQ(e.input().wheelNotches(), Vec2(0, -4));
+    EXPECT_EQ(e.input().wheelPosition(), Vec2(960, 500));
+    e.frame(kFrame);
+    EXPECT_EQ(e.input().wheelNotches(), Vec2(0, 0));
+}
+
 TEST(Touch, WindowPositionsToLayoutPixels) {
     struct Case {
         int w, h;

@@ -57,7 +57,22 @@ TEST(HitEffects, TheShakeMovesTheDrawingUntilItFadesOrIsSwitchedOff) {
     s.frames(2);
     Vec2 shaken = s.render->worldShake();
     EXPECT_GT(shaken.length(), 1.0f);
-    EXPECT_NEAR(s.render->worldToTarget().tx - CameraView::of(s.engine).worldToTarget().tx, shaken.x, 1e-3);
+    // The screen's centre moves by the offset; the world seen at the screen's corners stays beyond them,
+    // so no edge of the world comes into view.
+    Affine camera = CameraView::of(s.engine).worldToTarget(), drawn = s.render->worldToTarget();
+    auto seen = [&](float x, float y) {
+        Vec3 w = camera.inverse().apply({x, y, 0});
+        Vec3 p = drawn.apply(w);
+        return Vec2{p.x, p.y};
+    };
+    Vec2 centre = seen(kLayoutWidth / 2, kLayoutHeight / 2);
+    EXPECT_NEAR(centre.x - kLayoutWidth / 2, shaken.x, 1e-2);
+    EXPECT_NEAR(centre.y - kLayoutHeight / 2, shaken.y, 1e-2);
+    Vec2 topLeft = seen(0, 0), bottomRight = seen(kLayoutWidth, kLayoutHeight);
+    EXPECT_LE(topLeft.x, 0.0f);
+    EXPECT_LE(topLeft.y, 0.0f);
+    EXPECT_GE(bottomRight.x, kLayoutWidth);
+    EXPECT_GE(bottomRight.y, kLayoutHeight);
     s.frames(30);
     EXPECT_EQ(s.render->worldShake(), Vec2{});
     s.prefs->setInt(kShakePref, 0);

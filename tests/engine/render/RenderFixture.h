@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -24,8 +25,14 @@ public:
     std::vector<qf::Touch> touches;
     int touchCount() const override { return int(touches.size()); }
     qf::Touch getTouch(int i) const override { return touches.at(size_t(i)); }
+    std::vector<std::string> pressed;  // keys that go down in the coming frame
+    qf::Vec2 wheel, wheelAt;           // the coming frame's wheel notches and pointer
     bool keyHeld(const std::string&) const override { return false; }
-    bool keyPressed(const std::string&) const override { return false; }
+    bool keyPressed(const std::string& k) const override {
+        return std::find(pressed.begin(), pressed.end(), k) != pressed.end();
+    }
+    qf::Vec2 wheelNotches() const override { return wheel; }
+    qf::Vec2 wheelPosition() const override { return wheelAt; }
     void set(int id, qf::TouchPhase phase, qf::Vec2 at) {
         touches.clear();
         touches.push_back({id, at, at, {}, phase});

@@ -183,4 +183,50 @@ TEST_F(AudioManageTest, OneManagerAcrossSceneLoads) {
     for (auto& l : e.log().entries()) EXPECT_EQ(l.level, qf::LogLevel::Info) << l.text;
 }
 
+// A scene's music piece: the music cue takes the scene's clip, a new piece starts from its beginning, the
+// piece already playing plays on, and the music volume still reaches it.
+TEST_F(AudioManageTest, EachSceneHandsTheMusicCueItsPiece) {
+    auto content = dir / "content";
+    std::filesystem::create_directories(content / "templates");
+    std::filesystem::copy_file(std::filesystem::path(QF_CONTENT_DIR) / "templates/audioManager.json",
+                               content / "templates/audioManager.json");
+    qftest::writeFile(content / "scenes/build.json", R"({"scenes": [{"index": 0, "file": "menu.json"},
+        {"index": 1, "file": "level.json"}, {"index": 2, "file": "other.json"}]})");
+    auto scene = [&](const char* file, const char* clip) {
+        qftest::writeFile(content / "scenes" / file,
+                          std::string(R"({"objects": [{"template": "templates/audioManager.json"},
+            {"name": "Music", "components": [{"type": "musicTrack", "clip": ")") +
+                              clip + R"("}]}]})");
+    };
+    scene("menu.json", "theme.ogg");
+    scene("level.json", "levels.ogg");
+    scene("other.json", "levels.ogg");
+    prefs->setFloat("music", 0.4f);
+    qf::Engine e(qf::EngineConfig{content.string()});
+    e.setPrefs(prefs.get());
+    ASSERT_EQ(e.loadSceneNow(0), "");
+    e.frame(1.0 / 60);
+    audioManage* m = audioManage::Instance();
+    ASSERT_NE(m, nullptr);
+    auto music = [&]() -> qf::AudioSource& { return *m->sounds[0].source; };
+    EXPECT_EQ(cueCount(e, "theme"), 1);
+    EXPECT_EQ(cueCount(e, "levels"), 0) << "the menu's piece is the one the manager started";
+
+    for (int s : {1, 2, 0}) {
+        e.loadScene(s);
+        e.frame(1.0 / 60);
+        e.frame(1.0 / 60);
+        ASSERT_EQ(e.sceneIndex(), s);
+    }
+    EXPECT_EQ(cueCount(e, "levels"), 1) << "the level's piece plays on into the next level";
+    EXPECT_EQ(cueCount(e, "theme"), 2) << "back on the menu the theme starts again";
+    EXPECT_EQ(music().clip, "theme.ogg");
+    EXPECT_EQ(m->sounds[0].name, "theme");
+    EXPECT_FLOAT_EQ(music().volume, 0.4f);
+    m->MusicVoioumChange(0.7f);
+    EXPECT_FLOAT_EQ(music().volume, 0.7f);
+    m->voloumChange(0.1f);
+    EXPECT_FLOAT_EQ(music().volume, 0.7f) << "the sound volume leaves the music alone";
+}
+
 }  // namespace

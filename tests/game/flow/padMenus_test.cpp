@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
+#include "support/Dump.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -42,13 +44,18 @@ TEST(PadMenus, NavigateConfirmAndGoBack) {
         double wantTimeScale;
         bool quits;
     } cases[] = {
-        // The tabs come first: Play, Campaign, Generated, Shop, Settings, Quit.
-        {"right five times and A quits", 0, 60,
-         steps(padTap, "\"dpright\"", 5) + pad(40, "\"a\"") + pad(41, ""), 0, 1, true},
+        // The focus starts on the first tab; below it, Campaign, Generated, Shop, Settings, Quit.
+        {"down five times and A quits", 0, 60,
+         steps(padTap, "\"dpdown\"", 5) + pad(40, "\"a\"") + pad(41, ""), 0, 1, true},
         {"the arrow keys and Enter quit", 0, 60,
-         steps(keyTap, "right", 5) + key(40, "return", true) + key(41, "return", false), 0, 1, true},
-        {"four steps are not enough", 0, 60, steps(padTap, "\"dpright\"", 4) + pad(40, "\"a\"") + pad(41, ""),
+         steps(keyTap, "down", 5) + key(40, "return", true) + key(41, "return", false), 0, 1, true},
+        {"four steps are not enough", 0, 60, steps(padTap, "\"dpdown\"", 4) + pad(40, "\"a\"") + pad(41, ""),
          0, 1, false},
+        // Up from the first tab wraps round to the last: Quit.
+        {"up wraps round to Quit", 0, 60, padTap(5, "\"dpup\"") + pad(40, "\"a\"") + pad(41, ""), 0, 1, true},
+        // Right leaves the tabs for the panel in front (Home: its Play opens the level select).
+        {"right enters the panel", 0, 60, padTap(5, "\"dpright\"") + pad(40, "\"a\"") + pad(41, ""), 0, 1,
+         false},
         {"Start pauses", 1, 60, pad(30, "\"start\"") + pad(31, ""), 1, 0, false},
         {"B resumes", 1, 60, pad(30, "\"start\"") + pad(31, "") + pad(45, "\"b\"") + pad(46, ""), 1, 1,
          false},
@@ -100,6 +107,64 @@ TEST(PadMenus, ShoulderButtonsPickTheArrowSlots) {
     }
     EXPECT_EQ(marked, "Slot2");  // on to 1, 2, 3, back to 2
     EXPECT_EQ(index, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole game with a gamepad alone: the menu, the level select, level 1 won with three stars, the
+// end panel's Menu, the shop, its Gems page, an exchange bought, and B back to the home panel. Only pad
+// lines drive it.
+TEST(PadMenus, TheWholeGameWithThePadAlone) {
+    const std::string input = "tests/data/pad_full_game.jsonl";
+    std::istringstream file(qftest::readFile(input));
+    for (std::string line; std::getline(file, line);) {
+        Json j = Json::parse(line);
+        ASSERT_EQ(j.size(), 2u) << line;
+        ASSERT_TRUE(j.contains("frame") && j.contains("pad")) << "not a pad line: " << line;
+    }
+    auto play = [&](int frames) {
+        auto dir = qftest::freshDir("pad_full_game_" + std::to_string(frames));
+        auto r =
+            qftest::runGame("--headless --frames " + std::to_string(frames) + " --input " + input +
+                            " --prefs " + (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
+        EXPECT_EQ(r.code, 0) << r.output;
+        return Json::parse(qftest::readFile(dir / "d.json"), nullptr, false);
+    };
+    auto front = [](const Json& d) {
+        std::string last;
+        for (const Json& o : d["objects"]) {
+            std::string path = o["path"];
+            if (path.rfind("Canvas/Panels/", 0) == 0 && path.find('/', 14) == std::string::npos) last = path;
+        }
+        return last;
+    };
+    auto cues = [](const Json& d, const std::string& name) {
+        int n = 0;
+        for (const Json& c : d["cues"]) n += c["name"] == name;
+        return n;
+    };
+
+    Json shop = play(760);
+    ASSERT_FALSE(shop.is_discarded());
+    EXPECT_EQ(shop["scene"], 0);
+    EXPECT_GE(cues(shop, "win"), 1);
+    EXPECT_EQ(cues(shop, "die"), 0);
+    EXPECT_EQ(cues(shop, "buy"), 1);
+    const Json& prefs = shop["prefs"];
+    EXPECT_EQ(prefs["stars1"], 3);
+    EXPECT_EQ(prefs["level"], 2);
+    EXPECT_EQ(prefs["gem"], 5);  // 10 to begin with, 5 exchanged for 250 coins
+    EXPECT_EQ(prefs["coins"], 250);
+    EXPECT_EQ(front(shop), "Canvas/Panels/Shop");
+    const Json* gems = qftest::dumpObject(shop, "Canvas/Panels/Shop/Content/Pages/Gems");
+    ASSERT_NE(gems, nullptr);
+    EXPECT_EQ(gems->at("active"), true);
+
+    Json home = play(780);
+    ASSERT_FALSE(home.is_discarded());
+    EXPECT_EQ(front(home), "Canvas/Panels/Home");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FlowLevel.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/rateGame.h"
 #include "game/archery/bowScript.h"
 #include "game/levels/star.h"
 #include "game/player/TimeManeger.h"
@@ -32,7 +34,28 @@ TEST_P(Scene, LoadsWithEveryButtonBound) {
     for (const auto& entry : e.log().entries()) EXPECT_NE(entry.level, qf::LogLevel::Error) << entry.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Flow, Scene, testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Flow, Scene, testing::Values(0, 1, 2, 3, 7, 11));
+
+TEST(Flow, EverySceneCarriesTheProcessWideObjects) {
+    // A scene started directly (--scene N) has the feedback mail, and every game scene sound and adverts too
+    // (the test card and the physics playground are the engine's own fixtures, played without a save).
+    flowtest::Store store("scene_singletons");
+    int scenes = 0;
+    for (int i = 0; i < 64; ++i) {
+        qf::Engine e;  // a fresh one: nothing survives from the scene before
+        e.setPrefs(store.prefs.get());
+        if (!e.hasScene(i)) continue;
+        ++scenes;
+        flowtest::resetSingletons();
+        game::rateGame::resetForTests();
+        ASSERT_EQ(e.loadSceneNow(i), "") << "scene " << i;
+        EXPECT_NE(e.findObjectOfType<game::rateGame>(), nullptr) << "scene " << i;
+        if (i == 9 || i == 10) continue;
+        EXPECT_NE(e.findObjectOfType<game::audioManage>(), nullptr) << "scene " << i;
+        EXPECT_NE(e.findObjectOfType<game::AdsManager>(), nullptr) << "scene " << i;
+    }
+    EXPECT_GE(scenes, 12);
+}
 
 TEST(Flow, LevelOneHubsAreWired) {
     flowtest::Store store("scene_level1_hubs");

@@ -1,5 +1,6 @@
 // The base of every behaviour: hooks the engine calls, and helpers to reach the scene.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;  // onEnable sent and not yet matched by onDisable
     bool removed_ = false;
-    size_t listIndex_ = 0;
+    uint64_t order_ = 0;  // place in the scene's creation order, for start calls
 };
 
 }  // namespace qf

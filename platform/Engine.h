@@ -214,6 +214,9 @@ private:
     void refreshActive(Object& o, bool parentActive);
     void callAwakeAndEnable(Object& o);
     void startPending();
+    // Called where a component becomes active and enabled: it starts at the next start pass.
+    void enabled(Component& c);
+    static bool startsLater(const Component* a, const Component* b) { return a->order_ > b->order_; }
     void runRoutines(bool endOfFrame);
     void resume(RoutineEntry& r);
     void afterSuspend(RoutineEntry& r);
@@ -221,6 +224,7 @@ private:
     void removeNow(Object& o);
     void removeComponentNow(Component& c);
     void compactComponents();
+    void dropFinishedRoutines();
     void clearScene(bool survivorsToo);
     void registerTree(Object& o);
     std::unique_ptr<Object> copyTree(const Object& original);
@@ -250,7 +254,11 @@ private:
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;
     // The live components whose types override each per-step hook, in creation order.
-    std::vector<Component*> fixedHooks_, updateHooks_, lateHooks_;
+    std::vector<Component*> fixedHooks_, updateHooks_, afterPhysicsHooks_, lateHooks_;
+    // Components enabled in the scene and not yet started, a heap by creation order: the start calls walk
+    // these, not the scene.
+    std::vector<Component*> pendingStart_;
+    uint64_t nextOrder_ = 0;
     bool componentsDirty_ = false;
     // The components of each looked-up type, kept until the component list changes: a look-up walks its
     // own type's list, not every component of the scene.

@@ -108,9 +108,11 @@ void Engine::collectComponents(Object& o, std::vector<Component*>& out) {
 
 void Engine::addLive(Component* c) {
     components_.push_back(c);
+    c->order_ = ++nextOrder_;
     const TypeInfo& t = c->typeInfo();
     if (t.hasFixedUpdate) fixedHooks_.push_back(c);
     if (t.hasUpdate) updateHooks_.push_back(c);
+    if (t.hasAfterPhysics) afterPhysicsHooks_.push_back(c);
     if (t.hasLateUpdate) lateHooks_.push_back(c);
     componentAdded(c);
 }
@@ -164,7 +166,7 @@ std::unique_ptr<Object> Engine::cloneTree(const Object& src,
         const TypeInfo& info = c->typeInfo();
         if (!info.clone) {
             log_.engineError("cannot copy component " + info.name + " of " + pathOf(src) +
-                       ": its type is not registered");
+                             ": its type is not registered");
             continue;
         }
         copy->attach(info.clone(*c));
@@ -329,6 +331,7 @@ void Engine::refreshActive(Object& o, bool parentActive) {
                 }
                 if (c.enabled_ && !c.enabledNotified_ && o.activeInHierarchy_) {
                     c.enabledNotified_ = true;
+                    enabled(c);
                     guarded(c, [&] { c.onEnable(); });
                 }
             } else if (c.enabledNotified_) {
@@ -517,8 +520,15 @@ void Engine::compactComponents() {
     std::erase_if(components_, removed);
     std::erase_if(fixedHooks_, removed);
     std::erase_if(updateHooks_, removed);
+    std::erase_if(afterPhysicsHooks_, removed);
     std::erase_if(lateHooks_, removed);
+    if (std::erase_if(pendingStart_, removed) > 0)
+        std::make_heap(pendingStart_.begin(), pendingStart_.end(), startsLater);
     componentsCompacted();
+    dropFinishedRoutines();
+}
+
+void Engine::dropFinishedRoutines() {
     // Finished routines are dropped here, outside any routine pass.
     for (auto& r : routines_)
         if (r.done && r.handle) {
@@ -538,8 +548,8 @@ bool Engine::hasScene(int buildIndex) const {
 
 void Engine::loadScene(int buildIndex) {
     if (!hasScene(buildIndex)) {
-        log_.engineError("scene " + std::to_string(buildIndex) + " is not in the build list; staying in scene " +
-                   std::to_string(sceneIndex_));
+        log_.engineError("scene " + std::to_string(buildIndex) +
+                         " is not in the build list; staying in scene " + std::to_string(sceneIndex_));
         return;
     }
     requestedScene_ = buildIndex;
@@ -579,13 +589,33 @@ void Engine::clearAll() {
 
 // --- The frame ---
 
+void Engine::enabled(Component& c) {
+    if (c.started_) return;
+    pendingStart_.push_back(&c);
+    std::push_heap(pendingStart_.begin(), pendingStart_.end(), startsLater);
+}
+
+// Starts the pending components in creation order. One enabled during this pass starts in it when it
+// comes after the component being started, and at the next pass otherwise.
 void Engine::startPending() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    uint64_t reached = 0;
+    std::vector<Component*> later;
+    while (!pendingStart_.empty()) {
+        std::pop_heap(pendingStart_.begin(), pendingStart_.end(), startsLater);
+        Component* c = pendingStart_.back();
+        pendingStart_.pop_back();
+        if (c->started_ || c->removed_) continue;
+        if (c->order_ <= reached) {
+            later.push_back(c);
+            continue;
+        }
+        reached = c->order_;
+        // Disabled again before its start: it comes back here when it is enabled.
+        if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         guarded(*c, [&] { c->start(); });
     }
+    for (Component* c : later) enabled(*c);
 }
 
 void Engine::frame(double realStep) {
@@ -621,9 +651,9 @@ void Engine::frame(double realStep) {
     time_.stepFraction = float(clamp(float(accumulator_ / stepLength), 0.0f, 1.0f));
     startPending();
 
-    size_t n = components_.size();
+    size_t n = afterPhysicsHooks_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = afterPhysicsHooks_[i];
         if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->afterPhysics(); });
     }
     n = updateHooks_.size();
@@ -640,8 +670,7 @@ void Engine::frame(double realStep) {
     for (auto& s : systems_) s->render(*this);
     runRoutines(true);
     processRemovals();
-    componentsDirty_ = true;
-    compactComponents();
+    dropFinishedRoutines();
     for (auto& s : systems_) s->endFrame(*this);
     inFrame_ = false;
 

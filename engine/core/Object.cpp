@@ -203,6 +203,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
             });
             if (ref.enabled_ && activeInHierarchy_) {
                 ref.enabledNotified_ = true;
+                engine_->enabled(ref);
                 engine_->guarded(ref, [&] { ref.onEnable(); });
             }
         }
@@ -245,6 +246,7 @@ void Component::setEnabled(bool on) {
     Engine& e = engine();
     if (on && !enabledNotified_) {
         enabledNotified_ = true;
+        e.enabled(*this);
         e.guarded(*this, [&] { onEnable(); });
     } else if (!on && enabledNotified_) {
         enabledNotified_ = false;

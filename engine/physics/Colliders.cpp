@@ -1,9 +1,22 @@
+#include <typeinfo>
+
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Shapes.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
 namespace qf {
+
+// The fields every collider shape has, for the shapes' reflect functions.
+template <class T>
+static void reflectCollider(TypeBuilder<T>& t) {
+    t.template field<Vec2>("offset", &T::offset)
+        .template field<bool>("isTrigger", &T::isTrigger)
+        .template field<std::string>("layer", &T::layer)
+        .template field<float>("friction", &T::friction)
+        .template field<float>("bounciness", &T::bounciness);
+}
 
 QF_REGISTER(BoxCollider)
 QF_REGISTER(CircleCollider)
@@ -97,6 +110,68 @@ std::vector<ShapePart> PolygonCollider::localShape() const {
     p.kind = ShapePart::Kind::Polygon;
     for (Vec2 q : points) p.points.push_back(offset + q);
     return {p};
+}
+
+}  // namespace qf
+
+namespace qf {
+
+namespace {
+
+// A part with no corners, as localShape() makes it, against one already built.
+bool samePlain(const ShapePart& built, const ShapePart& now) {
+    return built.points.empty() && built == now;
+}
+
+bool samePoints(const ShapePart& built, ShapePart::Kind kind, Vec2 offset, const std::vector<Vec2>& points) {
+    if (built.kind != kind || built.points.size() != points.size()) return false;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!(built.points[i] == offset + points[i])) return false;
+    return built.center == Vec2{} && built.size == Vec2{} && built.radius == 0 && built.vertical;
+}
+
+}  // namespace
+
+// The same answer as localShape() == parts, without building the outline: the physics asks every step.
+bool sameLocalShape(const Collider& c, const std::vector<ShapePart>& parts) {
+    if (parts.size() != 1) return c.localShape() == parts;
+    const ShapePart& p = parts[0];
+    const std::type_info& t = typeid(c);
+    if (t == typeid(BoxCollider)) {
+        const auto& b = static_cast<const BoxCollider&>(c);
+        Vec2 h = b.size * 0.5f;
+        if (p.kind != ShapePart::Kind::Polygon || p.points.size() != 4 ||
+            !(p.center == Vec2{} && p.size == Vec2{} && p.radius == 0 && p.vertical))
+            return false;
+        return p.points[0] == b.offset + Vec2{-h.x, -h.y} && p.points[1] == b.offset + Vec2{h.x, -h.y} &&
+               p.points[2] == b.offset + Vec2{h.x, h.y} && p.points[3] == b.offset + Vec2{-h.x, h.y};
+    }
+    if (t == typeid(CircleCollider)) {
+        const auto& k = static_cast<const CircleCollider&>(c);
+        ShapePart now;
+        now.kind = ShapePart::Kind::Circle;
+        now.center = k.offset;
+        now.radius = k.radius;
+        return samePlain(p, now);
+    }
+    if (t == typeid(CapsuleCollider)) {
+        const auto& k = static_cast<const CapsuleCollider&>(c);
+        ShapePart now;
+        now.kind = ShapePart::Kind::Capsule;
+        now.center = k.offset;
+        now.size = k.size;
+        now.vertical = !k.horizontal;
+        return samePlain(p, now);
+    }
+    if (t == typeid(EdgeCollider)) {
+        const auto& k = static_cast<const EdgeCollider&>(c);
+        return samePoints(p, ShapePart::Kind::Edges, k.offset, k.points);
+    }
+    if (t == typeid(PolygonCollider)) {
+        const auto& k = static_cast<const PolygonCollider&>(c);
+        return samePoints(p, ShapePart::Kind::Polygon, k.offset, k.points);
+    }
+    return c.localShape() == parts;
 }
 
 }  // namespace qf

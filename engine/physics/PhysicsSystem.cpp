@@ -114,6 +114,7 @@ bool PhysicsSystem::layersCollide(const std::string& a, const std::string& b) co
 void PhysicsSystem::resetSettings() {
     setGravity(kDefaultGravity);
     layers_ = {"Default"};
+    ++layersVersion_;
     std::fill(std::begin(masks_), std::end(masks_), uint16_t(0xFFFF));
     setFilters();
 }
@@ -122,6 +123,7 @@ void PhysicsSystem::applySettings(const PhysicsSettings& s) {
     std::string where = "PhysicsSettings on " + engine_.pathOf(s.object()) + ": ";
     setGravity(s.gravity);
     layers_ = {"Default"};
+    ++layersVersion_;
     for (const std::string& name : s.layers) {
         if (name.empty()) {
             engine_.log().engineError(where + "a layer has no name");
@@ -129,7 +131,7 @@ void PhysicsSystem::applySettings(const PhysicsSettings& s) {
             engine_.log().engineError(where + "layer \"" + name + "\" is listed twice");
         } else if (layers_.size() >= size_t(kMaxLayers)) {
             engine_.log().engineError(where + "layer \"" + name + "\" is one too many (at most " +
-                                std::to_string(kMaxLayers - 1) + " besides \"Default\")");
+                                      std::to_string(kMaxLayers - 1) + " besides \"Default\")");
         } else {
             layers_.push_back(name);
         }
@@ -204,6 +206,7 @@ void PhysicsSystem::createBody(Rigidbody& rb) {
         def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
     }
     s.body = world_->CreateBody(&def);
+    ++hostEpoch_;
     configure(s);
     if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0) {
         s.body->ApplyForceToCenter(toB2(rb.pendingForce_), true);
@@ -271,6 +274,7 @@ void PhysicsSystem::destroyBody(BodyState& s) {
     world_->DestroyBody(s.body);
     s.body = nullptr;
     s.fixtures = 0;
+    ++hostEpoch_;
 }
 
 void PhysicsSystem::removeBody(Rigidbody& rb) {
@@ -285,6 +289,7 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
     }
     destroyBody(*s);
     std::erase(bodies_, &rb);
+    ++hostEpoch_;
     delete s;
     rb.state_ = nullptr;
 }
@@ -357,8 +362,10 @@ BodyState* PhysicsSystem::stillBody(Object& o) {
         // Another object now lives at this address; the old one's body went with its colliders.
         if (slot->body) world_->DestroyBody(slot->body);
         slot.reset();
+        ++hostEpoch_;
     }
     if (!slot) {
+        ++hostEpoch_;
         slot = std::make_unique<BodyState>();
         slot->system = this;
         slot->object = &o;
@@ -382,6 +389,68 @@ BodyState* PhysicsSystem::hostFor(Collider& c) {
     return stillBody(c.object());
 }
 
+BodyState* PhysicsSystem::cachedHost(Collider& c, ColliderState& cs) {
+    if (cs.foundHost && cs.foundEpoch == hostEpoch_) {
+        const Object* o = &c.object();
+        size_t i = 0;
+        for (; o && i < cs.path.size() && cs.path[i] == o; o = o->parent()) ++i;
+        // The same path up to the body's object; for a still body, up to the root and no further.
+        if (i == cs.path.size() && (cs.foundHost->rb || !o)) return cs.foundHost;
+    }
+    BodyState* host = hostFor(c);
+    cs.foundHost = host;
+    cs.foundEpoch = hostEpoch_;
+    cs.path.clear();
+    for (Object* o = &c.object(); o; o = o->parent()) {
+        cs.path.push_back(o);
+        if (host->rb && o == host->object) break;
+    }
+    cs.posesKnown = false;
+    return host;
+}
+
+// Whether the collider sits where it sat in its host's frame when last found current: the same local
+// poses from its object up to the host's (the host's own place and turn cancel out when it is a root).
+bool PhysicsSystem::posesMatch(const ColliderState& cs, const BodyState& host) const {
+    if (!cs.posesKnown || cs.host != &host) return false;
+    const Object* hostParent = host.object->parent();
+    if (hostParent && hostParent->transformVersion() != cs.hostParentVersion) return false;
+    size_t i = 0;
+    for (const Object* o = &cs.collider->object();; o = o->parent(), ++i) {
+        if (!o || i >= cs.poses.size()) return false;
+        bool root = o == host.object && !hostParent;
+        ColliderState::Pose p{root ? Vec3{} : o->localPosition(), o->localScale(),
+                              root ? 0.0f : o->localRotation()};
+        if (!(p == cs.poses[i])) return false;
+        if (o == host.object) return i + 1 == cs.poses.size();
+    }
+}
+
+void PhysicsSystem::notePoses(ColliderState& cs, const BodyState& host) {
+    cs.poses.clear();
+    cs.posesKnown = false;
+    const Object* hostParent = host.object->parent();
+    for (const Object* o = &cs.collider->object(); o; o = o->parent()) {
+        bool root = o == host.object && !hostParent;
+        cs.poses.push_back(
+            {root ? Vec3{} : o->localPosition(), o->localScale(), root ? 0.0f : o->localRotation()});
+        if (o == host.object) {
+            cs.hostParentVersion = hostParent ? hostParent->transformVersion() : 0;
+            cs.posesKnown = true;
+            return;
+        }
+    }
+}
+
+int PhysicsSystem::layerOf(const Collider& c, ColliderState& cs) {
+    if (cs.layersVersion != layersVersion_ || cs.layerName != c.layer) {
+        cs.layerName = c.layer;
+        cs.layerFound = layerIndex(c.layer);
+        cs.layersVersion = layersVersion_;
+    }
+    return cs.layerFound;
+}
+
 void PhysicsSystem::releaseHost(BodyState* host) {
     if (!host) return;
     host->fixtures = std::max(0, host->fixtures - 1);
@@ -391,6 +460,7 @@ void PhysicsSystem::releaseHost(BodyState* host) {
     if (it != stillBodies_.end() && it->second.get() == host) {
         if (host->body) world_->DestroyBody(host->body);
         stillBodies_.erase(it);
+        ++hostEpoch_;
     }
 }
 
@@ -417,8 +487,9 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
     BuiltShapes shapes = makeShapes(cs.parts, relative);
     if (shapes.count() == 0 && !cs.warnedShape) {
         cs.warnedShape = true;
-        engine_.log().engineWarning(c.typeName() + " on " + engine_.pathOf(c.object()) +
-                              ": its outline is empty (a size, radius or scale of 0?); it touches nothing");
+        engine_.log().engineWarning(
+            c.typeName() + " on " + engine_.pathOf(c.object()) +
+            ": its outline is empty (a size, radius or scale of 0?); it touches nothing");
     }
     b2FixtureDef def;
     def.density = c.isTrigger ? 0 : 1;
@@ -463,36 +534,40 @@ void PhysicsSystem::syncBefore(float dt) {
             }
             continue;
         }
-        BodyState* host = hostFor(c);
+        BodyState* host = cachedHost(c, cs);
         follow(*host, dt);
-        Affine frame =
-            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
-        Affine relative = frame.inverse() * c.object().worldMatrix();
-        std::vector<ShapePart> parts = c.localShape();
-        int layer = layerIndex(c.layer);
+        int layer = layerOf(c, cs);
         if (layer < 0) {
             if (cs.warnedLayer != c.layer) {
                 cs.warnedLayer = c.layer;
                 std::string known;
                 for (auto& l : layers_) known += (known.empty() ? "" : ", ") + l;
                 engine_.log().engineError(c.typeName() + " on " + engine_.pathOf(c.object()) +
-                                    ": unknown layer \"" + c.layer + "\" (this scene has " + known +
-                                    "); it uses \"Default\"");
+                                          ": unknown layer \"" + c.layer + "\" (this scene has " + known +
+                                          "); it uses \"Default\"");
             }
             layer = 0;
         }
-        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts &&
-            c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
-            c.bounciness == cs.bounciness)
+        bool flagsSame = c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
+                         c.bounciness == cs.bounciness;
+        if (cs.host == host && flagsSame && posesMatch(cs, *host) && sameLocalShape(c, cs.parts)) continue;
+        Affine frame =
+            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+        Affine relative = frame.inverse() * c.object().worldMatrix();
+        std::vector<ShapePart> parts = c.localShape();
+        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts && flagsSame) {
+            notePoses(cs, *host);
             continue;
+        }
         destroyFixtures(cs);
         // Releasing the old fixtures may have freed a still body that held only them: look again.
-        host = hostFor(c);
+        host = cachedHost(c, cs);
         follow(*host, dt);
         frame =
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
+        notePoses(cs, *host);
     }
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
@@ -542,39 +617,38 @@ PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b
     return x < y ? PairKey{x, y} : PairKey{y, x};
 }
 
-PhysicsSystem::Side PhysicsSystem::sideOf(const Collider& c) const {
+const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cache) {
+    if (!cache || *cache != o.tag()) cache = &*tags_.insert(o.tag()).first;
+    return cache;
+}
+
+PhysicsSystem::Side PhysicsSystem::sideOf(const Collider& c) {
     Side s;
     s.collider = Ref<Collider>(const_cast<Collider&>(c));
     s.colliderObject = Ref<Object>(c.object());
-    s.colliderTag = c.object().tag();
+    const std::string* none = nullptr;
+    s.colliderTag = tagOf(c.object(), c.state_ ? c.state_->tag : none);
     if (c.state_ && c.state_->host && c.state_->host->rb && c.state_->host->object != &c.object()) {
         s.bodyObject = Ref<Object>(*c.state_->host->object);
-        s.bodyTag = c.state_->host->object->tag();
+        s.bodyTag = tagOf(*c.state_->host->object, c.state_->host->tag);
     }
     return s;
 }
 
 void PhysicsSystem::endContactsOf(const Collider& c) {
     uint64_t id = packed(c.handle());
-    for (auto it = pairOrder_.begin(); it != pairOrder_.end();) {
-        if (it->a != id && it->b != id) {
-            ++it;
-            continue;
-        }
-        auto p = pairs_.find(*it);
-        if (p != pairs_.end()) {
-            pendingEnds_.push_back({Phase::Exit, p->second});
-            pairs_.erase(p);
-        }
-        it = pairOrder_.erase(it);
+    for (auto& e : pairs_.entries()) {
+        if (!e.live || (e.key.a != id && e.key.b != id)) continue;
+        pendingEnds_.push_back({Phase::Exit, e.value});
+        pairs_.erase(e);
     }
 }
 
 bool PhysicsSystem::touching(const Collider& a, const Collider& b) const {
-    return pairs_.count(keyOf(a, b)) > 0;
+    return pairs_.contains(keyOf(a, b));
 }
 
-void PhysicsSystem::collectContacts(PairMap& now, std::vector<PairKey>& order) {
+void PhysicsSystem::collectContacts(PairMap& now) {
     for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
         if (!k->IsTouching() || !k->IsEnabled()) continue;
         b2Fixture* fa = k->GetFixtureA();
@@ -583,7 +657,7 @@ void PhysicsSystem::collectContacts(PairMap& now, std::vector<PairKey>& order) {
         ColliderState* sb = stateOf(fb);
         if (!sa || !sb || sa == sb) continue;
         PairKey key = keyOf(*sa->collider, *sb->collider);
-        if (now.count(key)) continue;  // another piece of the same two colliders
+        if (now.contains(key)) continue;  // another piece of the same two colliders
         bool swapped = packed(sa->collider->handle()) != key.a;
         if (swapped) {
             std::swap(sa, sb);
@@ -609,8 +683,7 @@ void PhysicsSystem::collectContacts(PairMap& now, std::vector<PairKey>& order) {
         b2Vec2 at = toB2(p.point);
         p.a.velocity = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
         p.b.velocity = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
-        now.emplace(key, std::move(p));
-        order.push_back(key);
+        now.insert(key, p);
     }
 }
 
@@ -628,7 +701,28 @@ struct FixtureCollector : b2QueryCallback {
 
 // Box2D does not sweep triggers: a fast body would step over a thin one. Sweep its shapes over the step
 // and count every trigger pair they crossed as touching in this step.
-void PhysicsSystem::sweepContinuous(PairMap& now, std::vector<PairKey>& order) {
+bool PhysicsSystem::triggerNear(const b2AABB& box) {
+    if (!triggerBoxesKnown_) {
+        triggerBoxesKnown_ = true;
+        triggerBoxes_.clear();
+        // A margin well past what the sweep below counts as touching, and past Box2D's fattened boxes.
+        const b2Vec2 margin(0.5f, 0.5f);
+        for (Collider* c : colliders_)
+            for (b2Fixture* f : c->state_->fixtures)
+                if (f->IsSensor())
+                    for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                        b2AABB b = f->GetAABB(i);
+                        b.lowerBound -= margin;
+                        b.upperBound += margin;
+                        triggerBoxes_.push_back(b);
+                    }
+    }
+    for (const b2AABB& t : triggerBoxes_)
+        if (b2TestOverlap(t, box)) return true;
+    return false;
+}
+
+void PhysicsSystem::sweepContinuous(PairMap& now) {
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
         if (!s.body || !rb->continuous_ || s.body->GetType() != b2_dynamicBody) continue;
@@ -642,6 +736,7 @@ void PhysicsSystem::sweepContinuous(PairMap& now, std::vector<PairKey>& order) {
             f->GetShape()->ComputeAABB(&box1, t1, 0);
             box.Combine(box0, box1);
             // Only triggers matter to a solid shape: the others are Box2D's own continuous contacts.
+            if (!f->IsSensor() && !triggerNear(box)) continue;
             FixtureCollector q;
             q.found.swap(sweepFound_);  // its storage kept from step to step
             q.found.clear();
@@ -653,7 +748,7 @@ void PhysicsSystem::sweepContinuous(PairMap& now, std::vector<PairKey>& order) {
                 ColliderState* gs = stateOf(g);
                 if (!gs || gs == fs) continue;
                 PairKey key = keyOf(*fs->collider, *gs->collider);
-                if (now.count(key)) continue;
+                if (now.contains(key)) continue;
                 b2TOIInput in;
                 in.proxyA.Set(f->GetShape(), 0);
                 in.proxyB.Set(g->GetShape(), 0);
@@ -674,19 +769,18 @@ void PhysicsSystem::sweepContinuous(PairMap& now, std::vector<PairKey>& order) {
                 if (out.state != b2TOIOutput::e_touching && out.state != b2TOIOutput::e_overlapped) continue;
                 b2Transform at;
                 in.sweepA.GetTransform(&at, out.t);
-                addTriggerPair(now, order, f, g, fromB2(at.p));
+                addTriggerPair(now, f, g, fromB2(at.p));
             }
             sweepFound_.swap(q.found);
         }
     }
 }
 
-void PhysicsSystem::addTriggerPair(PairMap& now, std::vector<PairKey>& order, b2Fixture* f, b2Fixture* g,
-                                   Vec2 point) {
+void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec2 point) {
     ColliderState* fs = stateOf(f);
     ColliderState* gs = stateOf(g);
     PairKey key = keyOf(*fs->collider, *gs->collider);
-    if (now.count(key)) return;
+    if (now.contains(key)) return;
     if (packed(fs->collider->handle()) != key.a) {
         std::swap(f, g);
         std::swap(fs, gs);
@@ -698,13 +792,12 @@ void PhysicsSystem::addTriggerPair(PairMap& now, std::vector<PairKey>& order, b2
     p.point = point;
     p.a.velocity = fromB2(f->GetBody()->GetLinearVelocity());
     p.b.velocity = fromB2(g->GetBody()->GetLinearVelocity());
-    now.emplace(key, std::move(p));
-    order.push_back(key);
+    now.insert(key, p);
 }
 
 // Box2D only pairs a body with a dynamic one. A kinematic body's triggers still meet still and kinematic
 // colliders (a moving gate's zone, a platform's sensor): overlap tests for those.
-void PhysicsSystem::kinematicTriggers(PairMap& now, std::vector<PairKey>& order) {
+void PhysicsSystem::kinematicTriggers(PairMap& now) {
     for (Rigidbody* rb : bodies_) {
         b2Body* body = rb->state_->body;
         if (!body || body->GetType() != b2_kinematicBody) continue;
@@ -721,7 +814,7 @@ void PhysicsSystem::kinematicTriggers(PairMap& now, std::vector<PairKey>& order)
                                    other->GetTransform()))
                     continue;
                 b2Vec2 c = 0.5f * (f->GetAABB(0).GetCenter() + g->GetAABB(0).GetCenter());
-                addTriggerPair(now, order, f, g, fromB2(c));
+                addTriggerPair(now, f, g, fromB2(c));
             }
         }
     }
@@ -729,12 +822,11 @@ void PhysicsSystem::kinematicTriggers(PairMap& now, std::vector<PairKey>& order)
 
 void PhysicsSystem::report() {
     PairMap& now = nextPairs_;
-    std::vector<PairKey>& order = nextOrder_;
     now.clear();
-    order.clear();
-    collectContacts(now, order);
-    sweepContinuous(now, order);
-    kinematicTriggers(now, order);
+    triggerBoxesKnown_ = false;
+    collectContacts(now);
+    sweepContinuous(now);
+    kinematicTriggers(now);
 
     // The report list keeps its storage from step to step; a handler that steps the world again (none
     // should) gets a fresh one.
@@ -744,22 +836,21 @@ void PhysicsSystem::report() {
     reports.insert(reports.end(), std::make_move_iterator(pendingEnds_.begin()),
                    std::make_move_iterator(pendingEnds_.end()));
     pendingEnds_.clear();
-    for (const PairKey& key : order) {
-        const Pair& p = now.at(key);
-        auto before = pairs_.find(key);
-        if (before == pairs_.end()) {
+    for (const auto& e : now.entries()) {
+        const Pair& p = e.value;
+        const Pair* before = pairs_.find(e.key);
+        if (!before) {
             reports.push_back({Phase::Enter, p});
-        } else if (before->second.trigger != p.trigger) {
-            reports.push_back({Phase::Exit, before->second});
+        } else if (before->trigger != p.trigger) {
+            reports.push_back({Phase::Exit, *before});
             reports.push_back({Phase::Enter, p});
         } else {
             reports.push_back({Phase::Stay, p});
         }
     }
-    for (const PairKey& key : pairOrder_)
-        if (!now.count(key)) reports.push_back({Phase::Exit, pairs_.at(key)});
-    pairs_.swap(now);
-    pairOrder_.swap(order);
+    for (const auto& e : pairs_.entries())
+        if (e.live && !now.contains(e.key)) reports.push_back({Phase::Exit, e.value});
+    std::swap(pairs_, now);
 
     // Handlers may add, remove or switch off anything from here on: each report checks what is left.
     for (const Report& r : reports) {
@@ -785,10 +876,12 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     ct.self = self.collider;
     bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
     ct.other = viaBody ? other.bodyObject : other.colliderObject;
-    if (Object* o = ct.other.get())
+    if (Object* o = ct.other.get()) {
         ct.otherTag = o->tag();
-    else
-        ct.otherTag = viaBody ? other.bodyTag : other.colliderTag;
+    } else {
+        const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
+        if (tag) ct.otherTag = *tag;
+    }
     ct.point = r.pair.point;
     ct.normal = sideA ? -r.pair.normal : r.pair.normal;
     ct.relativeVelocity = other.velocity - self.velocity;

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/physics/PairTable.h"
 #include "platform/Physics.h"
 
 namespace qf {
@@ -40,6 +42,7 @@ struct BodyState {
     // The object's pose before its last step (after any move by code), which drawing interpolates from.
     Vec2 drawFrom;
     float drawFromRotation = 0;
+    const std::string* tag = nullptr;  // the object's tag, interned (see PhysicsSystem::tagOf)
 };
 
 struct ColliderState {
@@ -55,6 +58,24 @@ struct ColliderState {
     float friction = 0, bounciness = 0;
     std::string warnedLayer;  // an unknown layer name already reported
     bool warnedShape = false;
+    // The host found last, valid while no body came or went and the path up to it is the same.
+    BodyState* foundHost = nullptr;
+    uint64_t foundEpoch = 0;
+    std::vector<Object*> path;  // the collider's object up to the host's (to the root for a still body)
+    // The local poses along that path when `relative` was last found current; unchanged, so is it.
+    struct Pose {
+        Vec3 position, scale;
+        float rotation = 0;
+        bool operator==(const Pose&) const = default;
+    };
+    std::vector<Pose> poses;
+    uint64_t hostParentVersion = 0;
+    bool posesKnown = false;
+    // The layer name last looked up, and its index in the layer table of `layersVersion`.
+    std::string layerName;
+    int layerFound = -1;
+    uint64_t layersVersion = 0;
+    const std::string* tag = nullptr;  // its object's tag, interned
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {
@@ -106,8 +127,10 @@ private:
     struct Side {
         Ref<Collider> collider;
         Ref<Object> colliderObject;
-        Ref<Object> bodyObject;            // the object of its Rigidbody, when that is another one
-        std::string colliderTag, bodyTag;  // as they were, for ends told after an object is gone
+        Ref<Object> bodyObject;  // the object of its Rigidbody, when that is another one
+        // The tags as they were (interned), for ends told after an object is gone.
+        const std::string* colliderTag = nullptr;
+        const std::string* bodyTag = nullptr;
         Vec2 velocity;
     };
     struct Pair {
@@ -121,7 +144,7 @@ private:
             return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
         }
     };
-    using PairMap = std::unordered_map<PairKey, Pair, PairHash>;
+    using PairMap = PairTable<PairKey, Pair, PairHash>;
     enum class Phase { Enter, Stay, Exit };
     struct Report {
         Phase phase;
@@ -130,16 +153,23 @@ private:
 
     void syncBefore(float dt);
     void syncAfter(float dt);
-    void collectContacts(PairMap& now, std::vector<PairKey>& order);
-    void sweepContinuous(PairMap& now, std::vector<PairKey>& order);
-    void kinematicTriggers(PairMap& now, std::vector<PairKey>& order);
-    void addTriggerPair(PairMap& now, std::vector<PairKey>& order, b2Fixture* f, b2Fixture* g, Vec2 point);
+    void collectContacts(PairMap& now);
+    void sweepContinuous(PairMap& now);
+    void kinematicTriggers(PairMap& now);
+    void addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec2 point);
+    // Whether a trigger's box comes near `box` (the trigger boxes of this step, noted once).
+    bool triggerNear(const b2AABB& box);
     void report();
     void deliver(const Report& r, bool sideA);
 
     void createBody(Rigidbody& rb);
     void destroyBody(BodyState& s);
     BodyState* hostFor(Collider& c);
+    // hostFor, remembered between steps.
+    BodyState* cachedHost(Collider& c, ColliderState& cs);
+    bool posesMatch(const ColliderState& cs, const BodyState& host) const;
+    void notePoses(ColliderState& cs, const BodyState& host);
+    int layerOf(const Collider& c, ColliderState& cs);
     BodyState* stillBody(Object& o);
     void releaseHost(BodyState* host);
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
@@ -147,7 +177,9 @@ private:
     void destroyFixtures(ColliderState& cs);
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
-    Side sideOf(const Collider& c) const;
+    Side sideOf(const Collider& c);
+    // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy.
+    const std::string* tagOf(const Object& o, const std::string*& cache);
     static PairKey keyOf(const Collider& a, const Collider& b);
     void setFilters();
     // Moves a body to its object when code moved the object.
@@ -161,16 +193,20 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::unordered_map<Object*, std::unique_ptr<BodyState>> stillBodies_;
-    PairMap pairs_;      // touching after the last step
+    PairMap pairs_;      // touching after the last step, in the order found
     PairMap nextPairs_;  // this step's, built in place of the last but one
-    std::vector<PairKey> nextOrder_;
     std::vector<Report> reports_;
-    std::vector<PairKey> pairOrder_;
     std::vector<Report> pendingEnds_;
     std::vector<b2Fixture*> sweepFound_;
+    std::vector<b2AABB> triggerBoxes_;
+    bool triggerBoxesKnown_ = false;
+    std::unordered_set<std::string> tags_;
     std::vector<std::string> layers_{"Default"};
     uint16_t masks_[kMaxLayers];
     bool filtersDirty_ = true;
+    // Bumped whenever a body is made or unmade: remembered hosts are found again.
+    uint64_t hostEpoch_ = 1;
+    uint64_t layersVersion_ = 1;
 };
 
 // The world of `e`, or null when the run has none.

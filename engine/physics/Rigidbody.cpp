@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsSystem.h"
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
@@ -120,9 +121,9 @@ void Rigidbody::setVelocity(Vec2 v) {
     if (!warnedSpeed_ && v.length() * step > b2_maxTranslation) {
         warnedSpeed_ = true;
         engine().log().engineWarning("Rigidbody on " + engine().pathOf(object()) + ": " +
-                               std::to_string(v.length()) +
-                               " m/s is faster than a body can move at this physics step (" +
-                               std::to_string(b2_maxTranslation / step) + " m/s)");
+                                     std::to_string(v.length()) +
+                                     " m/s is faster than a body can move at this physics step (" +
+                                     std::to_string(b2_maxTranslation / step) + " m/s)");
     }
     if (b2Body* b = bodyOf(state_); b && !state_->restoreVelocity) b->SetLinearVelocity({v.x, v.y});
 }

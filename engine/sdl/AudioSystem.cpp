@@ -16,10 +16,11 @@ AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine), mix
     if (std::string err = mixer_.load(engine.contentDir()); !err.empty()) engine.log().engineError(err);
     if (openDevice) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine.log().engineWarning(std::string("no audio (") + SDL_GetError() + "); the game runs silent");
+            engine.log().engineWarning(std::string("no audio (") + SDL_GetError() +
+                                       "); the game runs silent");
         } else if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, 1024, nullptr, 0) != 0) {
             engine.log().engineWarning(std::string("cannot open the audio device (") + Mix_GetError() +
-                                 "); the game runs silent");
+                                       "); the game runs silent");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
             device_ = true;
@@ -33,6 +34,10 @@ AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine), mix
 AudioSystem::~AudioSystem() {
     if (device_) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [path, m] : music_)
+            if (m) Mix_FreeMusic(m);
+        music_.clear();
         chunks_.clear();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,6 +69,10 @@ void AudioSystem::drop(uint32_t key) {
     if (device_ && it->second.channel >= 0) {
         Mix_HaltChannel(it->second.channel);
         freeChannels_.push_back(it->second.channel);
+    }
+    if (ownsMusic(it->second)) {
+        Mix_HaltMusic();
+        musicBusy_ = false;
     }
     voices_.erase(it);
 }
@@ -117,6 +126,34 @@ int AudioSystem::volumeOf(const AudioSource& s) {
     return channelVolume(v);
 }
 
+bool AudioSystem::ownsMusic(const Voice& v) const {
+    return device_ && v.music && musicBusy_ && musicOwner_ == v.source.handle().index;
+}
+
+bool AudioSystem::playStreamed(Voice& v, const std::string& path, float pitch, int volume) {
+    bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    if (!ogg || pitch != 1.0f) return false;
+    uint32_t key = v.source.handle().index;
+    if (musicBusy_ && musicOwner_ != key && Mix_PlayingMusic()) return false;
+    auto it = music_.find(path);
+    if (it == music_.end()) it = music_.emplace(path, Mix_LoadMUS(path.c_str())).first;
+    if (!it->second) return false;  // the channel path loads it and names what is wrong
+    if (v.channel >= 0) {
+        Mix_HaltChannel(v.channel);
+        freeChannels_.push_back(v.channel);
+        v.channel = -1;
+    }
+    v.appliedVolume = volume;
+    Mix_VolumeMusic(volume);
+    if (Mix_PlayMusic(it->second, v.loop ? -1 : 1) < 0) return false;
+    if (paused_) Mix_PauseMusic();
+    v.music = true;
+    musicBusy_ = true;
+    musicOwner_ = key;
+    v.playing = true;
+    return true;
+}
+
 void AudioSystem::play(AudioSource& s) {
     std::string path;
     if (!clipPath(s, path)) return;
@@ -132,6 +169,12 @@ void AudioSystem::play(AudioSource& s) {
     float pitch = pitchOf(s);
     int volume = volumeOf(s);  // also reports a group the mixer lacks, with or without a device
     if (device_) {
+        if (playStreamed(v, path, pitch, volume)) return;
+        if (ownsMusic(v)) {
+            Mix_HaltMusic();
+            musicBusy_ = false;
+        }
+        v.music = false;
         std::string err;
         Mix_Chunk* chunk = chunks_.get(path, pitch, err);
         if (!err.empty())
@@ -177,11 +220,13 @@ void AudioSystem::stop(AudioSource& s) {
     if (!v) return;
     v->playing = false;
     if (device_ && v->channel >= 0) Mix_HaltChannel(v->channel);
+    if (ownsMusic(*v)) Mix_HaltMusic();
 }
 
 bool AudioSystem::isPlaying(const AudioSource& s) const {
     const Voice* v = find(s);
     if (!v || !v->playing) return false;
+    if (v->music) return ownsMusic(*v) && Mix_PlayingMusic() != 0;
     if (device_) return v->channel >= 0 && Mix_Playing(v->channel) != 0;
     return true;
 }
@@ -200,10 +245,13 @@ void AudioSystem::updatePause() {
     if (want == paused_) return;
     paused_ = want;
     if (device_) {
-        if (paused_)
+        if (paused_) {
             Mix_Pause(-1);
-        else
+            Mix_PauseMusic();
+        } else {
             Mix_Resume(-1);
+            Mix_ResumeMusic();
+        }
     }
 }
 
@@ -230,12 +278,16 @@ void AudioSystem::endFrame(Engine&) {
     if (!device_) return;
     // Volumes, mutes and the mixer's parameters may have changed since the sources started.
     for (auto& [key, v] : voices_) {
-        if (!v.playing || v.channel < 0) continue;
+        bool music = ownsMusic(v);
+        if (!v.playing || (v.channel < 0 && !music)) continue;
         AudioSource* s = v.source.get();
         if (!s) continue;
         int vol = volumeOf(*s);
         if (vol != v.appliedVolume) {
-            Mix_Volume(v.channel, vol);
+            if (music)
+                Mix_VolumeMusic(vol);
+            else
+                Mix_Volume(v.channel, vol);
             v.appliedVolume = vol;
         }
     }

@@ -51,6 +51,7 @@ private:
     struct Voice {
         Ref<AudioSource> source;
         int channel = -1;
+        bool music = false;  // on SDL_mixer's one streamed music track instead of a channel
         bool playing = false;
         bool loop = false;
         double length = 0;     // seconds of one pass at its pitch (no device)
@@ -65,6 +66,10 @@ private:
     float pitchOf(const AudioSource& s);
     bool clipPath(const AudioSource& s, std::string& path);
     void updatePause();
+    // Plays an Ogg clip streamed from its file (long music, not decoded whole before it starts) when the
+    // music track is free and the pitch is 1; false when it should go on a channel instead.
+    bool playStreamed(Voice& v, const std::string& path, float pitch, int volume);
+    bool ownsMusic(const Voice& v) const;
     void warnOnce(const std::string& key, const std::string& text);
 
     Engine& engine_;
@@ -76,6 +81,9 @@ private:
     std::vector<int> freeChannels_;
     int channelCount_ = 0;
     ChunkCache chunks_;
+    std::unordered_map<std::string, Mix_Music*> music_;  // opened streams by path (null: cannot open)
+    uint32_t musicOwner_ = 0;                            // the voice key playing on the music track
+    bool musicBusy_ = false;
     std::unordered_map<std::string, double> lengths_;  // seconds at pitch 1; < 0 when unreadable
     std::set<std::string> warned_;
 };

@@ -1,6 +1,8 @@
 #include "game/levels/enemySpawner.h"
 
+#include "game/enemies/disable.h"
 #include "game/enemies/enemyHealth.h"
+#include "game/enemies/enemyScript.h"
 #include "game/player/health.h"
 #include "game/player/playerManeger.h"
 #include "platform/Engine.h"
@@ -8,13 +10,26 @@
 namespace game {
 
 qf::Object* enemySpawner::livePlayer() {
-    if (player) return player.get();
-    if (!managerLooked) {
-        manager = engine().findObjectOfType<playerManeger>();
-        managerLooked = true;
+    if (!player) {
+        if (!managerLooked) {
+            manager = engine().findObjectOfType<playerManeger>();
+            managerLooked = true;
+        }
+        if (manager && manager->ply) player = manager->ply.get();
     }
-    if (manager && manager->ply) player = manager->ply.get();
-    return player.get();
+    qf::Object* p = player.get();
+    if (p && seenPlayer.wasSet() && seenPlayer.get() != p) pointCopiesAt(p);  // a respawned archer
+    if (p) seenPlayer = p;
+    return p;
+}
+
+void enemySpawner::pointCopiesAt(qf::Object* plyer) {
+    // Copies that were killed and removed need nothing more.
+    std::erase_if(copies, [](const Copy& c) { return !c.archer && !c.switcher; });
+    for (const Copy& c : copies) {
+        if (enemyScript* a = c.archer.get()) a->player = plyer;
+        if (disable* d = c.switcher.get()) d->player = plyer;
+    }
 }
 
 qf::Object* enemySpawner::spawn(qf::Vec3 at, float h) {
@@ -31,6 +46,14 @@ qf::Object* enemySpawner::spawn(qf::Vec3 at, float h) {
             hp->healthAmount = h;
         }
     }
+    // Found once here, so that a respawn costs no search.
+    Copy watch;
+    watch.archer = copy.getComponentInChildren<enemyScript>(true);
+    disable* d = copy.getComponent<disable>();
+    if (!d) d = copy.getComponentInChildren<disable>(true);
+    if (!d && copy.parent()) d = copy.parent()->getComponent<disable>();
+    watch.switcher = d;
+    copies.push_back(watch);
     copy.setActive(true);
     return &copy;
 }

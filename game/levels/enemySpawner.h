@@ -12,6 +12,8 @@ namespace game {
 
 class playerManeger;
 class enemyHealth;
+class enemyScript;
+class disable;
 
 class enemySpawner : public qf::Component {
 public:
@@ -35,8 +37,11 @@ protected:
     enemySpawner() = default;
     enemySpawner(const enemySpawner&) = default;
 
-    // The live player, learning the player manager's current archer when `player` is unset or gone.
+    // The live player, learning the player manager's current archer when `player` is unset or gone; a
+    // new archer is handed to every copy made so far.
     qf::Object* livePlayer();
+    // Points every copy made so far at `plyer`: its archer's target and its `disable` switch.
+    void pointCopiesAt(qf::Object* plyer);
     // Copies the template at `at` with no rotation and activates the copy; with `h` >= 0 its enemyHealth's
     // bar value (and hit points) starts there.
     qf::Object* spawn(qf::Vec3 at, float h);
@@ -44,8 +49,16 @@ protected:
     virtual void claim(enemyHealth& copy) = 0;
 
 private:
+    // What a copy needs to learn a new player, found once when it is made: the template may carry its
+    // `disable` on itself, on a child (an archer on its own ledge) or on its parent.
+    struct Copy {
+        qf::Ref<game::enemyScript> archer;
+        qf::Ref<game::disable> switcher;
+    };
+    std::vector<Copy> copies;
     qf::Ref<game::playerManeger> manager;
     bool managerLooked = false;
+    qf::Ref<qf::Object> seenPlayer;
 };
 
 }  // namespace game

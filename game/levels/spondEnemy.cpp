@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "game/audio/audioManage.h"
-#include "game/enemies/disable.h"
 #include "game/enemies/enemyHealth.h"
-#include "game/enemies/enemyScript.h"
 #include "game/progress/prefKeys.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -43,20 +41,12 @@ void spondEnemy::startenemy() {
 }
 
 void spondEnemy::setnewPl(qf::Object* plyer) {
-    for (auto& e : enemys) {
-        if (!e) continue;
-        if (auto* bowman = e->getComponentInChildren<enemyScript>(true)) bowman->player = plyer;
-        if (qf::Object* parent = e->parent())
-            if (auto* d = parent->getComponent<disable>()) d->player = plyer;
-        if (auto* d = e->getComponent<disable>()) d->player = plyer;
-    }
+    pointCopiesAt(plyer);
 }
 
 void spondEnemy::update() {
     qf::Object* ply = livePlayer();
     if (!ply) return;
-    if (lastPlayer && lastPlayer != ply) setnewPl(ply);  // a respawned archer
-    lastPlayer = ply;
     spawnNext(*ply);
     if (liveEnemys <= 0 && !finishing) {
         finishing = true;

@@ -40,7 +40,6 @@ private:
     void slideBar();
 
     bool finishing = false;
-    qf::Object* lastPlayer = nullptr;
 };
 
 }  // namespace game

@@ -29,11 +29,18 @@ inline constexpr IntKey slowdowntime{"slowdowntime", 5};
 inline constexpr IntKey slowcooldown{"slowcooldown", 10};
 inline constexpr FloatKey sound{"sound", 1};
 inline constexpr FloatKey music{"music", 1};
+// Our own addition: the best score of a target practice round (0 before the first round ends).
+inline constexpr IntKey targetbest{"targetbest", 0};
 
 // "level": 1 for the campaign level select, 0 for the generated levels' display and for winning a level.
 inline constexpr const char* level = "level";
 inline constexpr int levelSelectFallback = 1;
 inline constexpr int levelShowFallback = 0;
+
+// The highest wave reached in endless mode 1 (the run) and 2 (the arena); 0 before the first run. The
+// game's own keys, beside the progress keys above.
+inline constexpr IntKey bestwave1{"bestwave1", 0};
+inline constexpr IntKey bestwave2{"bestwave2", 0};
 
 // Best star count won in campaign level `l`, 0 when never won.
 inline std::string stars(int l) {

@@ -290,3 +290,54 @@ TEST(AudioDevice, PlaysOnItsOwnChannelsWithResampledChunks) {
     EXPECT_EQ(cache.get(path, 1.0f, err), normal);
     cache.clear();
 }
+
+// Ogg music streams from its file on the one music track; a second piece at once, or one at another
+// pitch, goes on a channel as before.
+TEST(AudioDevice, OggMusicStreamsAndOthersFallBackToChannels) {
+    auto dir = qftest::freshDir("audio_music");
+    std::filesystem::create_directories(dir / "audio");
+    std::filesystem::copy_file(std::string(QF_CONTENT_DIR) + "/audio/theme.ogg", dir / "audio/theme.ogg");
+    Engine e(EngineConfig{dir.string(), 0, true});
+    auto& audio = static_cast<AudioSystem&>(e.addSystem(std::make_unique<AudioSystem>(e, true)));
+    if (!audio.hasDevice()) GTEST_SKIP() << "no dummy audio device here";
+    auto source = [&](float pitch) -> AudioSource& {
+        auto& s = e.createObject("Music").addComponent<AudioSource>();
+        s.clip = "theme.ogg";
+        s.loop = true;
+        s.pitch = pitch;
+        return s;
+    };
+    AudioSource& first = source(1);
+    AudioSource& second = source(1);
+    AudioSource& slow = source(0.5f);
+    e.frame(kFrame);
+    first.play();
+    second.play();
+    slow.play();
+    EXPECT_TRUE(first.isPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(second.isPlaying());
+    EXPECT_TRUE(slow.isPlaying());
+    e.setFocus(false);
+    e.frame(kFrame);
+    EXPECT_TRUE(first.isPlaying());
+    EXPECT_TRUE(Mix_PausedMusic());
+    e.setFocus(true);
+    e.frame(kFrame);
+    EXPECT_FALSE(Mix_PausedMusic());
+    first.volume = 0.5f;
+    e.frame(kFrame);
+    EXPECT_EQ(Mix_VolumeMusic(-1), AudioSystem::channelVolume(0.5f));
+    first.stop();
+    EXPECT_FALSE(first.isPlaying());
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(second.isPlaying());
+    // The freed track takes the next piece that starts.
+    second.play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(second.isPlaying());
+    e.destroy(second.object());
+    e.frame(kFrame);
+    e.frame(kFrame);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}

@@ -169,24 +169,29 @@ struct TracerKind : Tracer {};
 QF_REGISTER(TracerKind)
 struct Quiet : Component {};
 QF_REGISTER(Quiet)
+struct AfterOnly : Component {
+    int after = 0;
+    void afterPhysics() override { ++after; }
+};
+QF_REGISTER(AfterOnly)
 }  // namespace
 
 // The engine calls a per-step hook only for types that override it, here or in a base between.
 TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
     struct Case {
         const char* type;
-        bool fixed, update, late;
+        bool fixed, update, after, late;
     } cases[] = {
-        {"Tracer", true, true, true},
-        {"TracerKind", true, true, true},
-        {"LateOnly", false, false, true},
-        {"Quiet", false, false, false},
+        {"Tracer", true, true, false, true},     {"TracerKind", true, true, false, true},
+        {"LateOnly", false, false, false, true}, {"AfterOnly", false, false, true, false},
+        {"Quiet", false, false, false, false},
     };
     for (const Case& c : cases) {
         const TypeInfo* t = Registry::types().find(c.type);
         ASSERT_NE(t, nullptr) << c.type;
         EXPECT_EQ(t->hasFixedUpdate, c.fixed) << c.type;
         EXPECT_EQ(t->hasUpdate, c.update) << c.type;
+        EXPECT_EQ(t->hasAfterPhysics, c.after) << c.type;
         EXPECT_EQ(t->hasLateUpdate, c.late) << c.type;
     }
     // Components added to a live object and removed again join and leave the hook lists.
@@ -194,15 +199,68 @@ TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
     std::vector<std::string> trace;
     auto& o = e.createObject("A");
     auto& late = o.addComponent<LateOnly>();
+    auto& after = o.addComponent<AfterOnly>();
     auto& kind = o.addComponent<TracerKind>();
     kind.trace = &trace;
     e.frame(0.02);
     e.frame(0.02);
     EXPECT_EQ(late.late, 2);
+    EXPECT_EQ(after.after, 2);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.update"), 2);
     e.destroy(kind);  // at the end of this frame
     e.frame(0.02);
     e.frame(0.02);
     EXPECT_EQ(late.late, 4);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.update"), 3);
+}
+
+namespace {
+// In its start, enables the objects it is given: one made before it, one after.
+struct Enabler : Tracer {
+    std::vector<Object*> wake;
+    void start() override {
+        Tracer::start();
+        for (Object* o : wake) o->setActive(true);
+    }
+};
+QF_REGISTER(Enabler)
+}  // namespace
+
+// Start calls go in creation order: a component enabled by another's start starts in the same pass when
+// it was made after that one, and at the next pass otherwise; one disabled before its start waits for its
+// next enabling.
+TEST(Lifecycle, StartsInCreationOrderWhateverEnablesThem) {
+    std::vector<std::string> trace;
+    Engine e;
+    auto& early = e.createObject("Early");
+    early.setActive(false);
+    addTracer(early, trace, "early");
+    auto& host = e.createObject("Host");
+    auto& enabler = host.addComponent<Enabler>();
+    enabler.trace = &trace;
+    enabler.id = "enabler";
+    auto& late = e.createObject("Late");
+    late.setActive(false);
+    addTracer(late, trace, "late");
+    auto& paused = e.createObject("Paused");
+    addTracer(paused, trace, "paused").setEnabled(false);
+    paused.getComponent<Tracer>()->setEnabled(true);
+    paused.getComponent<Tracer>()->setEnabled(false);
+    enabler.wake = {&late, &early};
+    trace.clear();
+    e.setPhysicsStep(0.02f);
+    e.frame(0.01);  // no physics step: the two start passes run back to back
+    auto starts = [&] {
+        std::vector<std::string> out;
+        for (auto& t : trace)
+            if (t.ends_with(".start")) out.push_back(t);
+        return out;
+    };
+    EXPECT_EQ(starts(), (std::vector<std::string>{"enabler.start", "late.start", "early.start"}));
+    trace.clear();
+    e.frame(0.01);
+    EXPECT_TRUE(starts().empty());
+    paused.getComponent<Tracer>()->setEnabled(true);
+    e.frame(0.01);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"paused.start"}));
 }

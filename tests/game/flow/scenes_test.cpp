@@ -34,7 +34,7 @@ TEST_P(Scene, LoadsWithEveryButtonBound) {
     for (const auto& entry : e.log().entries()) EXPECT_NE(entry.level, qf::LogLevel::Error) << entry.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Flow, Scene, testing::Values(0, 1, 2, 3, 7));
+INSTANTIATE_TEST_SUITE_P(Flow, Scene, testing::Values(0, 1, 2, 3, 7, 11));
 
 TEST(Flow, EverySceneCarriesTheProcessWideObjects) {
     // A scene started directly (--scene N) has the feedback mail, and every game scene sound and adverts too

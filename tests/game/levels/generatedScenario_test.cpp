@@ -1,5 +1,6 @@
 // Plays generated level 1 through the game binary: from the menu's list into the generated-level scene,
-// then a walk to the right until the first archers are copied in.
+// then a walk to the right until the first archers are copied in; and the whole level, shot by shot, to
+// its complete panel and back to the list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +57,52 @@ TEST(GeneratedScenario, TheListStartsLevelOneAndWalkingBringsTheArchersIn) {
         EXPECT_EQ(o["components"]["enemyHealth"]["h"], 75) << "70 + level 1 x 5";
     }
     EXPECT_EQ(copies, s["index"].get<int>());
+}
+
+// tests/data/generated_level1_clear.jsonl was planned by tools/shotplanner.py: walk, stop, a full draw
+// at each archer as it comes in, until the panel shows; then Menu and the generated tab.
+TEST(GeneratedScenario, LevelOnePlayedToItsEndOpensLevelTwo) {
+    auto dir = qftest::freshDir("scenario_generated_clear");
+    const std::string input = " --input tests/data/generated_level1_clear.jsonl --prefs ";
+    {
+        auto dump = dir / "end.json";
+        auto run = qftest::runGame("--headless --scene 0 --frames 4090" + input + (dir / "a.db").string() +
+                                   " --dump " + dump.string());
+        ASSERT_EQ(run.code, 0) << run.output;
+        Json d = Json::parse(qftest::readFile(dump), nullptr, false);
+        ASSERT_FALSE(d.is_discarded());
+        ASSERT_EQ(d["scene"], 4);
+        const Json* spawner = dumpObject(d, "Spawner");
+        ASSERT_NE(spawner, nullptr);
+        EXPECT_EQ(spawner->at("components")["spondEnemy"]["liveEnemys"], 0);
+        EXPECT_EQ(spawner->at("components")["spondEnemy"]["index"], 11);
+        const Json* panel = dumpObject(d, "LevelUI/Complete");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->at("active").get<bool>()) << "the level-complete panel shows";
+        EXPECT_EQ(d["prefs"]["level"], 1);
+    }
+    auto dump = dir / "menu.json";
+    auto run = qftest::runGame("--headless --scene 0 --frames 4120" + input + (dir / "b.db").string() +
+                               " --dump " + dump.string());
+    ASSERT_EQ(run.code, 0) << run.output;
+    Json d = Json::parse(qftest::readFile(dump), nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["scene"], 0);
+    EXPECT_EQ(d["prefs"]["level"], 1);
+    int wins = 0;
+    for (const Json& c : d["cues"]) wins += c["name"] == "win";
+    EXPECT_EQ(wins, 1) << "the finish plays once";
+    const std::string list = "Canvas/Panels/Generated/Entries/Levels/List/";
+    struct Mark {
+        const char* path;
+        bool shown;
+    } marks[] = {
+        {"Level1/Done", true}, {"Level2/Next", true}, {"Level2/Done", false}, {"Level3/Next", false}};
+    for (const Mark& m : marks) {
+        const Json* o = dumpObject(d, list + m.path);
+        ASSERT_NE(o, nullptr) << m.path;
+        EXPECT_EQ(o->at("active").get<bool>(), m.shown) << m.path;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../enemies/EnemyRig.h"
+#include "game/enemies/disable.h"
 #include "game/levels/SpondEnemyendless1.h"
 #include "game/levels/endless1.h"
 #include "game/levels/level.h"
@@ -195,6 +196,50 @@ TEST(GeneratedLevel, NothingHappensWithoutAPlayer) {
     w.run(4);
     EXPECT_EQ(s.index, 0);
     EXPECT_EQ(w.cues("win"), 0);
+}
+
+// After a respawn every copy made so far aims at the new archer and is switched by its distance, wherever
+// the template carries its `disable`: on its root, or on a child under a holder (the ledge archer).
+TEST(Spawners, ANewPlayerReachesEveryCopysArcherAndSwitch) {
+    for (bool onChild : {false, true}) {
+        for (bool endless : {false, true}) {
+            SCOPED_TRACE(std::string(onChild ? "on a child" : "on the root") + (endless ? ", endless" : ""));
+            Spawning w(std::string("respawn_") + (onChild ? "child" : "root") + (endless ? "_e" : ""));
+            qf::Object* holder = w.tpl;
+            if (onChild) {
+                holder = &w.e.createObject("Ledge", w.tpl->parent());
+                w.tpl->setParent(holder);
+            }
+            auto& sw = w.tpl->addComponent<game::disable>();
+            sw.enemy = w.tpl;
+            sw.distance = 1000;
+            w.tpl->addComponent<game::enemyScript>();
+            game::enemySpawner* sp = nullptr;
+            if (endless) {
+                auto& s = w.e.createObject("Spawner").addComponent<game::SpondEnemyendless1>();
+                s.distance = 10;
+                sp = &s;
+            } else {
+                auto& s = w.e.createObject("Spawner").addComponent<game::spondEnemy>();
+                s.numOfEnemy = 3;
+                s.distance = 5;
+                s.startenemy();
+                sp = &s;
+            }
+            sp->enemy = holder;
+            sp->player = w.ply;
+            w.frames(4);
+            ASSERT_GE(sp->index, 2);
+            auto& fresh = w.e.createObject("Player2");
+            fresh.setTag("Player");
+            sp->player = &fresh;
+            w.frames(1);
+            for (qf::Object* copy : w.enemies()) {
+                EXPECT_EQ(copy->getComponent<game::enemyScript>()->player.get(), &fresh);
+                EXPECT_EQ(copy->getComponent<game::disable>()->player.get(), &fresh);
+            }
+        }
+    }
 }
 
 TEST(EndlessOne, PassedPlacesFillOnePerFrameAndWavesClamp) {

@@ -11,10 +11,11 @@
 
 #include "platform/Camera.h"
 #include "platform/Component.h"
+#include "platform/EnumNames.h"
 #include "platform/Fresh.h"
 #include "platform/Handle.h"
+#include "platform/JsonFwd.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Render.h"
 
 namespace qf {
@@ -28,8 +29,6 @@ struct EnumNames<CanvasMode> {
         return l;
     }
 };
-template <>
-struct Codec<CanvasMode> : NamedEnumCodec<CanvasMode> {};
 
 // The root of a UI tree. Screen canvases draw over the world, in increasing sorting order; world canvases
 // draw over the world's sprites.
@@ -73,8 +72,6 @@ struct EnumNames<TextAlignment> {
         return l;
     }
 };
-template <>
-struct Codec<TextAlignment> : NamedEnumCodec<TextAlignment> {};
 
 // A text label in DejaVu Sans; lines break at "\n". Colour channels above 1 saturate.
 class Text : public Component {
@@ -101,8 +98,6 @@ struct EnumNames<FillMethod> {
         return l;
     }
 };
-template <>
-struct Codec<FillMethod> : NamedEnumCodec<FillMethod> {};
 
 // A sprite (or a plain colour when it has none) stretched over the rectangle, optionally only partly filled.
 class Image : public Component {
@@ -140,18 +135,16 @@ struct UiBinding {
     std::vector<Json> args;
     bool hasArgs = false;
 
+    // Out of line, where the JSON values are complete types.
+    UiBinding();
+    UiBinding(const UiBinding&);
+    UiBinding& operator=(const UiBinding&);
+    ~UiBinding();
+
     // Runs it. `value` is the slider's value (nullptr for buttons). Problems are logged with `who`.
     void invoke(Engine& engine, const std::string& who, const Json* value) const;
     // What is wrong with it now (gone target, missing component...), or "".
     std::string problem(bool passesValue) const;
-};
-
-template <>
-struct Codec<UiBinding> {
-    static Json save(const UiBinding& b, DumpContext& ctx);
-    static void load(UiBinding& b, const Json& j, LoadContext& ctx);
-    static void remap(UiBinding& b, const Remap& map) { Codec<Ref<Object>>::remap(b.target, map); }
-    static bool gone(const UiBinding& b) { return b.target.isGone(); }
 };
 
 // Pressed when a finger goes down on it and comes up on it. Its look is the Image on the same object,

@@ -89,7 +89,8 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
         mn = c + (mn - c) * 1.06f;
         mx = c + (mx - c) * 1.06f;
         col = multiply(col, Color{1, 0.88f, 0.7f, 1});
-        focusRing(mn, mx, m);
+        // A round button's art is named so ("ui/button_round"): its ring is round too.
+        focusRing(mn, mx, m, spriteName->find("round") != std::string::npos);
     }
     SDL_Texture* tex = nullptr;
     if (!spriteName->empty()) {
@@ -182,7 +183,7 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
     batch_.flush(renderer_);
 }
 
-void UiPainter::focusRing(Vec2 mn, Vec2 mx, const Affine& m) {
+void UiPainter::focusRing(Vec2 mn, Vec2 mx, const Affine& m, bool round) {
     // A rounded frame a little outside the button: dark under light, readable on any backdrop.
     float sx = columnLength(m.a, m.b), sy = columnLength(m.c, m.d);
     if (sx < 1e-4f || sy < 1e-4f) return;
@@ -190,8 +191,7 @@ void UiPainter::focusRing(Vec2 mn, Vec2 mx, const Affine& m) {
     mx = mx + Vec2{11, 11};
     float w = mx.x - mn.x, h = mx.y - mn.y;
     std::vector<Vec2> pts;
-    if (std::fabs(w - h) < 0.15f * std::max(w, h)) {
-        // A round button: a round ring.
+    if (round) {
         Vec2 c = (mn + mx) * 0.5f;
         float r = std::max(w, h) * 0.5f;
         for (int i = 0; i <= 40; ++i) {

@@ -14,34 +14,15 @@ namespace {
 using Json = nlohmann::json;
 using qftest::dumpObject;
 
-struct GameRun {
-    int code = -1;
-    std::string output;
-    Json dump;
-};
+using qftest::cueCount;
+using qftest::GameRun;
 
 GameRun play(const std::string& name, const std::string& args) {
-    auto dir = qftest::freshDir("campaign_" + name);
-    auto dump = dir / "dump.json";
-    GameRun r;
-    auto g = qftest::runGame("--headless --prefs " + (dir / "prefs.db").string() + " --dump " +
-                             dump.string() + " " + args);
-    r.code = g.code;
-    r.output = g.output;
-    r.dump = Json::parse(qftest::readFile(dump), nullptr, false);
-    return r;
-}
-
-int cueCount(const Json& dump, const std::string& name) {
-    int n = 0;
-    for (const Json& c : dump["cues"])
-        if (c["name"] == name) ++n;
-    return n;
+    return qftest::playHeadless("campaign_" + name, args);
 }
 
 bool active(const Json& dump, const std::string& path) {
-    const Json* o = dumpObject(dump, path);
-    return o && o->at("active") == true;
+    return qftest::dumpedActive(dump, path);
 }
 
 const Json& component(const Json& dump, const std::string& path, const std::string& type) {

@@ -17,7 +17,6 @@
 #include "platform/Fresh.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace qf {
 
@@ -26,13 +25,6 @@ class Rigidbody;
 
 enum class BodyType { Dynamic, Static, Kinematic };
 const char* toString(BodyType type);
-
-// Content writes body types by name: "dynamic", "static" or "kinematic".
-template <>
-struct Codec<BodyType> {
-    static Json save(const BodyType& v, DumpContext&) { return toString(v); }
-    static void load(BodyType& v, const Json& j, LoadContext&);
-};
 
 // What a contact hook gets, seen from the component's own side.
 struct Contact {
@@ -172,16 +164,6 @@ private:
     friend class PhysicsSystem;
     Fresh<ColliderState*> state_;
 };
-
-// The fields every collider shape has, for the shapes' reflect functions.
-template <class T>
-void reflectCollider(TypeBuilder<T>& t) {
-    t.template field<Vec2>("offset", &T::offset)
-        .template field<bool>("isTrigger", &T::isTrigger)
-        .template field<std::string>("layer", &T::layer)
-        .template field<float>("friction", &T::friction)
-        .template field<float>("bounciness", &T::bounciness);
-}
 
 class BoxCollider : public Collider {
 public:

@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/EnumNames.h"
 #include "platform/Handle.h"
+#include "platform/JsonFwd.h"
 #include "platform/Math.h"
 
 namespace qf {
-
-using Json = nlohmann::json;
 
 // A value in content (or an argument) that does not fit its field; the loader adds file and object.
 class ValueError : public std::runtime_error {
@@ -58,9 +58,6 @@ using Remap = std::function<Object*(Object*)>;
 
 // The shortest decimal that reads back as the same float; NaN and infinities as null.
 Json floatToJson(float v);
-
-template <class T, class Enable = void>
-struct Codec;
 
 // A JSON number as the int or float it becomes; throws ValueError when it is not a number, has a
 // fraction (for an int) or lies outside the type's range (1e39 is a double but no float).
@@ -97,9 +94,45 @@ struct Codec<std::string> {
     }
 };
 template <class E>
+struct NamedEnumCodec {
+    static Json save(const E& v, DumpContext&) {
+        for (auto& [value, name] : EnumNames<E>::list())
+            if (value == v) return name;
+        return int(v);
+    }
+    static void load(E& v, const Json& j, LoadContext&) {
+        if (j.is_number_integer()) {
+            v = E(j.get<int>());
+            return;
+        }
+        std::string names;
+        if (j.is_string()) {
+            for (auto& [value, name] : EnumNames<E>::list())
+                if (j.get<std::string>() == name) {
+                    v = value;
+                    return;
+                }
+        }
+        for (auto& [value, name] : EnumNames<E>::list())
+            names += std::string(names.empty() ? "" : ", ") + name;
+        throw ValueError("expected one of " + names + ", got " + j.dump());
+    }
+};
+// An enum with EnumNames (platform/EnumNames.h) by name or number, any other by number.
+template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static Json save(const E& v, DumpContext&) { return int(v); }
-    static void load(E& v, const Json& j, LoadContext&) { v = E(checkedInt(j)); }
+    static Json save(const E& v, DumpContext& ctx) {
+        if constexpr (requires { EnumNames<E>::list(); })
+            return NamedEnumCodec<E>::save(v, ctx);
+        else
+            return int(v);
+    }
+    static void load(E& v, const Json& j, LoadContext& ctx) {
+        if constexpr (requires { EnumNames<E>::list(); })
+            NamedEnumCodec<E>::load(v, j, ctx);
+        else
+            v = E(checkedInt(j));
+    }
 };
 void loadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, const char* what);
 template <>

@@ -5,43 +5,11 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/EnumNames.h"
+#include "platform/JsonFwd.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace qf {
-
-// An enum that content may write by name or by number; the dump writes the name.
-template <class E>
-struct EnumNames {
-    // Filled by each enum: {value, "name"} pairs.
-    static const std::vector<std::pair<E, const char*>>& list();
-};
-
-template <class E>
-struct NamedEnumCodec {
-    static Json save(const E& v, DumpContext&) {
-        for (auto& [value, name] : EnumNames<E>::list())
-            if (value == v) return name;
-        return int(v);
-    }
-    static void load(E& v, const Json& j, LoadContext&) {
-        if (j.is_number_integer()) {
-            v = E(j.get<int>());
-            return;
-        }
-        std::string names;
-        if (j.is_string()) {
-            for (auto& [value, name] : EnumNames<E>::list())
-                if (j.get<std::string>() == name) {
-                    v = value;
-                    return;
-                }
-        }
-        for (auto& [value, name] : EnumNames<E>::list())
-            names += std::string(names.empty() ? "" : ", ") + name;
-        throw ValueError("expected one of " + names + ", got " + j.dump());
-    }
-};
 
 // Sorting layers: drawn in increasing order; a few have names, any integer works.
 struct SortingLayer {
@@ -52,13 +20,6 @@ struct SortingLayer {
     static constexpr int kBackground = -100;
     static constexpr int kDefault = 0;
     static constexpr int kForeground = 100;
-};
-
-template <>
-struct Codec<SortingLayer> {
-    static Json save(const SortingLayer& v, DumpContext&);
-    // An integer, or "Background", "Default", "Foreground".
-    static void load(SortingLayer& v, const Json& j, LoadContext&);
 };
 
 // An axis-aligned box in the world.
@@ -88,8 +49,6 @@ struct EnumNames<SpriteDrawMode> {
         return l;
     }
 };
-template <>
-struct Codec<SpriteDrawMode> : NamedEnumCodec<SpriteDrawMode> {};
 
 // Draws one sprite at its object's world transform; a negative scale mirrors it.
 class SpriteRenderer : public Component {

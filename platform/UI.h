@@ -11,10 +11,11 @@
 
 #include "platform/Camera.h"
 #include "platform/Component.h"
+#include "platform/EnumNames.h"
 #include "platform/Fresh.h"
 #include "platform/Handle.h"
+#include "platform/JsonFwd.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Render.h"
 
 namespace qf {
@@ -28,8 +29,6 @@ struct EnumNames<CanvasMode> {
         return l;
     }
 };
-template <>
-struct Codec<CanvasMode> : NamedEnumCodec<CanvasMode> {};
 
 // The root of a UI tree. Screen canvases draw over the world, in increasing sorting order; world canvases
 // draw over the world's sprites.
@@ -73,8 +72,6 @@ struct EnumNames<TextAlignment> {
         return l;
     }
 };
-template <>
-struct Codec<TextAlignment> : NamedEnumCodec<TextAlignment> {};
 
 // A text label in DejaVu Sans; lines break at "\n". Colour channels above 1 saturate.
 class Text : public Component {
@@ -101,8 +98,6 @@ struct EnumNames<FillMethod> {
         return l;
     }
 };
-template <>
-struct Codec<FillMethod> : NamedEnumCodec<FillMethod> {};
 
 // A sprite (or a plain colour when it has none) stretched over the rectangle, optionally only partly filled.
 class Image : public Component {
@@ -140,18 +135,16 @@ struct UiBinding {
     std::vector<Json> args;
     bool hasArgs = false;
 
+    // Out of line, where the JSON values are complete types.
+    UiBinding();
+    UiBinding(const UiBinding&);
+    UiBinding& operator=(const UiBinding&);
+    ~UiBinding();
+
     // Runs it. `value` is the slider's value (nullptr for buttons). Problems are logged with `who`.
     void invoke(Engine& engine, const std::string& who, const Json* value) const;
     // What is wrong with it now (gone target, missing component...), or "".
     std::string problem(bool passesValue) const;
-};
-
-template <>
-struct Codec<UiBinding> {
-    static Json save(const UiBinding& b, DumpContext& ctx);
-    static void load(UiBinding& b, const Json& j, LoadContext& ctx);
-    static void remap(UiBinding& b, const Remap& map) { Codec<Ref<Object>>::remap(b.target, map); }
-    static bool gone(const UiBinding& b) { return b.target.isGone(); }
 };
 
 // Pressed when a finger goes down on it and comes up on it. Its look is the Image on the same object,
@@ -186,12 +179,15 @@ private:
     Fresh<bool> focused_;
 };
 
-// Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up, Down, Left and
-// Right (W, S, A, D, the pad's d-pad) move the focus to the nearest button that way among the interactable
-// buttons below it that a tap would reach (a panel in front hides the ones it covers), wrapping round to
-// the far end of a row or column; Enter or Space (the pad's A) press the focused one, and B or Backspace
-// press `back` and put the focus on it. The focus starts on the first of them, in tree order, each time
-// the panel shows, and moves there when its button goes away. The focused button is drawn with a ring.
+class Slider;
+
+// Keyboard and gamepad focus over the buttons (and sliders) of a panel. While its object is active, Up, Down,
+// Left and Right (W, S, A, D, the pad's d-pad) move the focus to the nearest button that way among the
+// interactable buttons below it that a tap would reach (a panel in front hides the ones it covers), wrapping
+// round to the far end of a row or column; Enter or Space (the pad's A) press the focused one, and B or
+// Backspace press `back` and put the focus on it. The focus starts on the first of them, in tree order, each
+// time the panel shows, and moves there when its button goes away. The focused button is drawn with a ring.
+// A slider takes the focus like a button; while it has it, Left and Right move it a tenth of its range.
 class ButtonFocus : public Component {
 public:
     Ref<Button> back;  // pressed by the pad's B or Backspace (the panel's way back); may be unset
@@ -206,9 +202,12 @@ public:
 private:
     bool reachable(const Button& b) const;
     std::vector<Button*> buttons() const;
-    Button* nearest(const std::vector<Button*>& list, Button& from, Vec2 dir) const;
+    std::vector<Slider*> sliders() const;
+    Object* nearest(const std::vector<Object*>& list, const Object& from, Vec2 dir) const;
     void focus(Button* b);
+    void focusSlider(Slider* s);
     Fresh<Ref<Button>> focused_;
+    Fresh<Ref<Slider>> slider_;
     Fresh<int64_t> shownFrame_{-1};
     Fresh<bool> recheck_;
 };
@@ -231,11 +230,15 @@ public:
     float normalizedValue() const;
     void setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * t); }
     std::vector<std::string> bindingProblems() const;
+    // The keyboard's and the pad's choice on its panel (ButtonFocus); drawn with a ring.
+    bool isFocused() const { return focused_; }
+    void setFocused(bool focused) { focused_ = focused; }
 
     static void reflect(TypeBuilder<Slider>& t);
 
 private:
     float clampValue(float v) const;
+    Fresh<bool> focused_;
 };
 
 // What game code may ask of the UI as a whole.
@@ -256,6 +259,8 @@ public:
     // A tap at the centre of this button would reach it: it is shown and nothing that takes touches
     // (a panel's backdrop) covers it.
     virtual bool tapReaches(const Button& button) const = 0;
+    // The same for a slider.
+    virtual bool tapReaches(const Slider& slider) const { return slider.isActiveAndEnabled(); }
 };
 
 // The same question, for code that may run without a UI: false when there is none.

@@ -8,6 +8,16 @@
 
 namespace qf {
 
+// The fields every collider shape has, for the shapes' reflect functions.
+template <class T>
+static void reflectCollider(TypeBuilder<T>& t) {
+    t.template field<Vec2>("offset", &T::offset)
+        .template field<bool>("isTrigger", &T::isTrigger)
+        .template field<std::string>("layer", &T::layer)
+        .template field<float>("friction", &T::friction)
+        .template field<float>("bounciness", &T::bounciness);
+}
+
 QF_REGISTER(BoxCollider)
 QF_REGISTER(CircleCollider)
 QF_REGISTER(CapsuleCollider)

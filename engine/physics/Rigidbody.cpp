@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsSystem.h"
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"

@@ -1,5 +1,6 @@
 #include "platform/Render.h"
 
+#include "platform/Codecs.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/SpriteQuad.h"
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -54,8 +55,8 @@ const SpriteInfo* SpriteRenderer::info() const {
         resolvedName_ = sprite;
         resolvedOk_ = SpriteLibrary::lookup(engine(), sprite, resolved_);
         if (!resolvedOk_)
-            engine().log().engineError("SpriteRenderer on " + engine().pathOf(object()) + ": unknown sprite \"" +
-                                 sprite + "\" (not in sprites/sprites.json)");
+            engine().log().engineError("SpriteRenderer on " + engine().pathOf(object()) +
+                                       ": unknown sprite \"" + sprite + "\" (not in sprites/sprites.json)");
     }
     return resolvedOk_ ? &resolved_ : nullptr;
 }

@@ -1,9 +1,15 @@
 #include "platform/UI.h"
 
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
+
+UiBinding::UiBinding() = default;
+UiBinding::UiBinding(const UiBinding&) = default;
+UiBinding& UiBinding::operator=(const UiBinding&) = default;
+UiBinding::~UiBinding() = default;
 
 namespace {
 
@@ -133,7 +139,7 @@ void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value
     const OpInfo* op = c ? c->typeInfo().op(operation) : nullptr;
     if (!op) {
         engine.log().engineError(who + ": binding " + component + "." + operation + ": " +
-                           problem(value != nullptr));
+                                 problem(value != nullptr));
         return;
     }
     std::vector<Json> argv = args;

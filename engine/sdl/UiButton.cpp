@@ -1,5 +1,6 @@
 #include "platform/UI.h"
 
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 

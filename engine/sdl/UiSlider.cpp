@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Codecs.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/enemies/enemyBase.h"
+#include "platform/EnumNames.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Render.h"
 #include "platform/Routine.h"
 
@@ -84,6 +84,4 @@ struct EnumNames<game::stateType> {
         return l;
     }
 };
-template <>
-struct Codec<game::stateType> : NamedEnumCodec<game::stateType> {};
 }  // namespace qf

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/EnumNames.h"
 #include "platform/Handle.h"
-#include "platform/Registry.h"
 #include "platform/Render.h"
 
 namespace qf {
@@ -55,5 +55,3 @@ struct qf::EnumNames<game::trap::type> {
         return l;
     }
 };
-template <>
-struct qf::Codec<game::trap::type> : qf::NamedEnumCodec<game::trap::type> {};

@@ -168,3 +168,29 @@ TEST(PadMenus, TheWholeGameWithThePadAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slider takes the focus like a button; Left and Right move it a tenth of its range, and the settings
+// store the new volume.
+TEST(PadMenus, LeftAndRightMoveAFocusedSlider) {
+    std::string input;
+    int f = 3;
+    for (const char* b : {"dpdown", "dpdown", "dpdown", "dpdown", "a", "dpright", "dpup", "dpup", "dpleft",
+                          "dpleft", "dpleft", "dpright"}) {
+        input += padTap(f, (std::string("\"") + b + "\"").c_str());
+        f += 3;
+    }
+    auto dir = qftest::freshDir("pad_slider");
+    qftest::writeFile(dir / "in.jsonl", input);
+    auto r = qftest::runGame("--headless --frames 60 --input " + (dir / "in.jsonl").string() + " --prefs " +
+                             (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    Json d = Json::parse(qftest::readFile(dir / "d.json"));
+    // The Settings tab, into the panel (Jump), up twice to the sound slider, three steps down, one up.
+    ASSERT_TRUE(d["prefs"].contains("sound")) << d["prefs"].dump();
+    EXPECT_NEAR(d["prefs"]["sound"].get<double>(), 0.8, 1e-4);
+    EXPECT_FALSE(d["prefs"].contains("music"));
+}
+
+}  // namespace

@@ -173,9 +173,9 @@ def main():
                   file=sys.stderr)
             frame += SPACING
             continue
-        want = 0 if (mode == "endless2" or (done_waves and mode == "endless2")) else 1
-        if done_waves:
-            want = 1 if mode == "endless1" else 0  # no more shots: meet the archers until the run ends
+        # The arena is held from one spot; elsewhere walk on (after wave 3 without shooting, to meet the
+        # archers until the run ends).
+        want = 0 if mode == "endless2" else 1
         if walking != want:
             lines.append({"frame": frame + 1, "joystick": [float(want), 0.0]})
             walking = want

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/Draw.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteQuad.h"
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/sdl/TextCache.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Render.h"
@@ -38,10 +38,10 @@ float easeOut(float t) {
 }  // namespace
 
 Feedback* feedback(Engine& engine) {
-    return engine.system<HitEffects>();
+    return core(engine).system<HitEffects>();
 }
 
-HitEffects::HitEffects(Engine& engine, RenderSystem& render) : engine_(engine), render_(render) {
+HitEffects::HitEffects(EngineCore& engine, RenderSystem& render) : engine_(engine), render_(render) {
     render_.addWorldOverlay([this](SDL_Renderer* r) { drawWorld(r); });
     render_.addOverlay([this](SDL_Renderer* r) { drawOverUi(r); });
 }
@@ -89,7 +89,7 @@ void HitEffects::coins(Vec2 world, int count, const Object* counter) {
         coins_.push_back({world, target, t + 0.06 * i, ++seed_});
 }
 
-void HitEffects::beginFrame(Engine&) {
+void HitEffects::beginFrame(EngineCore&) {
     double t = now();
     std::erase_if(flashes_, [&](const Flash& f) { return !f.body.get() || t - f.at > kFlash; });
     std::erase_if(numbers_, [&](const Number& n) { return t - n.at > kNumber; });
@@ -114,7 +114,7 @@ void HitEffects::beginFrame(Engine&) {
     render_.setWorldShake(offset, reach);
 }
 
-void HitEffects::sceneUnloading(Engine&) {
+void HitEffects::sceneUnloading(EngineCore&) {
     flashes_.clear();
     numbers_.clear();
     puffs_.clear();

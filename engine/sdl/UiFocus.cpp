@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
 #include "platform/ScrollArea.h"

@@ -1,6 +1,6 @@
 #include "platform/KeyCycle.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/KeyBinding.h"
 #include "platform/UI.h"

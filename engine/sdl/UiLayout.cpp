@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/UiScroll.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
 
@@ -73,7 +73,7 @@ void layoutChildren(const UiNode& parent, std::vector<UiNode>& out) {
 
 }  // namespace
 
-std::vector<Canvas*> rootCanvases(Engine& engine) {
+std::vector<Canvas*> rootCanvases(EngineCore& engine) {
     std::vector<Canvas*> out;
     for (auto& r : engine.roots()) collectCanvases(*r, out);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {

@@ -1,7 +1,8 @@
 // Hit feedback drawn over the world: nothing here is a scene object, nothing here changes the game's
 // state, the dump's objects, the camera or where a finger aims. A flash on a body that is hit, a floating
 // damage number, a short camera shake, a puff where an arrow strikes the ground or a wall, coins flying to
-// the coin counter, a sparkle. Players can switch the shake ("fxShake") and the flashes ("fxFlash") off.
+// the coin counter, a sparkle, a marker above a body while a status effect runs on it. Players can
+// switch the shake ("fxShake") and the flashes ("fxFlash") off.
 #pragma once
 #include "platform/Math.h"
 
@@ -9,6 +10,10 @@ namespace qf {
 
 class Engine;
 class Object;
+
+// Status effects told apart on the body: each marker has its own shape, motion and colour (a flickering
+// flame in a round badge, a bobbing skull drop in a hexagon, a slowly turning snowflake in a diamond).
+enum class StatusMark { Burning, Poisoned, Frozen };
 
 class Feedback {
 public:
@@ -22,6 +27,10 @@ public:
     // `count` coins from `world` to the UI object `counter` (its centre on screen).
     virtual void coins(Vec2 world, int count, const Object* counter) = 0;
     virtual void sparkle(Vec2 world) = 0;
+    // Shows `mark` above `body` for `seconds` of game time from now (a pause or slow motion stretches it
+    // as it stretches the effect), or until it is cleared or the body goes; a second call renews it.
+    virtual void status(const Object& body, StatusMark mark, double seconds) = 0;
+    virtual void clearStatus(const Object& body, StatusMark mark) = 0;
 };
 
 // The engine's feedback drawer, or null where nothing draws (bare test engines).

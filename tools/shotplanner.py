@@ -7,8 +7,8 @@ until the goal holds. The game is deterministic, so the file it writes plays the
 
   tools/shotplanner.py BINARY MODE OUT.jsonl [--prefix FILE] [--frames N]
 
-MODE: generated (until the level-complete panel), endless1 / endless2 (until wave 3, then stand still until
-the loss panel). A full-draw shot from the finger at (1000, 540): the aim comes from a table of draw
+MODE: generated (until the level-complete panel), endless1 / endless2 (until wave 3, then hold fire until
+the loss panel, running on in endless 1; a loss before that takes the run's one continue). A full-draw shot from the finger at (1000, 540): the aim comes from a table of draw
 direction to flight angle measured on the standing archer (see `calibrate`).
 """
 import json
@@ -20,6 +20,8 @@ import sys
 START = (1000, 540)
 DRAW = 400  # pixels: a full draw
 GRAVITY = -9.81 * 2  # the arrow's gravity scale
+REACH = 22  # units: archers nearer than this are shot at
+SPACING = 18  # frames from one shot to the next
 COPY = re.compile(r"^LedgeArcher(\[\d+\])?/EnemyArcher/Archer$")
 
 
@@ -106,20 +108,27 @@ def main():
     limit = int(sys.argv[sys.argv.index("--frames") + 1]) if "--frames" in sys.argv else 20000
     table = calibrate(binary, lines, frame)
     walking = None
-    standing = 0
+    continued = False
     while frame < limit:
         d = run(binary, lines, frame, "/tmp/shotplanner.db", "/tmp/shotplanner.json")
         s = state(d)
         if mode == "generated" and s["panel"]:
             break
-        if s["lost"]:
-            break
         done_waves = mode != "generated" and s["wave"] >= 3
+        if s["lost"] and (done_waves or continued):
+            break
+        if s["lost"]:
+            # The run's one continue, as a player would take it: the video advert.
+            lines.append({"frame": frame + 1, "press": "Game/HUD/EndPanel/Lose/Continue/ContinueVideo"})
+            continued = True
+            walking = None
+            frame += 200
+            continue
         ply = s["player"]
         if ply is None:
             frame += 30
             continue
-        ahead = [e for e in s["enemies"] if 0.5 < e[0] - ply[0] < 20]
+        ahead = [e for e in s["enemies"] if 0.5 < e[0] - ply[0] < REACH]
         if ahead and not done_waves:
             if walking != 0:
                 lines.append({"frame": frame + 1, "joystick": [0.0, 0.0]})
@@ -131,12 +140,11 @@ def main():
             lines += shot(frame + 1, a)
             print(f"frame {frame}: shot at {e[0]:.1f},{e[1]:.1f} from {ply[0]:.1f} (miss {miss:.2f})",
                   file=sys.stderr)
-            frame += 40
+            frame += SPACING
             continue
         want = 0 if (mode == "endless2" or (done_waves and mode == "endless2")) else 1
         if done_waves:
-            want = 0  # stand and let the archers end the run
-            standing += 1
+            want = 1 if mode == "endless1" else 0  # no more shots: meet the archers until the run ends
         if walking != want:
             lines.append({"frame": frame + 1, "joystick": [float(want), 0.0]})
             walking = want

@@ -142,6 +142,24 @@ public:
                 std::string childName = cj.is_object() && cj.contains("name") && cj["name"].is_string()
                                             ? cj["name"].get<std::string>()
                                             : "#" + std::to_string(i);
+                if (cj.is_object() && cj.contains("override")) {
+                    // Sets fields on a child the template already has, found by its name.
+                    if (cj["override"] != true)
+                        throw err("children", "override: expected true (or leave it out to add a child)");
+                    Object* existing = nullptr;
+                    for (size_t k = 0; k < o.childCount() && !existing; ++k)
+                        if (o.child(k)->name() == childName) existing = o.child(k);
+                    if (!existing)
+                        throw ContentError(file + ": object " + path + "/" + childName +
+                                           ": nothing to override (no child of that name)");
+                    if (cj.contains("template"))
+                        throw ContentError(file + ": object " + path + "/" + childName +
+                                           ": an override cannot name a template");
+                    Json rest = cj;
+                    rest.erase("override");
+                    apply(rest, *existing, file, base, path + "/" + childName, depth + 1);
+                    continue;
+                }
                 auto child = build(cj, file, base, path + "/" + childName, depth + 1);
                 adopt(o, std::move(child));
             }

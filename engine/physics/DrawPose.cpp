@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/FollowCamera.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace qf {
 
@@ -69,7 +68,29 @@ bool readOggLength(const std::string& path, double& seconds, std::string& error)
         error = "cannot open the file";
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first page and the last one are all it needs: a page is at most 65307 bytes, so the last one
+    // starts within the file's last 64 KiB (the whole file when it is smaller).
+    constexpr std::streamoff kHead = 4096, kTail = 65536;
+    in.seekg(0, std::ios::end);
+    std::streamoff total = in.tellg();
+    if (total < 0) total = 0;
+    std::vector<unsigned char> data;
+    size_t tailAt = 0;  // where the tail starts in `data`
+    auto readAt = [&](std::streamoff from, std::streamoff n) {
+        size_t at = data.size();
+        data.resize(at + size_t(n));
+        in.seekg(from);
+        in.read(reinterpret_cast<char*>(data.data() + at), n);
+        data.resize(at + size_t(std::max<std::streamsize>(0, in.gcount())));
+        in.clear();
+    };
+    if (total <= kHead + kTail) {
+        readAt(0, total);
+    } else {
+        readAt(0, kHead);
+        tailAt = data.size();
+        readAt(total - kTail, kTail);
+    }
     auto le64 = [&](size_t at) { return uint64_t(le32(&data[at])) | uint64_t(le32(&data[at + 4])) << 32; };
     // The first page carries the identification header: "\x01vorbis", version, channels, rate.
     if (data.size() < 28 + 1 + 16 || std::memcmp(data.data(), "OggS", 4) != 0) {
@@ -85,13 +106,22 @@ bool readOggLength(const std::string& path, double& seconds, std::string& error)
     // The last page's granule position is the stream's length in samples.
     uint64_t granule = 0;
     bool found = false;
-    for (size_t at = data.size() >= 27 ? data.size() - 27 : 0;; --at) {
-        if (std::memcmp(&data[at], "OggS", 4) == 0) {
-            granule = le64(at + 6);
-            found = true;
-            break;
+    auto findLast = [&](size_t from) {
+        for (size_t at = data.size() >= 27 ? data.size() - 27 : 0; at >= from; --at) {
+            if (std::memcmp(&data[at], "OggS", 4) == 0) {
+                granule = le64(at + 6);
+                found = true;
+                return;
+            }
+            if (at == 0) return;
         }
-        if (at == 0) break;
+    };
+    findLast(tailAt);
+    if (!found && tailAt > 0) {
+        // No page in the tail: a damaged file; look through all of it.
+        data.clear();
+        readAt(0, total);
+        findLast(0);
     }
     if (rate == 0 || !found || granule == ~uint64_t(0)) {
         error = "a broken Ogg Vorbis file (no rate or no final sample position)";

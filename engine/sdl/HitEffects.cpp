@@ -89,8 +89,39 @@ void HitEffects::coins(Vec2 world, int count, const Object* counter) {
         coins_.push_back({world, target, t + 0.06 * i, ++seed_});
 }
 
+void HitEffects::status(const Object& body, StatusMark mark, double seconds) {
+    double until = engine_.time().time + seconds;
+    for (Mark& m : marks_)
+        if (m.body.get() == &body && m.mark == mark) {
+            m.until = until;
+            return;
+        }
+    // Over the top of what the body draws, found once: a frame tick does not walk its sprites.
+    float top = 1;
+    Vec3 origin = body.position();
+    bool any = false;
+    for (SpriteRenderer* s : body.getComponentsInChildren<SpriteRenderer>()) {
+        if (!s->isActiveAndEnabled() || !s->info()) continue;
+        float y = s->bounds().max().y - origin.y;
+        top = any ? std::max(top, y) : y;
+        any = true;
+    }
+    marks_.push_back({Ref<Object>(const_cast<Object&>(body)), mark, until, std::clamp(top, 0.3f, 6.0f)});
+}
+
+bool HitEffects::showing(const Object& body, StatusMark mark) const {
+    return std::any_of(marks_.begin(), marks_.end(),
+                       [&](const Mark& m) { return m.body.get() == &body && m.mark == mark; });
+}
+
+void HitEffects::clearStatus(const Object& body, StatusMark mark) {
+    std::erase_if(marks_, [&](const Mark& m) { return m.body.get() == &body && m.mark == mark; });
+}
+
 void HitEffects::beginFrame(EngineCore&) {
     double t = now();
+    double game = engine_.time().time;
+    std::erase_if(marks_, [&](const Mark& m) { return !m.body.get() || game > m.until; });
     std::erase_if(flashes_, [&](const Flash& f) { return !f.body.get() || t - f.at > kFlash; });
     std::erase_if(numbers_, [&](const Number& n) { return t - n.at > kNumber; });
     std::erase_if(puffs_, [&](const Puff& p) { return t - p.at > (p.sparkle ? kSparkle : kPuff); });
@@ -119,16 +150,18 @@ void HitEffects::sceneUnloading(EngineCore&) {
     numbers_.clear();
     puffs_.clear();
     coins_.clear();
+    marks_.clear();
     shakeAt_ = -1;
     render_.setWorldShake({});
 }
 
 void HitEffects::sprite(SDL_Renderer* r, const char* name, Vec2 at, float size, float degrees, float alpha,
-                        bool additive) {
+                        bool additive, float rasterSize) {
     const SpriteInfo* info = render_.sprite(name);
     if (!info || !render_.textures() || alpha <= 0) return;
     float scale = size / float(std::max(info->width, info->height));
-    SDL_Texture* tex = render_.textures()->get(*info, scale);
+    float rasterScale = rasterSize > 0 ? rasterSize / float(std::max(info->width, info->height)) : scale;
+    SDL_Texture* tex = render_.textures()->get(*info, rasterScale);
     if (!tex) return;
     if (additive) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
     GeometryBatch batch;
@@ -198,6 +231,8 @@ void HitEffects::drawWorld(SDL_Renderer* r) {
         }
     }
 
+    drawMarks(r, toTarget, ppu);
+
     // Numbers rise and fade above the body.
     if (TextCache* text = render_.text()) {
         for (const Number& n : numbers_) {
@@ -224,6 +259,39 @@ void HitEffects::drawWorld(SDL_Renderer* r) {
             SDL_SetTextureColorMod(e->texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(e->texture, 255);
         }
+    }
+}
+
+void HitEffects::drawMarks(SDL_Renderer* r, const Affine& toTarget, float ppu) {
+    // Beside the head, left of a health bar, in the order they began (the newest farthest out): above
+    // the head the damage numbers of every burn tick would cover them.
+    double t = now();
+    float size = std::clamp(ppu * 0.62f, 40.0f, 76.0f);
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        const Mark& m = marks_[i];
+        Object* body = m.body.get();
+        if (!body || !body->activeInHierarchy()) continue;
+        int k = 0;
+        for (size_t j = 0; j < i; ++j) k += marks_[j].body.get() == body;
+        Vec3 w = body->position();
+        Vec3 p = toTarget.apply({w.x, w.y + m.top, 0});
+        Vec2 at{p.x - 0.5f * ppu - size * (0.6f + 1.1f * float(k)), p.y - size * 0.75f};
+        float turn = 0, scale = 1;
+        const char* name = "fx/status_burn";
+        switch (m.mark) {
+            case StatusMark::Burning:  // a quick, uneven flicker
+                scale = float(1 + 0.07 * std::sin(t * 23) + 0.04 * std::sin(t * 37 + 1));
+                break;
+            case StatusMark::Poisoned:  // a slow bob, like a drip
+                name = "fx/status_poison";
+                at.y += float(5 * std::sin(t * 3.2));
+                break;
+            case StatusMark::Frozen:  // a slow turn
+                name = "fx/status_frozen";
+                turn = float(std::fmod(t * 30, 360.0));
+                break;
+        }
+        sprite(r, name, at, size * scale, turn, 0.95f, false, size);  // one raster size, however it moves
     }
 }
 

@@ -89,7 +89,8 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
         mn = c + (mn - c) * 1.06f;
         mx = c + (mx - c) * 1.06f;
         col = multiply(col, Color{1, 0.88f, 0.7f, 1});
-        focusRing(mn, mx, m);
+        // A round button's art is named so ("ui/button_round"): its ring is round too.
+        focusRing(mn, mx, m, spriteName->find("round") != std::string::npos);
     }
     SDL_Texture* tex = nullptr;
     if (!spriteName->empty()) {
@@ -182,24 +183,34 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
     batch_.flush(renderer_);
 }
 
-void UiPainter::focusRing(Vec2 mn, Vec2 mx, const Affine& m) {
+void UiPainter::focusRing(Vec2 mn, Vec2 mx, const Affine& m, bool round) {
     // A rounded frame a little outside the button: dark under light, readable on any backdrop.
     float sx = columnLength(m.a, m.b), sy = columnLength(m.c, m.d);
     if (sx < 1e-4f || sy < 1e-4f) return;
     mn = mn - Vec2{11, 11};
     mx = mx + Vec2{11, 11};
-    float rx = std::min(22.0f, std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f), ry = rx;
+    float w = mx.x - mn.x, h = mx.y - mn.y;
     std::vector<Vec2> pts;
-    Vec2 mid{(mn.x + mx.x) * 0.5f, mx.y};
-    pts.push_back(mid);
-    const Vec2 centres[4] = {
-        {mx.x - rx, mx.y - ry}, {mx.x - rx, mn.y + ry}, {mn.x + rx, mn.y + ry}, {mn.x + rx, mx.y - ry}};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i <= 6; ++i) {
-            float a = (90 - 90 * float(k) - 15 * float(i)) * kDeg2Rad;
-            pts.push_back(centres[k] + Vec2{std::cos(a) * rx, std::sin(a) * ry});
+    if (round) {
+        Vec2 c = (mn + mx) * 0.5f;
+        float r = std::max(w, h) * 0.5f;
+        for (int i = 0; i <= 40; ++i) {
+            float a = (float(i) * 9 + 90) * kDeg2Rad;
+            pts.push_back(c + Vec2{std::cos(a) * r, std::sin(a) * r});
         }
-    pts.push_back(mid);
+    } else {
+        float rx = std::min(22.0f, std::min(w, h) * 0.5f), ry = rx;
+        Vec2 mid{(mn.x + mx.x) * 0.5f, mx.y};
+        pts.push_back(mid);
+        const Vec2 centres[4] = {
+            {mx.x - rx, mx.y - ry}, {mx.x - rx, mn.y + ry}, {mn.x + rx, mn.y + ry}, {mn.x + rx, mx.y - ry}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i <= 6; ++i) {
+                float a = (90 - 90 * float(k) - 15 * float(i)) * kDeg2Rad;
+                pts.push_back(centres[k] + Vec2{std::cos(a) * rx, std::sin(a) * ry});
+            }
+        pts.push_back(mid);
+    }
     std::vector<Vec2> px;
     for (Vec2 p : pts) {
         Vec3 q = m.apply({p.x, p.y, 0});

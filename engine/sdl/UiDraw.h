@@ -27,7 +27,7 @@ public:
 private:
     void image(const UiNode& n, const Image& img, const Affine& m);
     void text(const UiNode& n, const Text& t, const Affine& m);
-    void focusRing(Vec2 min, Vec2 max, const Affine& m);
+    void focusRing(Vec2 min, Vec2 max, const Affine& m, bool round);
     SDL_Renderer* renderer_;
     SpriteTextures& textures_;
     TextCache& text_;

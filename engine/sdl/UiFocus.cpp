@@ -83,10 +83,11 @@ Button* ButtonFocus::nearest(const std::vector<Button*>& list, Button& from, Vec
         Vec2 v = c - at;
         float along = v.x * dir.x + v.y * dir.y;
         float across = std::fabs(v.x * dir.y - v.y * dir.x);
-        if (along > 1) {
+        // Within about 60 degrees of the way asked: a button far off to the side is not "below".
+        if (along > 1 && along > 0.5f * across) {
             float score = along + 3 * across;
             if (score < bestAhead) bestAhead = score, ahead = b;
-        } else if (along < -1) {
+        } else if (along < -1 && -along > 0.5f * across) {
             float score = along + 3 * across;  // most negative along, least across
             if (score < bestWrap) bestWrap = score, wrap = b;
         }

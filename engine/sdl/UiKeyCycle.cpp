@@ -3,6 +3,7 @@
 #include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/KeyBinding.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace qf {

@@ -28,15 +28,6 @@ const UiNode* UiCanvasLayout::find(const Object& o) const {
 
 namespace {
 
-void collectCanvases(Object& o, std::vector<Canvas*>& out) {
-    if (!o.activeInHierarchy() || o.isRemoved()) return;
-    if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) {
-        out.push_back(c);
-        return;  // a canvas inside a canvas is part of it
-    }
-    for (size_t i = 0; i < o.childCount(); ++i) collectCanvases(*o.child(i), out);
-}
-
 UiNode childNode(const UiNode& parent, Object& o) {
     UiNode n;
     n.object = &o;
@@ -74,8 +65,31 @@ void layoutChildren(const UiNode& parent, std::vector<UiNode>& out) {
 }  // namespace
 
 std::vector<Canvas*> rootCanvases(EngineCore& engine) {
+    // From the canvases' own list, not a walk of the whole scene: the ones a walk from the roots would
+    // stop at (the object's first canvas, enabled, with no enabled canvas above it), in scene order.
+    struct Found {
+        Canvas* canvas;
+        std::vector<int> place;  // sibling indices from the scene root down
+    };
+    std::vector<Found> found;
+    for (Canvas* c : engine.findObjectsOfType<Canvas>()) {
+        Object& o = c->object();
+        if (!c->enabled() || o.getComponent<Canvas>() != c) continue;
+        bool top = true;
+        for (Object* p = o.parent(); p && top; p = p->parent()) {
+            if (!p->activeInHierarchy() || p->isRemoved()) top = false;
+            if (auto* pc = p->getComponent<Canvas>(); pc && pc->enabled()) top = false;
+        }
+        if (!top) continue;
+        Found f{c, {}};
+        for (const Object* p = &o; p; p = p->parent()) f.place.push_back(p->siblingIndex());
+        std::reverse(f.place.begin(), f.place.end());
+        found.push_back(std::move(f));
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.place < b.place; });
     std::vector<Canvas*> out;
-    for (auto& r : engine.roots()) collectCanvases(*r, out);
+    out.reserve(found.size());
+    for (const Found& f : found) out.push_back(f.canvas);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         bool wa = a->mode == CanvasMode::World, wb = b->mode == CanvasMode::World;
         if (wa != wb) return wa;  // world canvases first: they draw under the screen's

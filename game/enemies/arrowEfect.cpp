@@ -7,6 +7,7 @@
 #include "game/player/health.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Feedback.h"
 #include "platform/Particles.h"
 
 namespace game {
@@ -28,16 +29,20 @@ void arrowEfect::hit(int index, qf::ParticleSystem* f, qf::ParticleSystem* po) {
         case 6:
             play(audioManage, "fire");
             burn(f, kFireDamage);
+            mark(qf::StatusMark::Burning, kBurnSeconds);
             break;
         case 3:
             play(audioManage, "poison");
             burn(po, kPoisonDamage);
+            mark(qf::StatusMark::Poisoned, kBurnSeconds);
             break;
         case 1:
             play(audioManage, "ice");
             if (animator) animator->setEnabled(false);
             if (enemyMovement) enemyMovement->froze = true;
             if (ice) ice->setActive(true);
+            // Until setNormal ends the freeze; the time is only a bound.
+            mark(qf::StatusMark::Frozen, kFreezeSeconds + 1);
             startRoutine(freeze());
             break;
         default:
@@ -67,7 +72,17 @@ qf::Routine arrowEfect::burning() {
         co_await qf::seconds(kTick);
         c += 0.2f;
         if (health) health->reduceHealth(damage);
+        if (health && health->dead) unmark(qf::StatusMark::Burning), unmark(qf::StatusMark::Poisoned);
     } while (c < kBurnTime);
+}
+
+void arrowEfect::mark(qf::StatusMark m, double seconds) {
+    if (health && health->dead) return;
+    if (auto* fx = qf::feedback(engine())) fx->status(object(), m, seconds);
+}
+
+void arrowEfect::unmark(qf::StatusMark m) {
+    if (auto* fx = qf::feedback(engine())) fx->clearStatus(object(), m);
 }
 
 qf::Routine arrowEfect::freeze() {
@@ -87,6 +102,7 @@ qf::Routine arrowEfect::freeze() {
 }
 
 void arrowEfect::setNormal() {
+    unmark(qf::StatusMark::Frozen);
     if (enemyMovement) enemyMovement->froze = false;
     if (animator) animator->setEnabled(true);
     if (ice) ice->setActive(false);

@@ -1,10 +1,12 @@
 // The special effect an arrow leaves on the enemy it strikes: fire and poison burn it over time and carry
 // the arrow's flame or cloud over onto it, ice freezes it for five seconds, anything else only sounds.
+// While a burn, a poisoning or a freeze runs, a marker of its own shape shows over the enemy.
 #pragma once
 #include "game/enemies/enemyBase.h"
 #include "platform/Routine.h"
 
 namespace qf {
+enum class StatusMark;
 class Animator;
 class ParticleSystem;
 }  // namespace qf
@@ -19,6 +21,7 @@ class arrowEfect : public enemyBase {
 public:
     static constexpr double kTick = 0.2;  // seconds between burn ticks
     static constexpr float kBurnTime = 5;
+    static constexpr double kBurnSeconds = 26 * kTick;  // how long a burn's ticks run (its marker shows)
     static constexpr int kFreezeSeconds = 5;
     static constexpr float kFireDamage = 2;
     static constexpr float kPoisonDamage = 5;
@@ -44,6 +47,9 @@ public:
 
 private:
     void burn(qf::ParticleSystem* effect, float tick);
+    // The marker over the enemy while an effect runs (drawing only).
+    void mark(qf::StatusMark m, double seconds);
+    void unmark(qf::StatusMark m);
     qf::Routine burning();
     qf::Routine freeze();
 };

@@ -36,6 +36,12 @@ void keyRebind::onDisable() {
 
 void keyRebind::update() {
     if (!listening() || engine().time().frameCount < listenFrom_ || !engine().hasInput()) return;
+    // A pad cannot bind a key: its B gives up waiting and keeps the key as it was.
+    if (engine().input().keyPressed("gamepad b")) {
+        listenFrom_ = -1;
+        show();
+        return;
+    }
     std::string k = engine().input().takeAnyKeyPress();
     if (k.empty()) return;
     listenFrom_ = -1;

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include "game/flow/mainMenu.h"
 #include "game/player/health.h"
 #include "platform/Engine.h"
 
@@ -10,7 +11,7 @@ namespace game {
 QF_REGISTER(shotHint)
 
 void shotHint::reflect(qf::TypeBuilder<shotHint>& t) {
-    QF_FIELDS(t, hint, targets, done);
+    QF_FIELDS(t, hint, targets, menu, done);
 }
 
 void shotHint::update() {
@@ -23,6 +24,11 @@ void shotHint::update() {
             if (hint) hint->setActive(false);
             return;
         }
+    }
+    // Not over a panel: it would show through the dim above the panel's frame.
+    if (hint && menu) {
+        bool panel = menu->isPause || (menu->endpanel && menu->endpanel->activeSelf());
+        if (hint->activeSelf() == panel) hint->setActive(!panel);
     }
 }
 

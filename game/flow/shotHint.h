@@ -1,7 +1,8 @@
 // A teaching hint ("drag back and let go") that stays up until the player's first arrow hits one of the
 // targets, then goes for good.
 //
-// Scene sets: `hint` (the object shown), `targets` (the hit points of the targets meant for it).
+// Scene sets: `hint` (the object shown), `targets` (the hit points of the targets meant for it), `menu`
+// (optional: the flow controller; the hint steps aside while the pause or end panel is up).
 #pragma once
 #include <vector>
 
@@ -11,11 +12,13 @@
 namespace game {
 
 class health;
+class mainMenu;
 
 class shotHint : public qf::Component {
 public:
     qf::Ref<qf::Object> hint;
     std::vector<qf::Ref<game::health>> targets;
+    qf::Ref<game::mainMenu> menu;
 
     void update() override;
 

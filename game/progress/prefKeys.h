@@ -37,6 +37,11 @@ inline constexpr const char* level = "level";
 inline constexpr int levelSelectFallback = 1;
 inline constexpr int levelShowFallback = 0;
 
+// The highest wave reached in endless mode 1 (the run) and 2 (the arena); 0 before the first run. The
+// game's own keys, beside the progress keys above.
+inline constexpr IntKey bestwave1{"bestwave1", 0};
+inline constexpr IntKey bestwave2{"bestwave2", 0};
+
 // Best star count won in campaign level `l`, 0 when never won.
 inline std::string stars(int l) {
     return "stars" + std::to_string(l);

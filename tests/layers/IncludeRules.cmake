@@ -16,6 +16,7 @@ set(REGISTRY_HEADERS_LEFT
   game/flow/scaleSetting.h
   game/flow/settingToggle.h
   game/levels/SpondEnemyendless1.h
+  game/levels/bestWave.h
   game/levels/endless1.h
   game/levels/enemySpawner.h
   game/levels/level.h
@@ -24,7 +25,7 @@ set(REGISTRY_HEADERS_LEFT
   platform/ScrollArea.h
 )
 # Platform headers that are the registry, or exist to bring it to the .cpp files that register fields.
-set(REGISTRY_PLATFORM_HEADERS platform/Registry.h platform/Codecs.h platform/DrawPose.h platform/KeyCycle.h)
+set(REGISTRY_PLATFORM_HEADERS platform/Registry.h platform/Codecs.h)
 
 set(problems "")
 file(GLOB_RECURSE game_sources RELATIVE ${ROOT} ${ROOT}/game/*.h ${ROOT}/game/*.cpp)

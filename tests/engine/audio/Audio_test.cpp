@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/EngineCore.h"
 #include "engine/core/StateDump.h"
@@ -250,6 +252,28 @@ TEST(AudioContent, EveryCueFileHasAReadableLength) {
     EXPECT_EQ(m.load(QF_CONTENT_DIR), "");
     float v = 1;
     EXPECT_TRUE(m.getFloat("Volume", v));  // the menu's volume slider sets it
+}
+
+// A long Ogg file's length comes from its first and last pages; one whose tail is damaged still reads as
+// far as its last whole page, and one cut inside its first page names what is wrong.
+TEST(AudioContent, OggLengthFromTheLastPageEvenWithADamagedTail) {
+    auto dir = qftest::freshDir("audio_ogg");
+    std::string theme = std::string(QF_CONTENT_DIR) + "/audio/theme.ogg";
+    std::ifstream in(theme, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 200000u);
+    double whole = 0, damaged = 0, cut = 0;
+    std::string err;
+    ASSERT_TRUE(readOggLength(theme, whole, err)) << err;
+    std::string tail = bytes;
+    std::fill(tail.end() - 100000, tail.end(), '\0');
+    qftest::writeFile(dir / "tail.ogg", tail);
+    ASSERT_TRUE(readOggLength((dir / "tail.ogg").string(), damaged, err)) << err;
+    EXPECT_GT(damaged, 0);
+    EXPECT_LT(damaged, whole);
+    qftest::writeFile(dir / "cut.ogg", bytes.substr(0, 40));
+    EXPECT_FALSE(readOggLength((dir / "cut.ogg").string(), cut, err));
+    EXPECT_NE(err.find("not an Ogg file"), std::string::npos) << err;
 }
 
 // The device path, on SDL's dummy audio driver: channels, resampled chunks, pause.

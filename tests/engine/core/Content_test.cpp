@@ -105,6 +105,42 @@ TEST(Content, LoadsObjectsFieldsReferencesAndTemplates) {
     EXPECT_EQ(copy.getComponent<Mover>()->target.get(), copy.child(0));
 }
 
+// A template instance reaches into the template's children: "override" on a child entry sets fields on the
+// child of that name instead of adding one.
+TEST(Content, AnInstanceSetsFieldsOnATemplatesChild) {
+    const std::map<std::string, std::string> files{
+        {"templates/arrow.json", R"({"name": "Arrow", "children": [{"name": "Tip", "children": [
+            {"name": "Point", "components": [{"type": "Mover", "speed": 1, "lives": 4}]}]}]})"}};
+    auto dir = contentWith("child_override", R"({"objects": [{"name": "A", "template": "templates/arrow.json",
+        "children": [{"name": "Tip", "override": true, "position": [2, 0], "children": [{"name": "Point",
+            "override": true, "components": [{"type": "Mover", "override": true, "speed": 7}]}]}]}]})",
+                           files);
+    EngineCore e(EngineConfig{dir.string(), 0, true});
+    ASSERT_EQ(e.loadSceneNow(0), "");
+    Object* a = e.find("A");
+    ASSERT_EQ(a->childCount(), 1u) << "the override adds no child";
+    EXPECT_FLOAT_EQ(e.find("A/Tip")->localPosition().x, 2);
+    auto* m = e.find("A/Tip/Point")->getComponent<Mover>();
+    EXPECT_FLOAT_EQ(m->speed, 7);
+    EXPECT_EQ(m->lives, 4) << "what the override leaves out stays the template's";
+    struct Bad {
+        const char* name;
+        const char* child;
+        const char* says;
+    } bad[] = {{"no_child", R"({"name": "Nib", "override": true})", "object A/Nib: nothing to override"},
+               {"not_true", R"({"name": "Tip", "override": 1})", "override: expected true"}};
+    for (const Bad& b : bad) {
+        auto d = contentWith(std::string("child_override_") + b.name,
+                             std::string(R"({"objects": [{"name": "A", "template": "templates/arrow.json",
+                                 "children": [)") +
+                                 b.child + "]}]}",
+                             files);
+        EngineCore e2(EngineConfig{d.string(), 0, true});
+        std::string err = e2.loadSceneNow(0);
+        EXPECT_NE(err.find(b.says), std::string::npos) << b.name << ": " << err;
+    }
+}
+
 TEST(Content, AFieldCalledTypeIsSetThroughFields) {
     auto dir = contentWith("fields", R"({"objects": [{"name": "A", "components": [
         {"type": "Mover", "lives": 5, "fields": {"type": "bowskin", "speed": 2}}]}]})");

@@ -81,6 +81,37 @@ TEST(HitEffects, TheShakeMovesTheDrawingUntilItFadesOrIsSwitchedOff) {
     EXPECT_EQ(s.render->worldShake(), Vec2{});
 }
 
+// A status marker lasts its game time (a pause stretches it), a second call renews it, and it goes when
+// cleared or when its body goes; it makes no scene object.
+TEST(HitEffects, StatusMarkersLastTheirGameTime) {
+    FxScene s;
+    Object& a = s.engine.createObject("A");
+    Object& b = s.engine.createObject("B");
+    s.frame();
+    s.fx->status(a, StatusMark::Burning, 0.5);
+    s.fx->status(a, StatusMark::Frozen, 10);
+    s.fx->status(b, StatusMark::Poisoned, 0.5);
+    s.frames(20);
+    s.fx->status(b, StatusMark::Poisoned, 0.5);  // renewed
+    EXPECT_EQ(s.fx->marks(), 3u);
+    s.frames(15);  // 35 frames: a's burn is over, b's renewed poison is not
+    EXPECT_FALSE(s.fx->showing(a, StatusMark::Burning));
+    EXPECT_TRUE(s.fx->showing(b, StatusMark::Poisoned));
+    s.engine.setTimeScale(0);  // paused: game time stands still
+    s.frames(60);
+    EXPECT_TRUE(s.fx->showing(b, StatusMark::Poisoned));
+    s.engine.setTimeScale(1);
+    s.frames(20);
+    EXPECT_FALSE(s.fx->showing(b, StatusMark::Poisoned));
+    EXPECT_TRUE(s.fx->showing(a, StatusMark::Frozen));
+    s.fx->clearStatus(a, StatusMark::Frozen);
+    s.fx->status(b, StatusMark::Frozen, 10);
+    s.engine.destroy(b);
+    s.frames(2);
+    EXPECT_EQ(s.fx->marks(), 0u);
+    EXPECT_EQ(s.engine.roots().size(), 2u) << "no scene object was made";
+}
+
 }  // namespace
 
 #include "engine/sdl/Captions.h"

@@ -176,3 +176,58 @@ TEST(PlayerArrow, AnEnemyHitDamagesTurnsAndHandsOverTheEffect) {
 }
 
 }  // namespace
+
+#include "engine/sdl/HitEffects.h"
+#include "engine/sdl/Renderer.h"
+
+namespace {
+
+// While a burn, a poisoning or a freeze runs, its marker shows over the enemy; it goes when the effect
+// ends (the burn's last tick, the freeze's setNormal) or the enemy dies.
+TEST(ArrowEfect, AMarkerShowsWhileEachEffectRuns) {
+    struct Case {
+        int index;
+        qf::StatusMark mark;
+        double still, gone;  // seconds after the hit
+    } cases[] = {
+        {2, qf::StatusMark::Burning, 5.0, 5.4},
+        {3, qf::StatusMark::Poisoned, 5.0, 5.4},
+        {1, qf::StatusMark::Frozen, 4.5, 5.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        World w("marks", false);
+        auto& render = static_cast<qf::RenderSystem&>(w.e.addSystem(std::make_unique<qf::RenderSystem>(w.e)));
+        auto& marks =
+            static_cast<qf::HitEffects&>(w.e.addSystem(std::make_unique<qf::HitEffects>(w.e, render)));
+        Walker en(w.e, 0);
+        auto& fire = effect(w.e, "Fire");
+        auto& poison = effect(w.e, "Poison");
+        w.frames(1);
+        en.fx->hit(0, &fire, &poison);
+        EXPECT_EQ(marks.marks(), 0u) << "a plain arrow leaves no mark";
+        en.fx->hit(c.index, &fire, &poison);
+        w.frames(1);
+        EXPECT_TRUE(marks.showing(*en.root, c.mark));
+        EXPECT_EQ(marks.marks(), 1u);
+        w.run(c.still);
+        EXPECT_TRUE(marks.showing(*en.root, c.mark));
+        w.run(c.gone - c.still);
+        EXPECT_FALSE(marks.showing(*en.root, c.mark));
+    }
+    // A death ends a burn's mark though its ticks go on.
+    World w("marks_death", false);
+    auto& render = static_cast<qf::RenderSystem&>(w.e.addSystem(std::make_unique<qf::RenderSystem>(w.e)));
+    auto& marks = static_cast<qf::HitEffects&>(w.e.addSystem(std::make_unique<qf::HitEffects>(w.e, render)));
+    Walker en(w.e, 0, 20);
+    auto& fire = effect(w.e, "Fire");
+    w.frames(1);
+    en.fx->hit(2, &fire, nullptr);
+    w.run(0.5);
+    EXPECT_TRUE(marks.showing(*en.root, qf::StatusMark::Burning));
+    en.hp->reduceHealth(100);
+    w.run(0.3);
+    EXPECT_FALSE(marks.showing(*en.root, qf::StatusMark::Burning));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "support/Dump.h"
@@ -13,34 +14,15 @@ namespace {
 using Json = nlohmann::json;
 using qftest::dumpObject;
 
-struct GameRun {
-    int code = -1;
-    std::string output;
-    Json dump;
-};
+using qftest::cueCount;
+using qftest::GameRun;
 
 GameRun play(const std::string& name, const std::string& args) {
-    auto dir = qftest::freshDir("campaign_" + name);
-    auto dump = dir / "dump.json";
-    GameRun r;
-    auto g = qftest::runGame("--headless --prefs " + (dir / "prefs.db").string() + " --dump " +
-                             dump.string() + " " + args);
-    r.code = g.code;
-    r.output = g.output;
-    r.dump = Json::parse(qftest::readFile(dump), nullptr, false);
-    return r;
-}
-
-int cueCount(const Json& dump, const std::string& name) {
-    int n = 0;
-    for (const Json& c : dump["cues"])
-        if (c["name"] == name) ++n;
-    return n;
+    return qftest::playHeadless("campaign_" + name, args);
 }
 
 bool active(const Json& dump, const std::string& path) {
-    const Json* o = dumpObject(dump, path);
-    return o && o->at("active") == true;
+    return qftest::dumpedActive(dump, path);
 }
 
 const Json& component(const Json& dump, const std::string& path, const std::string& type) {
@@ -147,6 +129,29 @@ TEST(Level3, TheBossFallsAndTheWinOffersTheGeneratedLevelsNotNext) {
     ASSERT_EQ(generated.code, 0) << generated.output;
     ASSERT_FALSE(generated.dump.is_discarded());
     EXPECT_EQ(generated.dump["scene"], 4);
+}
+
+TEST(Level3, AFallToTheBossStartsAgainAtTheArenaCheckpoint) {
+    // The same run to the arena, then standing still: the first blast kills, and the next archer stands at
+    // the checkpoint at the foot of the stairs, past the bridge that gave way, with full health.
+    auto dir = qftest::freshDir("campaign_level3_fall_input");
+    std::istringstream full(qftest::readFile("tests/data/level3_boss.jsonl"));
+    std::string cut;
+    for (std::string line; std::getline(full, line);)
+        if (Json::parse(line)["frame"].get<int>() <= 2740) cut += line + "\n";
+    qftest::writeFile(dir / "input.jsonl", cut);
+    GameRun r = play("level3_fall",
+                     "--scene 3 --set-int level=3 --frames 3100 --input " + (dir / "input.jsonl").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_FALSE(r.dump.is_discarded());
+    const Json& manager = component(r.dump, "Game", "playerManeger");
+    EXPECT_EQ(manager["spondPosition"], "Level/CheckpointC");
+    EXPECT_EQ(manager["numOfPlayers"], 1);
+    const Json* archer = dumpObject(r.dump, "Archer");
+    ASSERT_NE(archer, nullptr);
+    EXPECT_NEAR(archer->at("position")[0].get<float>(), 131.5f, 0.01f);
+    EXPECT_EQ(archer->at("components")["health"]["healthAmount"], 100.0);
+    EXPECT_FALSE(active(r.dump, "Game/HUD/EndPanel"));
 }
 
 }  // namespace

@@ -15,12 +15,6 @@ using qftest::dumpObject;
 
 constexpr int kDuelScene = 7;
 
-int cues(const Json& d, const std::string& name) {
-    int n = 0;
-    for (const Json& c : d["cues"]) n += c["name"] == name ? 1 : 0;
-    return n;
-}
-
 TEST(DuelScenario, TwoFingersPlayARoundToOneArchersFallAndThePanel) {
     auto dir = qftest::freshDir("scenario_duel");
     auto dump = dir / "dump.json";
@@ -37,7 +31,7 @@ TEST(DuelScenario, TwoFingersPlayARoundToOneArchersFallAndThePanel) {
     EXPECT_EQ(blue->at("components")["health"]["healthAmount"], 60.0);
     EXPECT_FALSE(blue->at("components")["health"]["dead"].get<bool>());
     EXPECT_EQ(dumpObject(d, "Duel/Right"), nullptr) << "the fallen archer is removed after its fall";
-    EXPECT_EQ(cues(d, "die"), 1);
+    EXPECT_EQ(qftest::cueCount(d, "die"), 1);
 
     const Json* round = dumpObject(d, "Duel/Round");
     ASSERT_NE(round, nullptr);
@@ -47,10 +41,10 @@ TEST(DuelScenario, TwoFingersPlayARoundToOneArchersFallAndThePanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->at("active").get<bool>());
     EXPECT_EQ(dumpObject(d, "HUD/RoundPanel/Winner")->at("components")["Text"]["text"], "Blue archer wins!");
-    EXPECT_EQ(cues(d, "win"), 1);
+    EXPECT_EQ(qftest::cueCount(d, "win"), 1);
 
     // Five arrows loosed; the winner's draw after the fall is not one of them.
-    EXPECT_EQ(cues(d, "fire"), 5);
+    EXPECT_EQ(qftest::cueCount(d, "fire"), 5);
     EXPECT_TRUE(blue->at("components")["player2"]["deed"].get<bool>()) << "the round stopped its bow";
     // A duel pays nothing and saves nothing.
     EXPECT_FALSE(d["prefs"].contains("coins"));

@@ -1,5 +1,5 @@
 // A key rebound in the settings panel is stored at once, survives a restart and drives its action in
-// play, while the old key no longer does; Escape while waiting keeps the default.
+// play, while the old key no longer does; Escape (or the pad's B) while waiting keeps the default.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -26,8 +26,11 @@ TEST(KeyRebind, AReboundKeySurvivesARestartAndDrivesItsAction) {
                       "{\"frame\": 5, \"press\": \"SettingsTab\"}\n"
                       "{\"frame\": 10, \"press\": \"PauseKey\"}\n" +
                           keyLines(14, "p") + "{\"frame\": 20, \"press\": \"ShieldKey\"}\n" +
-                          keyLines(24, "escape"));
-    auto r = qftest::runGame("--headless --scene 0 --frames 30 --input " + (dir / "menu.jsonl").string() +
+                          keyLines(24, "escape") + "{\"frame\": 27, \"press\": \"JumpKey\"}\n" +
+                          "{\"frame\": 31, \"pad\": {\"buttons\": [\"b\"]}}\n{\"frame\": 32, \"pad\": "
+                          "{\"buttons\": []}}\n" +
+                          keyLines(34, "j"));
+    auto r = qftest::runGame("--headless --scene 0 --frames 40 --input " + (dir / "menu.jsonl").string() +
                              " --prefs " + prefs + " --dump " + dumpFile);
     ASSERT_EQ(r.code, 0) << r.output;
     Json menu = Json::parse(qftest::readFile(dumpFile));
@@ -36,6 +39,10 @@ TEST(KeyRebind, AReboundKeySurvivesARestartAndDrivesItsAction) {
     const Json* label = dumpObject(menu, "Canvas/Panels/Settings/PauseKey/Label");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ((*label)["components"]["Text"]["text"], "Pause: P");
+    // The pad's B gives up waiting: the key after it binds nothing.
+    EXPECT_FALSE(menu["prefs"].contains("keyJump"));
+    EXPECT_EQ(dumpObject(menu, "Canvas/Panels/Settings/JumpKey/Label")->at("components")["Text"]["text"],
+              "Jump: Space");
 
     struct Case {
         const char* key;

@@ -13,29 +13,11 @@ namespace {
 using Json = nlohmann::json;
 using qftest::dumpObject;
 
-struct GameRun {
-    int code = -1;
-    std::string output;
-    Json dump;
-};
+using qftest::cueCount;
+using qftest::GameRun;
 
 GameRun play(const std::string& name, const std::string& args) {
-    auto dir = qftest::freshDir("scenario_" + name);
-    auto dump = dir / "dump.json";
-    GameRun r;
-    auto g = qftest::runGame("--headless --prefs " + (dir / "prefs.db").string() + " --dump " +
-                             dump.string() + " " + args);
-    r.code = g.code;
-    r.output = g.output;
-    r.dump = Json::parse(qftest::readFile(dump), nullptr, false);
-    return r;
-}
-
-int cueCount(const Json& dump, const std::string& name) {
-    int n = 0;
-    for (const Json& c : dump["cues"])
-        if (c["name"] == name) ++n;
-    return n;
+    return qftest::playHeadless("scenario_" + name, args);
 }
 
 TEST(Level1, PlayedFromTheMenuToTheGateWinsAndOpensLevelTwo) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FlowLevel.h"
+#include "game/flow/mainMenu.h"
 #include "game/flow/panelActivate.h"
 #include "game/flow/shotHint.h"
 #include "game/flow/toggleImage.h"
@@ -134,6 +135,39 @@ TEST(SmallUi, TheShotHintStaysUntilATargetIsStruck) {
     hint.setActive(true);  // gone for good: it does not hide again and again
     e.frame(1.0 / 60);
     EXPECT_TRUE(hint.activeSelf());
+}
+
+TEST(SmallUi, TheShotHintStepsAsideWhileAPanelIsUp) {
+    flowtest::resetSingletons();
+    qf::EngineCore e;
+    auto& target = e.createObject("Dummy").addComponent<game::health>();
+    target.maxHealthAmount = 300;
+    auto& hint = e.createObject("Hint");
+    auto& panel = e.createObject("EndPanel");
+    panel.setActive(false);
+    auto& menu = e.createObject("Game").addComponent<game::mainMenu>();
+    menu.endpanel = &panel;
+    auto& sh = e.createObject("Teacher").addComponent<game::shotHint>();
+    sh.hint = &hint;
+    sh.targets.push_back(&target);
+    sh.menu = &menu;
+    struct Step {
+        bool pause, endPanel, shown;
+    } steps[] = {{false, false, true},
+                 {true, false, false},
+                 {false, false, true},
+                 {false, true, false},
+                 {false, false, true}};
+    for (const Step& s : steps) {
+        menu.isPause = s.pause;
+        panel.setActive(s.endPanel);
+        e.frame(1.0 / 60);
+        EXPECT_EQ(hint.activeSelf(), s.shown) << s.pause << s.endPanel;
+    }
+    // Once struck the hint is gone, panel or not.
+    target.reduceHealth(60);
+    e.frame(1.0 / 60);
+    EXPECT_FALSE(hint.activeSelf());
 }
 
 }  // namespace

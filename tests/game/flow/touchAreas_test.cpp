@@ -80,8 +80,12 @@ TEST(TouchAreas, BottomControlsStayInTheCornersInBothLayouts) {
             ASSERT_TRUE(host) << error;
             ASSERT_EQ(e.loadSceneNow(index), "") << file;
             e.frame(1.0 / 60);
-            // Only a scene with a drawing bow has an aiming area to keep clear (the menu has none).
-            if (e.findObjectsOfType<bowScript>().empty()) continue;
+            // Only a scene with the player's drawing bow has an aiming area to keep clear (the menu has none:
+            // its showcase archer, like the duel's and the standing bow, is the player's rig with that bow
+            // off).
+            bool aims = false;
+            for (bowScript* b : e.findObjectsOfType<bowScript>()) aims = aims || b->enabled();
+            if (!aims) continue;
             Layout layout{e, scale, {}};
             for (qf::Joystick* j : e.findObjectsOfType<qf::Joystick>())
                 layout.sticks.push_back({j, layout.centreOf(j->object())});

@@ -46,6 +46,7 @@ TEST(PrefKeys, AFreshInstallsDefaultsForEveryKey) {
         {"slowdowntime", read(prefKeys::slowdowntime), 5},
         {"slowcooldown", read(prefKeys::slowcooldown), 10},
         {"loadlevel", read(prefKeys::loadlevel), 1},
+        {"targetbest (no target practice round ended yet)", read(prefKeys::targetbest), 0},
         {"level (level select: level 1 open)", p.getInt(prefKeys::level, prefKeys::levelSelectFallback), 1},
         {"level (generated levels: none finished)", p.getInt(prefKeys::level, prefKeys::levelShowFallback),
          0},

@@ -27,6 +27,12 @@ std::string keyTap(int frame, const char* name) {
 std::string padTap(int frame, const char* buttons) {
     return pad(frame, buttons) + pad(frame + 1, "");
 }
+// A click on the sky above the menu's panels, which takes no touch.
+std::string click(int frame) {
+    std::string at = ", \"x\": 960, \"y\": 1060}}\n";
+    return "{\"frame\": " + std::to_string(frame) + ", \"touch\": {\"id\": 1, \"phase\": \"began\"" + at +
+           "{\"frame\": " + std::to_string(frame + 1) + ", \"touch\": {\"id\": 1, \"phase\": \"ended\"" + at;
+}
 // `count` taps, from frame 5, every fourth frame.
 template <class F>
 std::string steps(F tap, const char* what, int count) {
@@ -56,6 +62,11 @@ TEST(PadMenus, NavigateConfirmAndGoBack) {
         // Right leaves the tabs for the panel in front (Home: its Play opens the level select).
         {"right enters the panel", 0, 60, padTap(5, "\"dpright\"") + pad(40, "\"a\"") + pad(41, ""), 0, 1,
          false},
+        // A click hides the focus; the first key after it only shows it again, on the first tab.
+        {"after a click five steps are not enough", 0, 80,
+         click(2) + steps(padTap, "\"dpdown\"", 5) + pad(40, "\"a\"") + pad(41, ""), 0, 1, false},
+        {"after a click six steps reach Quit", 0, 80,
+         click(2) + steps(padTap, "\"dpdown\"", 6) + pad(40, "\"a\"") + pad(41, ""), 0, 1, true},
         {"Start pauses", 1, 60, pad(30, "\"start\"") + pad(31, ""), 1, 0, false},
         {"B resumes", 1, 60, pad(30, "\"start\"") + pad(31, "") + pad(45, "\"b\"") + pad(46, ""), 1, 1,
          false},

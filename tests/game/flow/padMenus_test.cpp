@@ -187,8 +187,8 @@ namespace {
 TEST(PadMenus, LeftAndRightMoveAFocusedSlider) {
     std::string input;
     int f = 3;
-    for (const char* b : {"dpdown", "dpdown", "dpdown", "dpdown", "a", "dpright", "dpup", "dpup", "dpleft",
-                          "dpleft", "dpleft", "dpright"}) {
+    for (const char* b : {"dpdown", "dpdown", "dpdown", "dpdown", "a", "dpright", "dpup", "dpup", "dpup",
+                          "dpleft", "dpleft", "dpleft", "dpright"}) {
         input += padTap(f, (std::string("\"") + b + "\"").c_str());
         f += 3;
     }
@@ -198,7 +198,8 @@ TEST(PadMenus, LeftAndRightMoveAFocusedSlider) {
                              (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
     ASSERT_EQ(r.code, 0) << r.output;
     Json d = Json::parse(qftest::readFile(dir / "d.json"));
-    // The Settings tab, into the panel (Jump), up twice to the sound slider, three steps down, one up.
+    // The Settings tab, into the panel (Jump), up past the toggles and the music slider to the sound
+    // slider, three steps down, one up.
     ASSERT_TRUE(d["prefs"].contains("sound")) << d["prefs"].dump();
     EXPECT_NEAR(d["prefs"]["sound"].get<double>(), 0.8, 1e-4);
     EXPECT_FALSE(d["prefs"].contains("music"));

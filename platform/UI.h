@@ -179,12 +179,15 @@ private:
     Fresh<bool> focused_;
 };
 
-// Keyboard and gamepad focus over the buttons of a panel. While its object is active, Up, Down, Left and
-// Right (W, S, A, D, the pad's d-pad) move the focus to the nearest button that way among the interactable
-// buttons below it that a tap would reach (a panel in front hides the ones it covers), wrapping round to
-// the far end of a row or column; Enter or Space (the pad's A) press the focused one, and B or Backspace
-// press `back` and put the focus on it. The focus starts on the first of them, in tree order, each time
-// the panel shows, and moves there when its button goes away. The focused button is drawn with a ring.
+class Slider;
+
+// Keyboard and gamepad focus over the buttons (and sliders) of a panel. While its object is active, Up, Down,
+// Left and Right (W, S, A, D, the pad's d-pad) move the focus to the nearest button that way among the
+// interactable buttons below it that a tap would reach (a panel in front hides the ones it covers), wrapping
+// round to the far end of a row or column; Enter or Space (the pad's A) press the focused one, and B or
+// Backspace press `back` and put the focus on it. The focus starts on the first of them, in tree order, each
+// time the panel shows, and moves there when its button goes away. The focused button is drawn with a ring.
+// A slider takes the focus like a button; while it has it, Left and Right move it a tenth of its range.
 class ButtonFocus : public Component {
 public:
     Ref<Button> back;  // pressed by the pad's B or Backspace (the panel's way back); may be unset
@@ -199,11 +202,15 @@ public:
 private:
     bool reachable(const Button& b) const;
     std::vector<Button*> buttons() const;
-    Button* nearest(const std::vector<Button*>& list, Button& from, Vec2 dir) const;
+    std::vector<Slider*> sliders() const;
+    Object* nearest(const std::vector<Object*>& list, const Object& from, Vec2 dir) const;
     void focus(Button* b);
+    void focusSlider(Slider* s);
     Fresh<Ref<Button>> focused_;
+    Fresh<Ref<Slider>> slider_;
     Fresh<int64_t> shownFrame_{-1};
     Fresh<bool> recheck_;
+    Fresh<bool> pointing_;  // a finger or the mouse took over: no focus shown until a key or the pad
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the
@@ -224,11 +231,15 @@ public:
     float normalizedValue() const;
     void setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * t); }
     std::vector<std::string> bindingProblems() const;
+    // The keyboard's and the pad's choice on its panel (ButtonFocus); drawn with a ring.
+    bool isFocused() const { return focused_; }
+    void setFocused(bool focused) { focused_ = focused; }
 
     static void reflect(TypeBuilder<Slider>& t);
 
 private:
     float clampValue(float v) const;
+    Fresh<bool> focused_;
 };
 
 // What game code may ask of the UI as a whole.
@@ -249,6 +260,8 @@ public:
     // A tap at the centre of this button would reach it: it is shown and nothing that takes touches
     // (a panel's backdrop) covers it.
     virtual bool tapReaches(const Button& button) const = 0;
+    // The same for a slider.
+    virtual bool tapReaches(const Slider& slider) const { return slider.isActiveAndEnabled(); }
 };
 
 // The same question, for code that may run without a UI: false when there is none.

@@ -63,6 +63,8 @@ void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget)
         Affine m = canvasToTarget * n.toCanvas;
         if (auto* img = n.object->getComponent<Image>(); img && img->enabled()) image(n, *img, m);
         if (auto* t = n.object->getComponent<Text>(); t && t->enabled()) text(n, *t, m);
+        if (auto* s = n.object->getComponent<Slider>(); s && s->isFocused() && s->interactable)
+            focusRing(n.min, n.max, m, false);
         if (n.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }

@@ -109,6 +109,13 @@ bool UiSystem::tapReaches(const Button& b) const {
     return hitTest((lo + hi) * 0.5f).button == &b;
 }
 
+bool UiSystem::tapReaches(const Slider& s) const {
+    if (!s.isActiveAndEnabled()) return false;
+    Vec2 lo, hi;
+    if (!screenRect(s.object(), lo, hi)) return false;
+    return hitTest((lo + hi) * 0.5f).slider == &s;
+}
+
 bool touchBeganOnButton(Engine& engine, int fingerId) {
     return engine.hasUi() && engine.ui().beganOnButton(fingerId);
 }

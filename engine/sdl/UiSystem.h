@@ -27,6 +27,7 @@ public:
     bool screenRect(const Object& o, Vec2& min, Vec2& max) const override;
     bool beganOnButton(int fingerId) const override;
     bool tapReaches(const Button& button) const override;
+    bool tapReaches(const Slider& slider) const override;
 
     struct Hit {
         Object* object = nullptr;  // the topmost element that takes touches

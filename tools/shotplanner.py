@@ -12,6 +12,7 @@ the loss panel, running on in endless 1; a loss before that takes the run's one 
 direction to flight angle measured on the standing archer (see `calibrate`).
 """
 import json
+import os
 import math
 import re
 import subprocess
@@ -25,11 +26,17 @@ SPACING = 18  # frames from one shot to the next
 COPY = re.compile(r"^LedgeArcher(\[\d+\])?/EnemyArcher/Archer$")
 
 
+TMP = "/tmp/shotplanner"
+
+
 def run(binary, lines, frames, prefs, dump):
-    with open("/tmp/shotplanner.jsonl", "w") as f:
+    for stale in (prefs, prefs + "-wal", prefs + "-shm"):
+        if os.path.exists(stale):
+            os.remove(stale)
+    with open(TMP + ".jsonl", "w") as f:
         f.write("".join(json.dumps(l) + "\n" for l in lines))
     subprocess.run([binary, "--headless", "--scene", "0", "--frames", str(frames), "--prefs", prefs,
-                    "--input", "/tmp/shotplanner.jsonl", "--dump", dump], check=True, capture_output=True)
+                    "--input", TMP + ".jsonl", "--dump", dump], check=True, capture_output=True)
     with open(dump) as f:
         return json.load(f)
 
@@ -48,7 +55,7 @@ def calibrate(binary, scene_lines, at_frame):
     table = []
     for a in range(-60, 72, 4):
         lines = scene_lines + shot(at_frame, a)[:3]
-        d = run(binary, lines, at_frame + 6, "/tmp/shotplanner-cal.db", "/tmp/shotplanner-cal.json")
+        d = run(binary, lines, at_frame + 6, TMP + "-cal.db", TMP + "-cal.json")
         root = bow = hand = None
         for o in d["objects"]:
             if o["active"] and "bowScript" in o["components"]:
@@ -89,6 +96,7 @@ def state(d):
             continue
         if "bowScript" in c and "health" in c and not c["health"]["dead"]:
             s["player"] = o["position"]
+            s["faceleft"] = c.get("movement", {}).get("faceleft", False)
         if COPY.match(p) and not c["health"]["dead"]:
             s["enemies"].append(o["position"])
         if p == "LevelUI/Complete":
@@ -102,15 +110,18 @@ def state(d):
 
 
 def main():
+    global TMP
     binary, mode, out = sys.argv[1], sys.argv[2], sys.argv[3]
+    TMP = "/tmp/shotplanner-" + mode
     lines = [json.loads(l) for l in open(sys.argv[sys.argv.index("--prefix") + 1])]
     frame = max(l["frame"] for l in lines) + 30
     limit = int(sys.argv[sys.argv.index("--frames") + 1]) if "--frames" in sys.argv else 20000
     table = calibrate(binary, lines, frame)
     walking = None
     continued = False
+    attempts = {}  # shots at each target place
     while frame < limit:
-        d = run(binary, lines, frame, "/tmp/shotplanner.db", "/tmp/shotplanner.json")
+        d = run(binary, lines, frame, TMP + ".db", TMP + ".json")
         s = state(d)
         if mode == "generated" and s["panel"]:
             break
@@ -128,7 +139,25 @@ def main():
         if ply is None:
             frame += 30
             continue
+        if s.get("faceleft") and walking == 0:
+            frame += 20  # the arena turns the player right again at its next beat
+            continue
         ahead = [e for e in s["enemies"] if 0.5 < e[0] - ply[0] < REACH]
+        if mode == "endless2" and ahead and not done_waves:
+            # A target that takes shot after shot without falling is behind cover: try another spot.
+            e = min(ahead, key=lambda e: e[0] - ply[0])
+            tried = attempts.get((round(e[0]), round(e[1])), 0)
+            if tried >= 4 and tried % 4 == 0:
+                spots = [e[0] - 12, e[0] - 7, e[0] - 16, e[0] - 4, e[0] - 20]
+                want_x = min(max(spots[(tried // 4 - 1) % len(spots)], -2), 42)
+                n = int(abs(want_x - ply[0]) / 0.14)
+                if n > 2:
+                    lines.append({"frame": frame + 1, "joystick": [1.0 if want_x > ply[0] else -1.0, 0.0]})
+                    lines.append({"frame": frame + 1 + n, "joystick": [0.0, 0.0]})
+                    walking = 0
+                    attempts[(round(e[0]), round(e[1]))] = tried + 1
+                    frame += n + 15
+                    continue
         if ahead and not done_waves:
             if walking != 0:
                 lines.append({"frame": frame + 1, "joystick": [0.0, 0.0]})
@@ -136,15 +165,17 @@ def main():
                 frame += 12
                 continue
             e = min(ahead, key=lambda e: e[0] - ply[0])
+            key = (round(e[0]), round(e[1]))
+            attempts[key] = attempts.get(key, 0) + 1
             a, miss = aim(table, ply, (e[0], e[1] + 0.9))
             lines += shot(frame + 1, a)
             print(f"frame {frame}: shot at {e[0]:.1f},{e[1]:.1f} from {ply[0]:.1f} (miss {miss:.2f})",
                   file=sys.stderr)
             frame += SPACING
             continue
-        want = 0 if (mode == "endless2" or (done_waves and mode == "endless2")) else 1
-        if done_waves:
-            want = 1 if mode == "endless1" else 0  # no more shots: meet the archers until the run ends
+        # The arena is held from one spot; elsewhere walk on (after wave 3 without shooting, to meet the
+        # archers until the run ends).
+        want = 0 if mode == "endless2" else 1
         if walking != want:
             lines.append({"frame": frame + 1, "joystick": [float(want), 0.0]})
             walking = want

@@ -39,6 +39,7 @@ void SpondEnemyendless1::update() {
         }
     }
     if (index > numOfEnemy + levelNum * numOfenemyIncrese) waveStep();
+    clearHolders();
 }
 
 void SpondEnemyendless1::waveStep() {

@@ -15,7 +15,7 @@ namespace game {
 QF_REGISTER(bestWave)
 
 void bestWave::reflect(qf::TypeBuilder<bestWave>& t) {
-    QF_FIELDS(t, mode, endless1, endless2, text);
+    QF_FIELDS(t, mode, endless1, endless2, text, waveText);
 }
 
 const char* bestWave::key() const {
@@ -53,9 +53,11 @@ void bestWave::update() {
 
 void bestWave::show() {
     int w = wave();
-    if (!text || (w == shownWave && stored == shownBest)) return;
+    if (w == shownWave && stored == shownBest) return;
     shownWave = w;
     shownBest = stored;
+    if (waveText) waveText->setText("WAVE " + std::to_string(w));
+    if (!text) return;
     if (endless1 || endless2)
         text->setText("Wave " + std::to_string(w) + "  -  best " + std::to_string(stored));
     else

@@ -2,7 +2,8 @@
 // the loss panel ("Wave 4 - best 6") and on the menu's entry ("Best wave 6").
 //
 // Scene sets: `mode` (1 the run, 2 the arena), in play the spawner of that mode (`endless1` or
-// `endless2`), and `text`, the label. Without a spawner it only shows the record.
+// `endless2`) and `waveText`, the HUD's wave label, and `text`, the record's label. Without a spawner it
+// only shows the record.
 #pragma once
 #include "platform/Component.h"
 #include "platform/Handle.h"
@@ -23,6 +24,7 @@ public:
     qf::Ref<game::SpondEnemyendless1> endless1;
     qf::Ref<game::spondENemyEndless2> endless2;
     qf::Ref<qf::Text> text;
+    qf::Ref<qf::Text> waveText;  // in play: "WAVE 4"
 
     void start() override;
     void update() override;

@@ -23,9 +23,17 @@ qf::Object* enemySpawner::livePlayer() {
     return p;
 }
 
+void enemySpawner::clearHolders() {
+    // Copies that were killed and removed need nothing more; a ledge left under nobody goes with them.
+    std::erase_if(copies, [this](const Copy& c) {
+        if (c.body) return false;
+        if (qf::Object* h = c.holder.get(); h && !h->isRemoved()) engine().destroy(*h);
+        return true;
+    });
+}
+
 void enemySpawner::pointCopiesAt(qf::Object* plyer) {
-    // Copies that were killed and removed need nothing more.
-    std::erase_if(copies, [](const Copy& c) { return !c.archer && !c.switcher; });
+    clearHolders();
     for (const Copy& c : copies) {
         if (enemyScript* a = c.archer.get()) a->player = plyer;
         if (disable* d = c.switcher.get()) d->player = plyer;
@@ -53,6 +61,10 @@ qf::Object* enemySpawner::spawn(qf::Vec3 at, float h) {
     if (!d) d = copy.getComponentInChildren<disable>(true);
     if (!d && copy.parent()) d = copy.parent()->getComponent<disable>();
     watch.switcher = d;
+    if (eh) {
+        watch.body = &eh->object();
+        if (&eh->object() != &copy) watch.holder = &copy;
+    }
     copies.push_back(watch);
     copy.setActive(true);
     return &copy;

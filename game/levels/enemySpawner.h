@@ -42,6 +42,8 @@ protected:
     qf::Object* livePlayer();
     // Points every copy made so far at `plyer`: its archer's target and its `disable` switch.
     void pointCopiesAt(qf::Object* plyer);
+    // Removes the holder (an archer's own ledge) of each copy whose enemy is gone after its kill.
+    void clearHolders();
     // Copies the template at `at` with no rotation and activates the copy; with `h` >= 0 its enemyHealth's
     // bar value (and hit points) starts there.
     qf::Object* spawn(qf::Vec3 at, float h);
@@ -54,6 +56,8 @@ private:
     struct Copy {
         qf::Ref<game::enemyScript> archer;
         qf::Ref<game::disable> switcher;
+        qf::Ref<qf::Object> holder;  // the copy's root when the enemy stands below it
+        qf::Ref<qf::Object> body;    // the object with the enemyHealth
     };
     std::vector<Copy> copies;
     qf::Ref<game::playerManeger> manager;

@@ -67,6 +67,7 @@ void spondENemyEndless2::beat() {
         if (enemyscript) enemyscript->range = rangeEnemy;
     }
     if (levelNum >= 4) movePlayer();
+    clearHolders();
 }
 
 }  // namespace game

@@ -53,6 +53,7 @@ void spondEnemy::update() {
         startRoutine(finishLevel());
     }
     slideBar();
+    clearHolders();
 }
 
 void spondEnemy::spawnNext(const qf::Object& ply) {

@@ -66,7 +66,7 @@ TEST(GeneratedScenario, LevelOnePlayedToItsEndOpensLevelTwo) {
     const std::string input = " --input tests/data/generated_level1_clear.jsonl --prefs ";
     {
         auto dump = dir / "end.json";
-        auto run = qftest::runGame("--headless --scene 0 --frames 4090" + input + (dir / "a.db").string() +
+        auto run = qftest::runGame("--headless --scene 0 --frames 2860" + input + (dir / "a.db").string() +
                                    " --dump " + dump.string());
         ASSERT_EQ(run.code, 0) << run.output;
         Json d = Json::parse(qftest::readFile(dump), nullptr, false);
@@ -82,7 +82,7 @@ TEST(GeneratedScenario, LevelOnePlayedToItsEndOpensLevelTwo) {
         EXPECT_EQ(d["prefs"]["level"], 1);
     }
     auto dump = dir / "menu.json";
-    auto run = qftest::runGame("--headless --scene 0 --frames 4120" + input + (dir / "b.db").string() +
+    auto run = qftest::runGame("--headless --scene 0 --frames 2890" + input + (dir / "b.db").string() +
                                " --dump " + dump.string());
     ASSERT_EQ(run.code, 0) << run.output;
     Json d = Json::parse(qftest::readFile(dump), nullptr, false);

@@ -5,6 +5,7 @@
 #include "../enemies/EnemyRig.h"
 #include "game/enemies/disable.h"
 #include "game/levels/SpondEnemyendless1.h"
+#include "game/levels/bestWave.h"
 #include "game/levels/endless1.h"
 #include "game/levels/level.h"
 #include "game/levels/spondENemyEndless2.h"
@@ -199,7 +200,8 @@ TEST(GeneratedLevel, NothingHappensWithoutAPlayer) {
 }
 
 // After a respawn every copy made so far aims at the new archer and is switched by its distance, wherever
-// the template carries its `disable`: on its root, or on a child under a holder (the ledge archer).
+// the template carries its `disable`: on its root, or on a child under a holder (the ledge archer). A
+// holder goes with its enemy.
 TEST(Spawners, ANewPlayerReachesEveryCopysArcherAndSwitch) {
     for (bool onChild : {false, true}) {
         for (bool endless : {false, true}) {
@@ -238,6 +240,12 @@ TEST(Spawners, ANewPlayerReachesEveryCopysArcherAndSwitch) {
                 EXPECT_EQ(copy->getComponent<game::enemyScript>()->player.get(), &fresh);
                 EXPECT_EQ(copy->getComponent<game::disable>()->player.get(), &fresh);
             }
+            // A killed copy's own ledge goes once the copy's enemy is removed.
+            qf::Object* body = w.enemies().front();
+            qf::Ref<qf::Object> root = onChild ? body->parent() : body;
+            w.e.destroy(*body);
+            w.frames(2);
+            EXPECT_FALSE(root) << "nothing is left of the copy";
         }
     }
 }
@@ -346,6 +354,66 @@ TEST(EndlessTwo, APlayerWhoTurnsLeftFacesRightAgainAtTheNextBeat) {
     ASSERT_TRUE(w.legs->faceleft);
     w.run(2.1);
     EXPECT_FALSE(w.legs->faceleft);
+}
+
+// The best wave of each mode: kept while a run stays below it, raised (and saved at once) when a run passes
+// it, shown in play and on the menu.
+TEST(BestWave, KeptOnALowerWaveRaisedOnAHigherOne) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Spawning w("bestwave" + std::to_string(mode));
+        const std::string key = "bestwave" + std::to_string(mode);
+        w.prefs->setInt(key, 3);
+        auto& label = w.e.createObject("Label").addComponent<qf::Text>();
+        auto& rec = w.e.createObject("Record").addComponent<game::bestWave>();
+        rec.mode = mode;
+        rec.text = &label;
+        auto& hud = w.e.createObject("Hud").addComponent<qf::Text>();
+        rec.waveText = &hud;
+        int* wave = nullptr;
+        if (mode == 1) {
+            auto& s = w.spawner<game::SpondEnemyendless1>();
+            s.distance = 1000;  // nothing spawns: the wave is set by hand
+            rec.endless1 = &s;
+            wave = &s.levelNum;
+        } else {
+            auto& s = w.spawner<game::spondENemyEndless2>();
+            rec.endless2 = &s;
+            wave = &s.levelNum;
+        }
+        w.frames(1);
+        EXPECT_EQ(label.text, "Wave 1  -  best 3");
+        *wave = 2;
+        w.frames(1);
+        EXPECT_EQ(w.prefs->getInt(key, 0), 3) << "a lower wave keeps the record";
+        EXPECT_EQ(label.text, "Wave 2  -  best 3");
+        *wave = 5;
+        w.frames(1);
+        EXPECT_EQ(w.prefs->getInt(key, 0), 5);
+        EXPECT_EQ(label.text, "Wave 5  -  best 5");
+        EXPECT_EQ(hud.text, "WAVE 5");
+        EXPECT_EQ(w.prefs->getInt(mode == 1 ? "bestwave2" : "bestwave1", -1), -1)
+            << "the other mode's untouched";
+        // The menu's caption shows the record alone.
+        auto& caption = w.e.createObject("Caption").addComponent<qf::Text>();
+        auto& menu = w.e.createObject("MenuRecord").addComponent<game::bestWave>();
+        menu.mode = mode;
+        menu.text = &caption;
+        w.frames(1);
+        EXPECT_EQ(caption.text, "Best wave 5");
+    }
+    Spawning w("bestwave_none");
+    auto& caption = w.e.createObject("Caption").addComponent<qf::Text>();
+    auto& menu = w.e.createObject("MenuRecord").addComponent<game::bestWave>();
+    menu.text = &caption;
+    auto& bad = w.e.createObject("Bad").addComponent<game::bestWave>();
+    bad.mode = 3;
+    w.frames(1);
+    EXPECT_EQ(caption.text, "No waves yet");
+    bool said = false;
+    for (const auto& l : w.e.log().entries())
+        said = said || l.text.find("mode 3 is no endless mode") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -17,7 +17,7 @@ struct Spinner : qf::Component {
 QF_REGISTER(Spinner)
 
 void BM_FrameTicks(benchmark::State& state) {
-    qf::Engine e;
+    qf::EngineCore e;
     for (int i = 0; i < state.range(0); ++i) e.createObject("S").addComponent<Spinner>();
     for (auto _ : state) e.frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -32,7 +32,7 @@ QF_REGISTER(Scenery)
 
 // A frame of a scene where most components never tick: 100 spinners among this many quiet components.
 void BM_FrameMostlyQuiet(benchmark::State& state) {
-    qf::Engine e;
+    qf::EngineCore e;
     for (int i = 0; i < 100; ++i) e.createObject("S").addComponent<Spinner>();
     for (int i = 0; i < state.range(0); ++i) e.createObject("Q").addComponent<Scenery>();
     for (auto _ : state) e.frame(1.0 / 60.0);
@@ -52,7 +52,7 @@ void BM_PlainLoopBaseline(benchmark::State& state) {
 BENCHMARK(BM_PlainLoopBaseline)->Arg(100)->Arg(1000)->Arg(5000);
 
 void BM_InstantiateTree(benchmark::State& state) {
-    qf::Engine e;
+    qf::EngineCore e;
     auto& tmpl = e.createObject("Arrow");
     tmpl.addComponent<Spinner>();
     for (int i = 0; i < 4; ++i) e.createObject("Part", &tmpl).addComponent<Spinner>();

@@ -3,15 +3,15 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 
 namespace {
 
 constexpr float kStep = 0.02f;
 
-qf::Object& addBox(qf::Engine& e, qf::Vec2 at, qf::Vec2 size, bool dynamic) {
+qf::Object& addBox(qf::EngineCore& e, qf::Vec2 at, qf::Vec2 size, bool dynamic) {
     auto& o = e.createObject("Box");
     o.setPosition({at.x, at.y, 0});
     o.addComponent<qf::BoxCollider>().size = size;
@@ -20,7 +20,7 @@ qf::Object& addBox(qf::Engine& e, qf::Vec2 at, qf::Vec2 size, bool dynamic) {
 }
 
 void BM_EnginePhysicsPile(benchmark::State& state) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.addSystem(std::make_unique<qf::PhysicsSystem>(e));
     e.setPhysicsStep(kStep);
     addBox(e, {0, -1}, {100, 2}, false);

@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/UiSystem.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Render.h"
 
@@ -21,7 +21,7 @@ struct NoInput : qf::Input {
 
 void BM_EngineDrawSprites(benchmark::State& state) {
     NoInput input;
-    qf::Engine e;
+    qf::EngineCore e;
     e.addSystem(std::make_unique<qf::SpriteLibrary>(e));
     e.addSystem(std::make_unique<qf::UiSystem>(e));
     auto* render = static_cast<qf::RenderSystem*>(&e.addSystem(std::make_unique<qf::RenderSystem>(e)));

@@ -12,6 +12,7 @@ namespace qf {
 
 class Object;
 class Engine;
+class EngineCore;
 struct TypeInfo;
 struct Contact;
 template <class T>
@@ -76,6 +77,7 @@ protected:
 
 private:
     friend class Engine;
+    friend class EngineCore;
     friend class Object;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -12,6 +12,7 @@
 namespace qf {
 
 class Engine;
+class EngineCore;
 
 class Object {
 public:
@@ -89,6 +90,7 @@ public:
 
 private:
     friend class Engine;
+    friend class EngineCore;
     Object(Engine& engine, std::string name);
     Component& attach(std::unique_ptr<Component> c);
     void markTransformChanged();

@@ -210,6 +210,7 @@ private:
     Fresh<Ref<Slider>> slider_;
     Fresh<int64_t> shownFrame_{-1};
     Fresh<bool> recheck_;
+    Fresh<bool> pointing_;  // a finger or the mouse took over: no focus shown until a key or the pad
 };
 
 // A horizontal slider, dragged by a finger. It drives `fillRect` (an Image whose fill amount becomes the

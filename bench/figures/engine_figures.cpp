@@ -17,6 +17,7 @@
 #include "DrawList.h"
 #include "Timing.h"
 #include "WorldFile.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -24,7 +25,6 @@
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteQuad.h"
 #include "engine/sdl/UiLayout.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
@@ -44,7 +44,7 @@ int usage() {
 }
 
 struct Run {
-    qf::Engine engine;
+    qf::EngineCore engine;
     std::unique_ptr<qf::SqlitePrefs> prefs;
     std::unique_ptr<qf::PlatformHost> host;
     std::string error;
@@ -94,7 +94,7 @@ qfbench::Draw drawOf(const qf::SpriteInfo& info, const qf::Affine& m, qf::Vec2 m
 }
 
 // Every sprite and UI image the frame draws, in drawing order as the renderer sorts them.
-std::vector<qfbench::Draw> frameDraws(qf::Engine& e, qf::RenderSystem& render) {
+std::vector<qfbench::Draw> frameDraws(qf::EngineCore& e, qf::RenderSystem& render) {
     std::vector<qfbench::Draw> out;
     qf::CameraView view = qf::CameraView::of(e);
     qf::Affine toTarget = view.worldToTarget();

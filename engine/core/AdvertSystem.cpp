@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/EngineCore.h"
 #include "platform/Audio.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
@@ -49,7 +49,8 @@ const char* toString(ShowResult result) {
     return "failed";
 }
 
-AdvertSystem::AdvertSystem(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {
+AdvertSystem::AdvertSystem(EngineCore& engine, Options options)
+    : engine_(engine), options_(std::move(options)) {
     static const char* results[] = {"finished", "skipped", "failed", "unavailable"};
     if (std::find(std::begin(results), std::end(results), options_.result) == std::end(results)) {
         engine.log().engineWarning("advert outcome \"" + options_.result +
@@ -157,7 +158,7 @@ void AdvertSystem::endShow(ShowResult result) {
     if (engine_.hasAudio()) engine_.audio().setInterrupted(false);
 }
 
-void AdvertSystem::beginFrame(Engine&) {
+void AdvertSystem::beginFrame(EngineCore&) {
     double t = now();
     if (showing_ >= 0) {
         if (skipped_)

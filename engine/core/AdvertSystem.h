@@ -13,7 +13,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 class AdvertSystem : public EngineSystem, public AdvertService {
 public:
@@ -27,10 +27,10 @@ public:
     static constexpr double kReadyDelay = 1.0;
 
     // Installs itself as the engine's advert service.
-    AdvertSystem(Engine& engine, Options options);
+    AdvertSystem(EngineCore& engine, Options options);
     ~AdvertSystem() override;
 
-    void beginFrame(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
 
     void initialize(const std::string& gameId, bool testMode) override;
     bool isInitialized() const override { return initialized_; }
@@ -70,7 +70,7 @@ private:
     void deliver(const Callback& cb);
     double now() const;
 
-    Engine& engine_;
+    EngineCore& engine_;
     Options options_;
     std::vector<std::string> names_;
     std::vector<Placement> placements_;

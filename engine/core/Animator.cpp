@@ -4,8 +4,8 @@
 #include <set>
 
 #include "engine/core/AnimatorController.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/JsonText.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -202,7 +202,7 @@ bool Animator::ensureLoaded(bool quietIfUnset) {
     }
     if (r.failedName == controller) return false;
     std::shared_ptr<const AnimatorController> c;
-    if (std::string err = engine().animatorController(controller, c); !err.empty()) {
+    if (std::string err = core(engine()).animatorController(controller, c); !err.empty()) {
         r.failedName = controller;
         std::string where = object().inScene() ? engine().pathOf(object()) : object().name();
         engine().log().engineError("Animator on " + where + ": " + err);
@@ -601,7 +601,7 @@ void Animator::fireEvents() {
             Component* target = ref.get();
             if (!target) continue;
             const OpInfo* op = target->typeInfo().op(ev.op);
-            engine().guarded(*target, [&] {
+            core(engine()).guarded(*target, [&] {
                 try {
                     op->call(*target, ev.args);
                 } catch (const ValueError& e) {
@@ -621,7 +621,7 @@ namespace qf {
 std::string animatorContentProblem(Animator& a) {
     if (a.controller.empty()) return {};
     std::shared_ptr<const AnimatorController> c;
-    if (std::string err = a.engine().animatorController(a.controller, c); !err.empty())
+    if (std::string err = core(a.engine()).animatorController(a.controller, c); !err.empty())
         return "field controller: " + err;
     if (!a.state.empty() && c->findState(a.state) < 0)
         return "field state: " + c->file + " has no state \"" + a.state + "\"";

@@ -2,7 +2,7 @@
 
 #include "platform/Registry.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 
 namespace qf {
@@ -45,11 +45,11 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
 }
 
 void Camera::onEnable() {
-    engine().setCamera(this);
+    core(engine()).setCamera(this);
 }
 
 void Camera::onDisable() {
-    Engine& e = engine();
+    EngineCore& e = core(engine());
     bool current = false;
     try {
         current = &e.camera() == this;

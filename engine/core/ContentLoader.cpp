@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engine/core/AnimatorController.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Animator.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -38,7 +38,7 @@ struct PendingField {
 
 class Loader : public LoadContext {
 public:
-    Loader(Engine& e, std::string dir, std::vector<std::unique_ptr<Object>>* roots, Object* templates)
+    Loader(EngineCore& e, std::string dir, std::vector<std::unique_ptr<Object>>* roots, Object* templates)
         : engine_(e), dir_(std::move(dir)), roots_(roots), templates_(templates) {}
 
     std::unique_ptr<Object> build(const Json& j, const std::string& file, Object* base,
@@ -276,7 +276,7 @@ private:
     struct DummyLoad : LoadContext {
         Object* resolve(const std::string&) override { return nullptr; }
     };
-    Engine& engine_;
+    EngineCore& engine_;
     std::string dir_;
     std::vector<std::unique_ptr<Object>>* roots_;
     Object* templates_;
@@ -293,7 +293,7 @@ private:
 }  // namespace
 
 void Loader::adopt(Object& parent, std::unique_ptr<Object> child) {
-    parent.engine().adoptDetached(parent, std::move(child));
+    core(parent.engine()).adoptDetached(parent, std::move(child));
 }
 
 std::string loadBuildList(const std::string& contentDir, BuildList& out) {
@@ -325,7 +325,7 @@ std::string loadBuildList(const std::string& contentDir, BuildList& out) {
     }
 }
 
-std::string loadSceneContent(Engine& engine, const std::string& contentDir, int buildIndex,
+std::string loadSceneContent(EngineCore& engine, const std::string& contentDir, int buildIndex,
                              LoadedScene& out) {
     BuildList list;
     std::string err = loadBuildList(contentDir, list);
@@ -336,7 +336,7 @@ std::string loadSceneContent(Engine& engine, const std::string& contentDir, int 
     return loadSceneFile(engine, contentDir, "scenes/" + it->second, out);
 }
 
-std::string loadSceneFile(Engine& engine, const std::string& contentDir, const std::string& file,
+std::string loadSceneFile(EngineCore& engine, const std::string& contentDir, const std::string& file,
                           LoadedScene& out) {
     LoadedScene scene;
     try {
@@ -381,7 +381,7 @@ std::string loadSceneFile(Engine& engine, const std::string& contentDir, const s
     return {};
 }
 
-std::string loadTemplateFile(Engine& engine, const std::string& contentDir, const std::string& file,
+std::string loadTemplateFile(EngineCore& engine, const std::string& contentDir, const std::string& file,
                              std::unique_ptr<Object>& out) {
     try {
         std::vector<std::unique_ptr<Object>> roots;

@@ -9,7 +9,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 struct BuildList {
     std::map<int, std::string> files;  // build index -> scene file, relative to content/scenes
@@ -26,13 +26,14 @@ struct LoadedScene {
 
 // Builds the objects of the scene at `buildIndex` outside the scene (no hooks run). On a content error
 // returns one message naming the file, the object and the field; the current scene is untouched.
-std::string loadSceneContent(Engine& engine, const std::string& contentDir, int buildIndex, LoadedScene& out);
+std::string loadSceneContent(EngineCore& engine, const std::string& contentDir, int buildIndex,
+                             LoadedScene& out);
 // The same for one scene file (path relative to the content folder).
-std::string loadSceneFile(Engine& engine, const std::string& contentDir, const std::string& file,
+std::string loadSceneFile(EngineCore& engine, const std::string& contentDir, const std::string& file,
                           LoadedScene& out);
 
 // Builds one template file as a detached object tree (for tests and tools).
-std::string loadTemplateFile(Engine& engine, const std::string& contentDir, const std::string& file,
+std::string loadTemplateFile(EngineCore& engine, const std::string& contentDir, const std::string& file,
                              std::unique_ptr<Object>& out);
 
 }  // namespace qf

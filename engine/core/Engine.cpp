@@ -1,4 +1,4 @@
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,11 +22,12 @@ static double decimalOf(float v) {
     return std::strtod(floatText(v).c_str(), nullptr);
 }
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+EngineCore::EngineCore(EngineConfig config)
+    : Engine(config.seed, config.headless), config_(std::move(config)) {
     contentDir_ = config_.contentDir.empty() ? std::string(QF_CONTENT_DIR) : config_.contentDir;
 }
 
-Engine::~Engine() {
+EngineCore::~EngineCore() {
     for (auto& s : systems_) s->sceneUnloading(*this);
     clearAll();
     for (auto& r : routines_)
@@ -43,7 +44,7 @@ void Engine::setPhysicsStep(float seconds) {
     if (seconds > 0) time_.fixedDeltaTime = seconds;
 }
 
-void Engine::notify(std::string text) {
+void EngineCore::notify(std::string text) {
     auto& list = diag_.notices;
     // The same words again while they still show say nothing new.
     if (!list.empty() && list.back().text == text && time_.realtime - list.back().realtime < 5) return;
@@ -84,12 +85,12 @@ UiService& Engine::ui() {
     return *ui_;
 }
 
-EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+EngineSystem& EngineCore::addSystem(std::unique_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));
     return *systems_.back();
 }
 
-bool Engine::dispatchScriptEvent(const ScriptEvent& ev) {
+bool EngineCore::dispatchScriptEvent(const ScriptEvent& ev) {
     for (auto& s : systems_)
         if (s->scriptEvent(*this, ev)) return true;
     return false;
@@ -97,16 +98,16 @@ bool Engine::dispatchScriptEvent(const ScriptEvent& ev) {
 
 // --- Objects ---
 
-std::unique_ptr<Object> Engine::newObject(std::string name) {
+std::unique_ptr<Object> EngineCore::newObject(std::string name) {
     return std::unique_ptr<Object>(new Object(*this, std::move(name)));
 }
 
-void Engine::collectComponents(Object& o, std::vector<Component*>& out) {
+void EngineCore::collectComponents(Object& o, std::vector<Component*>& out) {
     for (auto& c : o.components_) out.push_back(c.get());
     for (auto& ch : o.children_) collectComponents(*ch, out);
 }
 
-void Engine::addLive(Component* c) {
+void EngineCore::addLive(Component* c) {
     components_.push_back(c);
     c->order_ = ++nextOrder_;
     const TypeInfo& t = c->typeInfo();
@@ -117,16 +118,28 @@ void Engine::addLive(Component* c) {
     componentAdded(c);
 }
 
-void Engine::componentAdded(Component* c) {
+const std::vector<Component*>& EngineCore::componentsOfType(std::type_index type,
+                                                            bool (*is)(Component*)) const {
+    auto [it, added] = byType_.try_emplace(type);
+    TypeList& t = it->second;
+    if (added) {
+        t.is = is;
+        for (Component* c : components_)
+            if (t.is(c)) t.list.push_back(c);
+    }
+    return t.list;
+}
+
+void EngineCore::componentAdded(Component* c) {
     for (auto& [type, t] : byType_)
         if (t.is(c)) t.list.push_back(c);
 }
 
-void Engine::componentsCompacted() {
+void EngineCore::componentsCompacted() {
     for (auto& [type, t] : byType_) std::erase_if(t.list, [](Component* c) { return c->removed_; });
 }
 
-void Engine::registerTree(Object& o) {
+void EngineCore::registerTree(Object& o) {
     o.inScene_ = true;
     for (auto& c : o.components_) addLive(c.get());
     for (auto& ch : o.children_) {
@@ -135,7 +148,7 @@ void Engine::registerTree(Object& o) {
     }
 }
 
-Object& Engine::addToScene(std::unique_ptr<Object> root, Object* parent) {
+Object& EngineCore::addToScene(std::unique_ptr<Object> root, Object* parent) {
     Object& ref = *root;
     ref.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(root));
@@ -144,17 +157,17 @@ Object& Engine::addToScene(std::unique_ptr<Object> root, Object* parent) {
     return ref;
 }
 
-void Engine::adoptDetached(Object& parent, std::unique_ptr<Object> child) {
+void EngineCore::adoptDetached(Object& parent, std::unique_ptr<Object> child) {
     child->parent_ = &parent;
     parent.children_.push_back(std::move(child));
 }
 
-Object& Engine::createObject(std::string name, Object* parent) {
+Object& EngineCore::createObject(std::string name, Object* parent) {
     return addToScene(newObject(std::move(name)), parent);
 }
 
-std::unique_ptr<Object> Engine::cloneTree(const Object& src,
-                                          std::vector<std::pair<const Object*, Object*>>& map) {
+std::unique_ptr<Object> EngineCore::cloneTree(const Object& src,
+                                              std::vector<std::pair<const Object*, Object*>>& map) {
     auto copy = newObject(src.name());
     map.emplace_back(&src, copy.get());
     copy->tag_ = src.tag_;
@@ -180,7 +193,7 @@ std::unique_ptr<Object> Engine::cloneTree(const Object& src,
 }
 
 // Copies a tree with its current state; references into the tree are pointed at the copies.
-std::unique_ptr<Object> Engine::copyTree(const Object& original) {
+std::unique_ptr<Object> EngineCore::copyTree(const Object& original) {
     std::vector<std::pair<const Object*, Object*>> map;
     auto root = cloneTree(original, map);
     std::unordered_map<const Object*, Object*> lookup(map.begin(), map.end());
@@ -196,7 +209,7 @@ std::unique_ptr<Object> Engine::copyTree(const Object& original) {
     return root;
 }
 
-Object& Engine::instantiate(const Object& original, Object* parent) {
+Object& EngineCore::instantiate(const Object& original, Object* parent) {
     auto root = copyTree(original);
     if (!parent) {
         // At the root, a copy stands where its original stands in the world.
@@ -207,7 +220,7 @@ Object& Engine::instantiate(const Object& original, Object* parent) {
     return addToScene(std::move(root), parent);
 }
 
-Object& Engine::instantiate(const Object& original, Vec3 position, float rotation, Object* parent) {
+Object& EngineCore::instantiate(const Object& original, Vec3 position, float rotation, Object* parent) {
     auto root = copyTree(original);
     Object* r = root.get();
     r->parent_ = parent;  // so that the world placement below is relative to the new parent
@@ -217,7 +230,7 @@ Object& Engine::instantiate(const Object& original, Vec3 position, float rotatio
     return addToScene(std::move(root), parent);
 }
 
-void Engine::destroy(Object& object, float delay) {
+void EngineCore::destroy(Object& object, float delay) {
     if (delay > 0) {
         delayedRemoval_.push_back({object.handle(), time_.time + delay});
         return;
@@ -233,21 +246,21 @@ void Engine::destroy(Object& object, float delay) {
     pendingRemoval_.push_back(object.handle());
 }
 
-void Engine::destroy(Component& component) {
+void EngineCore::destroy(Component& component) {
     pendingComponentRemoval_.push_back(component.handle());
 }
 
-void Engine::dontDestroyOnLoad(Object& object) {
+void EngineCore::dontDestroyOnLoad(Object& object) {
     Object& r = *object.root();
     r.survivor_ = true;
 }
 
-Object* Engine::findWithTag(std::string_view tag) const {
+Object* EngineCore::findWithTag(std::string_view tag) const {
     for (Object* o : findAllWithTag(tag)) return o;
     return nullptr;
 }
 
-std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
+std::vector<Object*> EngineCore::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     std::vector<Object*> stack;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
@@ -261,12 +274,12 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
-Object* Engine::find(std::string_view path) const {
+Object* EngineCore::find(std::string_view path) const {
     return findScenePath(roots_, templates_.get(), path);
 }
 
-std::string Engine::animatorController(const std::string& name,
-                                       std::shared_ptr<const AnimatorController>& out) {
+std::string EngineCore::animatorController(const std::string& name,
+                                           std::shared_ptr<const AnimatorController>& out) {
     auto it = controllers_.find(name);
     if (it == controllers_.end()) {
         std::shared_ptr<const AnimatorController> c;
@@ -277,7 +290,7 @@ std::string Engine::animatorController(const std::string& name,
     return it->second.second;
 }
 
-std::string Engine::pathOf(const Object& o) const {
+std::string EngineCore::pathOf(const Object& o) const {
     std::vector<std::string> parts;
     for (const Object* p = &o; p; p = p->parent_) {
         const std::vector<std::unique_ptr<Object>>* list;
@@ -312,13 +325,13 @@ std::string Engine::pathOf(const Object& o) const {
 
 // --- Activation ---
 
-void Engine::activationChanged(Object& o) {
+void EngineCore::activationChanged(Object& o) {
     bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
     if (o.parent_ && !o.parent_->inScene_) parentActive = false;
     refreshActive(o, parentActive);
 }
 
-void Engine::refreshActive(Object& o, bool parentActive) {
+void EngineCore::refreshActive(Object& o, bool parentActive) {
     bool now = parentActive && o.active_ && o.inScene_;
     if (now != o.activeInHierarchy_) {
         o.activeInHierarchy_ = now;
@@ -343,7 +356,7 @@ void Engine::refreshActive(Object& o, bool parentActive) {
     for (size_t i = 0; i < o.children_.size(); ++i) refreshActive(*o.children_[i], o.activeInHierarchy_);
 }
 
-void Engine::setFocus(bool focused) {
+void EngineCore::setFocus(bool focused) {
     if (focused_ == focused) return;
     focused_ = focused;
     size_t n = components_.size();
@@ -355,7 +368,7 @@ void Engine::setFocus(bool focused) {
 
 // --- Errors ---
 
-void Engine::reportHookError(const Component& c, const char* what) {
+void EngineCore::reportHookError(const Component& c, const char* what) {
     std::string fields;
     for (const FieldInfo& f : c.typeInfo().fields)
         if (f.gone && f.gone(c)) fields += (fields.empty() ? "" : ", ") + f.name;
@@ -366,19 +379,19 @@ void Engine::reportHookError(const Component& c, const char* what) {
 
 // --- Routines ---
 
-void Engine::startRoutine(Component& owner, Routine routine) {
+void EngineCore::startRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
     routines_.push_back({h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false});
     resume(routines_.back());
 }
 
-void Engine::stopRoutines(const Component& owner) {
+void EngineCore::stopRoutines(const Component& owner) {
     for (auto& r : routines_)
         if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = true;
 }
 
-void Engine::resume(RoutineEntry& r) {
+void EngineCore::resume(RoutineEntry& r) {
     Routine::Handle h = r.handle;
     r.wait = WaitKind::None;
     h.resume();
@@ -410,7 +423,7 @@ void Engine::resume(RoutineEntry& r) {
         r.until = time_.realtime + h.promise().amount;
 }
 
-void Engine::runRoutines(bool endOfFrame) {
+void EngineCore::runRoutines(bool endOfFrame) {
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& r = routines_[i];
@@ -446,7 +459,7 @@ void Engine::runRoutines(bool endOfFrame) {
 
 // --- Removal ---
 
-void Engine::processRemovals() {
+void EngineCore::processRemovals() {
     // Delayed removals that are due now.
     for (size_t i = 0; i < delayedRemoval_.size();) {
         if (time_.time + kTimeEpsilon >= delayedRemoval_[i].at) {
@@ -469,7 +482,7 @@ void Engine::processRemovals() {
     compactComponents();
 }
 
-void Engine::removeComponentNow(Component& c) {
+void EngineCore::removeComponentNow(Component& c) {
     if (c.removed_) return;
     if (c.enabledNotified_) {
         c.enabledNotified_ = false;
@@ -487,7 +500,7 @@ void Engine::removeComponentNow(Component& c) {
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
-void Engine::removeNow(Object& o) {
+void EngineCore::removeNow(Object& o) {
     std::vector<Component*> comps;
     collectComponents(o, comps);
     for (Component* c : comps) {
@@ -513,7 +526,7 @@ void Engine::removeNow(Object& o) {
     }
 }
 
-void Engine::compactComponents() {
+void EngineCore::compactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     auto removed = [](Component* c) { return c->removed_; };
@@ -528,7 +541,7 @@ void Engine::compactComponents() {
     dropFinishedRoutines();
 }
 
-void Engine::dropFinishedRoutines() {
+void EngineCore::dropFinishedRoutines() {
     // Finished routines are dropped here, outside any routine pass.
     for (auto& r : routines_)
         if (r.done && r.handle) {
@@ -540,13 +553,13 @@ void Engine::dropFinishedRoutines() {
 
 // --- Scenes ---
 
-bool Engine::hasScene(int buildIndex) const {
+bool EngineCore::hasScene(int buildIndex) const {
     BuildList list;
     std::string err = loadBuildList(contentDir_, list);
     return err.empty() && list.files.count(buildIndex) > 0;
 }
 
-void Engine::loadScene(int buildIndex) {
+void EngineCore::loadScene(int buildIndex) {
     if (!hasScene(buildIndex)) {
         log_.engineError("scene " + std::to_string(buildIndex) +
                          " is not in the build list; staying in scene " + std::to_string(sceneIndex_));
@@ -555,7 +568,7 @@ void Engine::loadScene(int buildIndex) {
     requestedScene_ = buildIndex;
 }
 
-std::string Engine::loadSceneNow(int buildIndex) {
+std::string EngineCore::loadSceneNow(int buildIndex) {
     LoadedScene scene;
     std::string err = loadSceneContent(*this, contentDir_, buildIndex, scene);
     if (!err.empty()) return err;
@@ -563,7 +576,7 @@ std::string Engine::loadSceneNow(int buildIndex) {
     return {};
 }
 
-void Engine::clearScene(bool survivorsToo) {
+void EngineCore::clearScene(bool survivorsToo) {
     std::vector<Object*> doomed;
     for (auto& r : roots_)
         if (survivorsToo || !r->survivor_) doomed.push_back(r.get());
@@ -573,8 +586,8 @@ void Engine::clearScene(bool survivorsToo) {
     templates_.reset();
 }
 
-void Engine::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::unique_ptr<Object> templates,
-                          int buildIndex) {
+void EngineCore::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::unique_ptr<Object> templates,
+                              int buildIndex) {
     for (auto& s : systems_) s->sceneUnloading(*this);
     clearScene(false);
     templates_ = std::move(templates);
@@ -583,13 +596,13 @@ void Engine::replaceScene(std::vector<std::unique_ptr<Object>> roots, std::uniqu
     for (auto& s : systems_) s->sceneLoaded(*this);
 }
 
-void Engine::clearAll() {
+void EngineCore::clearAll() {
     clearScene(true);
 }
 
 // --- The frame ---
 
-void Engine::enabled(Component& c) {
+void EngineCore::enabled(Component& c) {
     if (c.started_) return;
     pendingStart_.push_back(&c);
     std::push_heap(pendingStart_.begin(), pendingStart_.end(), startsLater);
@@ -597,7 +610,7 @@ void Engine::enabled(Component& c) {
 
 // Starts the pending components in creation order. One enabled during this pass starts in it when it
 // comes after the component being started, and at the next pass otherwise.
-void Engine::startPending() {
+void EngineCore::startPending() {
     uint64_t reached = 0;
     std::vector<Component*> later;
     while (!pendingStart_.empty()) {
@@ -618,7 +631,7 @@ void Engine::startPending() {
     for (Component* c : later) enabled(*c);
 }
 
-void Engine::frame(double realStep) {
+void EngineCore::frame(double realStep) {
     inFrame_ = true;
     ++time_.frameCount;
     log_.setFrame(time_.frameCount);

@@ -5,27 +5,27 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 struct ScriptEvent;
 
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     // Before the frame's hooks: read devices (or the input script) for this frame.
-    virtual void beginFrame(Engine&) {}
+    virtual void beginFrame(EngineCore&) {}
     // One physics step of `dt` game seconds, after the physics-step hooks: step the world, report contacts.
-    virtual void physicsStep(Engine&, float /*dt*/) {}
+    virtual void physicsStep(EngineCore&, float /*dt*/) {}
     // After the late ticks: draw.
-    virtual void render(Engine&) {}
+    virtual void render(EngineCore&) {}
     // After removals took effect, at the very end of the frame.
-    virtual void endFrame(Engine&) {}
+    virtual void endFrame(EngineCore&) {}
     // The scene was replaced (objects of the old one are gone).
-    virtual void sceneLoaded(Engine&) {}
+    virtual void sceneLoaded(EngineCore&) {}
     // Before the scene's objects are removed by a scene load or engine shutdown.
-    virtual void sceneUnloading(Engine&) {}
+    virtual void sceneUnloading(EngineCore&) {}
     // An input-script line for this frame; returns true when this system handled it. May throw
     // std::runtime_error with a message naming what is wrong.
-    virtual bool scriptEvent(Engine&, const ScriptEvent&) { return false; }
+    virtual bool scriptEvent(EngineCore&, const ScriptEvent&) { return false; }
 };
 
 }  // namespace qf

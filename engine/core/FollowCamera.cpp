@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "platform/Camera.h"
-#include "platform/Engine.h"
 
 namespace qf {
 

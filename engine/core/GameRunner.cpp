@@ -8,13 +8,13 @@
 
 #include "engine/core/ContentDir.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/core/StateDump.h"
 #include "engine/sdl/ContentCheck.h"
-#include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
 
@@ -119,7 +119,7 @@ int runGame(const Options& o) {
     config.seed = o.seed;
     config.headless = o.headless;
     config.contentDir = findContentDir();
-    Engine engine(config);
+    EngineCore engine(config);
     engine.log().setEcho(o.verbose ? Log::Echo::All : Log::Echo::Engine);
     if (o.validate) {
         // Touches no save and no log file: a check of the content folder only.

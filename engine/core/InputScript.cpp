@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/PadState.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -205,7 +205,7 @@ void ScriptPlayer::readThrough(int64_t frame) {
     }
 }
 
-void ScriptPlayer::beginFrame(Engine& e) {
+void ScriptPlayer::beginFrame(EngineCore& e) {
     int64_t frame = e.time().frameCount;
     readThrough(frame);
     while (!ahead_.empty() && ahead_.front().frame < frame) ahead_.pop_front();
@@ -235,7 +235,7 @@ void ScriptPlayer::beginFrame(Engine& e) {
     }
 }
 
-void ScriptPlayer::call(Engine& e, const ScriptEvent& ev) {
+void ScriptPlayer::call(EngineCore& e, const ScriptEvent& ev) {
     std::string s = ev.data.get<std::string>();
     size_t dot = s.find('.');
     const TypeInfo* type = Registry::types().find(s.substr(0, dot));
@@ -283,11 +283,11 @@ Recorder::~Recorder() {
     flush();
 }
 
-void Recorder::beginFrame(Engine& e) {
+void Recorder::beginFrame(EngineCore& e) {
     if (recordSteps_) record(e, {{"dt", double(e.time().unscaledDeltaTime)}});
 }
 
-void Recorder::record(Engine& e, Json line) {
+void Recorder::record(EngineCore& e, Json line) {
     Json out = Json::object();
     out["frame"] = e.time().frameCount;
     for (auto& [k, v] : line.items()) out[k] = v;

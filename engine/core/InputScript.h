@@ -59,7 +59,7 @@ std::string parseInputScriptText(const std::string& text, const std::string& nam
 class ScriptPlayer : public EngineSystem {
 public:
     explicit ScriptPlayer(const InputScript& script) : lines_(script) {}
-    void beginFrame(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
     // The recorded real step of `frame`, when the script has one.
     std::optional<double> stepFor(int64_t frame);
     int errors() const { return errors_; }
@@ -67,7 +67,7 @@ public:
 private:
     // Reads lines until one lies beyond `frame` (it waits in ahead_).
     void readThrough(int64_t frame);
-    void call(Engine& e, const ScriptEvent& ev);
+    void call(EngineCore& e, const ScriptEvent& ev);
     InputLines lines_;
     std::deque<ScriptEvent> ahead_;
     std::map<int64_t, double> steps_;
@@ -82,9 +82,9 @@ public:
     ~Recorder() override;
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
-    void beginFrame(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
     // One event line for the current frame, e.g. {"touch": {...}}.
-    void record(Engine& e, nlohmann::json line);
+    void record(EngineCore& e, nlohmann::json line);
     void flush();
 
 private:

@@ -2,7 +2,7 @@
 
 #include "platform/Registry.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
 
@@ -15,7 +15,7 @@ void Joystick::reflect(TypeBuilder<Joystick>& t) {
 }
 
 namespace {
-bool screenRectOf(Engine& e, const Object& o, Vec2& center) {
+bool screenRectOf(EngineCore& e, const Object& o, Vec2& center) {
     try {
         Vec2 lo, hi;
         if (!e.ui().screenRect(o, lo, hi)) return false;
@@ -28,13 +28,13 @@ bool screenRectOf(Engine& e, const Object& o, Vec2& center) {
 }  // namespace
 
 void Joystick::start() {
-    haveRect_ = screenRectOf(engine(), object(), rectCenter_);
+    haveRect_ = screenRectOf(core(engine()), object(), rectCenter_);
 }
 
 // How far the joystick's object has moved on the screen since it started.
 Vec2 Joystick::shift() const {
     Vec2 now;
-    if (!haveRect_ || !screenRectOf(engine(), object(), now)) return {};
+    if (!haveRect_ || !screenRectOf(core(engine()), object(), now)) return {};
     return now - rectCenter_;
 }
 

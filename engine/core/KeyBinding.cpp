@@ -2,7 +2,7 @@
 
 #include "platform/Registry.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/UI.h"

@@ -4,29 +4,29 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
 namespace qf {
 
 Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
-    handle_.table = &engine.handles();
-    handle_.index = engine.handles().add(this, handle_.generation);
+    handle_.table = &core(engine).handles();
+    handle_.index = core(engine).handles().add(this, handle_.generation);
 }
 
 Object::~Object() {
     // Children and components go first so that nothing outlives its parent's handle.
     children_.clear();
     for (auto& c : components_)
-        if (c->handle_.get()) engine_->handles().release(c->handle_.index);
+        if (c->handle_.get()) core(*engine_).handles().release(c->handle_.index);
     components_.clear();
-    if (handle_.get()) engine_->handles().release(handle_.index);
+    if (handle_.get()) core(*engine_).handles().release(handle_.index);
 }
 
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    if (inScene_) engine_->activationChanged(*this);
+    if (inScene_) core(*engine_).activationChanged(*this);
 }
 
 void Object::markTransformChanged() {
@@ -92,13 +92,13 @@ void Object::setParent(Object* parent, bool keepWorld) {
     float worldRot = rotation();
     Vec3 worldScale = lossyScale();
 
-    auto& from = parent_ ? parent_->children_ : engine_->roots_;
+    auto& from = parent_ ? parent_->children_ : core(*engine_).roots_;
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     if (it == from.end()) return;
     std::unique_ptr<Object> self = std::move(*it);
     from.erase(it);
     parent_ = parent;
-    (parent ? parent->children_ : engine_->roots_).push_back(std::move(self));
+    (parent ? parent->children_ : core(*engine_).roots_).push_back(std::move(self));
 
     if (keepWorld) {
         setPosition(worldPos);
@@ -113,18 +113,18 @@ void Object::setParent(Object* parent, bool keepWorld) {
     } else {
         markTransformChanged();
     }
-    if (inScene_) engine_->activationChanged(*this);
+    if (inScene_) core(*engine_).activationChanged(*this);
 }
 
 int Object::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : engine_->roots_;
+    const auto& list = parent_ ? parent_->children_ : core(*engine_).roots_;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == this) return int(i);
     return 0;
 }
 
 void Object::setSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : engine_->roots_;
+    auto& list = parent_ ? parent_->children_ : core(*engine_).roots_;
     int from = siblingIndex();
     if (from >= int(list.size()) || list[from].get() != this) return;
     int to = std::clamp(index, 0, int(list.size()) - 1);
@@ -191,20 +191,20 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     ref.type_ = &Registry::types().infoFor(ref);
-    ref.handle_.table = &engine_->handles();
-    ref.handle_.index = engine_->handles().add(&ref, ref.handle_.generation);
+    ref.handle_.table = &core(*engine_).handles();
+    ref.handle_.index = core(*engine_).handles().add(&ref, ref.handle_.generation);
     components_.push_back(std::move(c));
     if (inScene_) {
-        engine_->addLive(&ref);
+        core(*engine_).addLive(&ref);
         if (activeInHierarchy_) {
-            engine_->guarded(ref, [&] {
+            core(*engine_).guarded(ref, [&] {
                 ref.awoken_ = true;
                 ref.awake();
             });
             if (ref.enabled_ && activeInHierarchy_) {
                 ref.enabledNotified_ = true;
-                engine_->enabled(ref);
-                engine_->guarded(ref, [&] { ref.onEnable(); });
+                core(*engine_).enabled(ref);
+                core(*engine_).guarded(ref, [&] { ref.onEnable(); });
             }
         }
     }
@@ -218,7 +218,7 @@ bool Object::survivesSceneLoad() const {
 }
 
 std::string Object::path() const {
-    return engine_->pathOf(*this);
+    return core(*engine_).pathOf(*this);
 }
 
 // --- Component helpers that need the object ---
@@ -243,7 +243,7 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!object_ || !object_->inScene() || !object_->activeInHierarchy()) return;
-    Engine& e = engine();
+    EngineCore& e = core(engine());
     if (on && !enabledNotified_) {
         enabledNotified_ = true;
         e.enabled(*this);
@@ -255,10 +255,10 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::startRoutine(Routine routine) {
-    engine().startRoutine(*this, std::move(routine));
+    core(engine()).startRoutine(*this, std::move(routine));
 }
 void Component::stopAllRoutines() {
-    engine().stopRoutines(*this);
+    core(engine()).stopRoutines(*this);
 }
 
 }  // namespace qf

@@ -6,7 +6,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 struct PlatformOptions {
     bool headless = true;
@@ -24,7 +24,7 @@ public:
 };
 
 // Installs every system of this run into `engine`. On failure returns null and sets `error`.
-std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptions& options,
+std::unique_ptr<PlatformHost> createPlatform(EngineCore& engine, const PlatformOptions& options,
                                              std::string& error);
 
 }  // namespace qf

@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
 
@@ -12,12 +12,12 @@ namespace qf {
 namespace {
 
 struct PathContext : DumpContext {
-    Engine& engine;
-    explicit PathContext(Engine& e) : engine(e) {}
+    EngineCore& engine;
+    explicit PathContext(EngineCore& e) : engine(e) {}
     std::string pathOf(const Object& o) override { return engine.pathOf(o); }
 };
 
-void dumpObject(Engine& e, const Object& o, PathContext& ctx, Json& out) {
+void dumpObject(EngineCore& e, const Object& o, PathContext& ctx, Json& out) {
     Json obj;
     obj["path"] = e.pathOf(o);
     obj["tag"] = o.tag();
@@ -57,7 +57,7 @@ void dumpObject(Engine& e, const Object& o, PathContext& ctx, Json& out) {
 
 }  // namespace
 
-Json buildStateDump(Engine& engine) {
+Json buildStateDump(EngineCore& engine) {
     const Time& t = engine.time();
     Json d;
     d["frame"] = t.frameCount;
@@ -109,7 +109,7 @@ std::string dumpJson(const Json& j) {
     return j.dump(1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string writeStateDump(Engine& engine, const std::string& path) {
+std::string writeStateDump(EngineCore& engine, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return "cannot write the state dump to " + path;
     out << dumpJson(buildStateDump(engine)) << "\n";

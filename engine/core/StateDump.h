@@ -6,11 +6,11 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
-nlohmann::json buildStateDump(Engine& engine);
+nlohmann::json buildStateDump(EngineCore& engine);
 // Writes the dump; returns an error message naming the path, or "".
-std::string writeStateDump(Engine& engine, const std::string& path);
+std::string writeStateDump(EngineCore& engine, const std::string& path);
 // Serialises JSON with floats written as the shortest decimal that reads back as the same float.
 std::string dumpJson(const nlohmann::json& j);
 

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
-ScriptInput::ScriptInput(Engine& engine) : engine_(engine) {
+ScriptInput::ScriptInput(EngineCore& engine) : engine_(engine) {
     engine_.setInput(this);
 }
 
@@ -37,7 +37,7 @@ void ScriptInput::focusLost() const {
     aim_ = {};
 }
 
-void ScriptInput::beginFrame(Engine&) {
+void ScriptInput::beginFrame(EngineCore&) {
     sync();
     aimFrameStart();
 }
@@ -102,7 +102,7 @@ void ScriptInput::aimFrameStart() {
     }
 }
 
-bool ScriptInput::scriptEvent(Engine&, const ScriptEvent& ev) {
+bool ScriptInput::scriptEvent(EngineCore&, const ScriptEvent& ev) {
     if (ev.kind == "pad") {
         PadState pad;
         if (std::string err = PadState::fromJson(ev.data, pad); !err.empty()) throw std::runtime_error(err);

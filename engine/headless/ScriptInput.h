@@ -11,16 +11,16 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 class ScriptInput : public EngineSystem, public Input, public TapInjector {
 public:
     // Installs itself as the engine's input.
-    explicit ScriptInput(Engine& engine);
+    explicit ScriptInput(EngineCore& engine);
     ~ScriptInput() override;
 
-    void beginFrame(Engine& e) override;
-    bool scriptEvent(Engine& e, const ScriptEvent& ev) override;
+    void beginFrame(EngineCore& e) override;
+    bool scriptEvent(EngineCore& e, const ScriptEvent& ev) override;
 
     int touchCount() const override;
     Touch getTouch(int index) const override;
@@ -48,7 +48,7 @@ protected:
     // as the aiming finger (from the next frame start on).
     void applyPad(const PadState& pad);
 
-    Engine& engine_;
+    EngineCore& engine_;
     mutable TouchTracker touches_;
     mutable KeyState keys_;
     Vec2 scriptStick_;

@@ -3,9 +3,9 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/DebugDraw.h"
 #include "platform/Camera.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
 
@@ -20,7 +20,7 @@ public:
     static void reflect(TypeBuilder<BoxDropper>& t) { QF_FIELDS(t, shapes, limit, outlines); }
 
     void start() override {
-        if (auto* d = engine().system<DebugDraw>()) d->setVisible(outlines);
+        if (auto* d = core(engine()).system<DebugDraw>()) d->setVisible(outlines);
     }
 
     void update() override {

@@ -1,8 +1,8 @@
 #include <typeinfo>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Shapes.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
@@ -29,7 +29,7 @@ Collider::~Collider() {
 }
 
 void Collider::onEnable() {
-    if (PhysicsSystem* w = physicsOf(engine())) w->addCollider(*this);
+    if (PhysicsSystem* w = physicsOf(core(engine()))) w->addCollider(*this);
 }
 
 void Collider::onDisable() {

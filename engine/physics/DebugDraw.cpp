@@ -3,21 +3,21 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/EventPump.h"
 #include "engine/sdl/Renderer.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
-DebugDraw::DebugDraw(Engine& engine) : engine_(engine) {
+DebugDraw::DebugDraw(EngineCore& engine) : engine_(engine) {
     if (auto* r = engine.system<RenderSystem>())
         r->addOverlay([this](SDL_Renderer* sdl) {
             if (visible_) draw(sdl);
         });
     if (auto* pump = engine.system<EventPump>())
-        pump->addListener([this](Engine&, const SDL_Event& ev) {
+        pump->addListener([this](EngineCore&, const SDL_Event& ev) {
             if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F3 && !ev.key.repeat)
                 visible_ = !visible_;
         });

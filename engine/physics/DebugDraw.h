@@ -7,18 +7,18 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 class DebugDraw : public EngineSystem {
 public:
     // Draws through the renderer's overlays and listens for F3 on the event pump (either may be absent).
-    explicit DebugDraw(Engine& engine);
+    explicit DebugDraw(EngineCore& engine);
     bool visible() const { return visible_; }
     void setVisible(bool on) { visible_ = on; }
     void draw(SDL_Renderer* r);
 
 private:
-    Engine& engine_;
+    EngineCore& engine_;
     bool visible_ = false;
 };
 

@@ -1,9 +1,10 @@
 #include "platform/DrawPose.h"
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "platform/Engine.h"
 #include "platform/FollowCamera.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 
 namespace qf {
 

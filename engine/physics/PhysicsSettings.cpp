@@ -1,5 +1,5 @@
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
@@ -12,7 +12,7 @@ void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
 }
 
 void PhysicsSettings::onEnable() {
-    if (PhysicsSystem* w = physicsOf(engine())) w->applySettings(*this);
+    if (PhysicsSystem* w = physicsOf(core(engine()))) w->applySettings(*this);
 }
 
 }  // namespace qf

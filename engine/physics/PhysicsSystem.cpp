@@ -5,8 +5,8 @@
 
 #include <box2d/b2_time_of_impact.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/Shapes.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
@@ -52,12 +52,12 @@ bool filtersPass(const b2Fixture* a, const b2Fixture* b) {
 
 }  // namespace
 
-PhysicsSystem* physicsOf(Engine& e) {
+PhysicsSystem* physicsOf(EngineCore& e) {
     if (!e.hasPhysics()) return nullptr;
     return dynamic_cast<PhysicsSystem*>(&e.physics());
 }
 
-PhysicsSystem::PhysicsSystem(Engine& engine)
+PhysicsSystem::PhysicsSystem(EngineCore& engine)
     : engine_(engine), world_(std::make_unique<b2World>(toB2(kDefaultGravity))) {
     // Sleeping bodies miss triggers that move onto them; the scenes are small enough to keep all awake.
     world_->SetAllowSleeping(false);
@@ -168,11 +168,11 @@ void PhysicsSystem::setFilters() {
     }
 }
 
-void PhysicsSystem::sceneUnloading(Engine&) {
+void PhysicsSystem::sceneUnloading(EngineCore&) {
     resetSettings();
 }
 
-void PhysicsSystem::sceneLoaded(Engine&) {
+void PhysicsSystem::sceneLoaded(EngineCore&) {
     // Ends told by the old scene's colliders have nobody left to hear them.
     pendingEnds_.clear();
 }
@@ -602,7 +602,7 @@ void PhysicsSystem::syncAfter(float) {
     }
 }
 
-void PhysicsSystem::physicsStep(Engine&, float dt) {
+void PhysicsSystem::physicsStep(EngineCore&, float dt) {
     if (dt <= 0) return;
     syncBefore(dt);
     world_->Step(dt, kVelocityIterations, kPositionIterations);

@@ -16,7 +16,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 class PhysicsSystem;
 
 // The world's record of one body: a Rigidbody's, or the still body that holds the colliders of an object
@@ -82,13 +82,13 @@ class PhysicsSystem : public EngineSystem, public PhysicsWorld {
 public:
     static constexpr int kMaxLayers = 16;
 
-    explicit PhysicsSystem(Engine& engine);
+    explicit PhysicsSystem(EngineCore& engine);
     ~PhysicsSystem() override;
 
     // EngineSystem
-    void physicsStep(Engine& e, float dt) override;
-    void sceneUnloading(Engine& e) override;
-    void sceneLoaded(Engine& e) override;
+    void physicsStep(EngineCore& e, float dt) override;
+    void sceneUnloading(EngineCore& e) override;
+    void sceneLoaded(EngineCore& e) override;
 
     // PhysicsWorld
     Vec2 gravity() const override;
@@ -114,7 +114,7 @@ public:
     static bool drawCorrection(const Rigidbody& rb, float fraction, Affine& out);
 
     b2World& world() { return *world_; }
-    Engine& engine() { return engine_; }
+    EngineCore& engine() { return engine_; }
     int layerIndex(const std::string& name) const;
 
 private:
@@ -188,7 +188,7 @@ private:
     void writePose(BodyState& s);
     void remember(BodyState& s);
 
-    Engine& engine_;
+    EngineCore& engine_;
     std::unique_ptr<b2World> world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
@@ -210,6 +210,6 @@ private:
 };
 
 // The world of `e`, or null when the run has none.
-PhysicsSystem* physicsOf(Engine& e);
+PhysicsSystem* physicsOf(EngineCore& e);
 
 }  // namespace qf

@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/Codecs.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
@@ -51,7 +51,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::onEnable() {
-    if (PhysicsSystem* w = physicsOf(engine())) w->addBody(*this);
+    if (PhysicsSystem* w = physicsOf(core(engine()))) w->addBody(*this);
 }
 
 void Rigidbody::onDisable() {

@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "engine/core/AdvertSystem.h"
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/EventPump.h"
 #include "engine/sdl/Letterbox.h"
 #include "engine/sdl/Renderer.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
-AdvertOverlay::AdvertOverlay(Engine& engine, AdvertSystem& adverts) : engine_(engine), adverts_(adverts) {
+AdvertOverlay::AdvertOverlay(EngineCore& engine, AdvertSystem& adverts) : engine_(engine), adverts_(adverts) {
     if (auto* pump = engine.system<EventPump>())
-        pump->addListener([this](Engine&, const SDL_Event& ev) { handle(ev); });
+        pump->addListener([this](EngineCore&, const SDL_Event& ev) { handle(ev); });
     if (auto* render = engine.system<RenderSystem>()) {
         render->addOverlay([this](SDL_Renderer* r) { draw(r); });
         wired_ = true;
@@ -21,7 +21,8 @@ AdvertOverlay::AdvertOverlay(Engine& engine, AdvertSystem& adverts) : engine_(en
     }
     ttf_ = TTF_Init() == 0;
     if (ttf_) font_ = TTF_OpenFont(QF_FONT_FILE, 48);
-    if (!font_) engine.log().engineWarning(std::string("advert screen: cannot open the font ") + QF_FONT_FILE);
+    if (!font_)
+        engine.log().engineWarning(std::string("advert screen: cannot open the font ") + QF_FONT_FILE);
 }
 
 AdvertOverlay::~AdvertOverlay() {

@@ -11,7 +11,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 class AdvertSystem;
 
 class AdvertOverlay : public EngineSystem {
@@ -20,7 +20,7 @@ public:
     static constexpr SDL_Rect kSkipButton{1560, 60, 300, 110};
 
     // Hooks into the engine's event pump and renderer (whichever of them it has).
-    AdvertOverlay(Engine& engine, AdvertSystem& adverts);
+    AdvertOverlay(EngineCore& engine, AdvertSystem& adverts);
     ~AdvertOverlay() override;
     // Draws the advert when one shows; `r` renders into the 1920 x 1080 target.
     void draw(SDL_Renderer* r);
@@ -30,7 +30,7 @@ public:
 private:
     void text(SDL_Renderer* r, const std::string& s, int size, int centreX, int centreY, SDL_Color c);
 
-    Engine& engine_;
+    EngineCore& engine_;
     AdvertSystem& adverts_;
     TTF_Font* font_ = nullptr;
     bool ttf_ = false;

@@ -1,6 +1,6 @@
 #include "platform/Audio.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -15,7 +15,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
 
 void AudioSource::play() {
     if (clip.empty()) return;
-    Engine& e = engine();
+    EngineCore& e = core(engine());
     size_t dot = clip.rfind('.');
     size_t slash = clip.rfind('/');
     bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 
 namespace qf {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int kFirstChannels = 64;
 }
 
-AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine), mixer_(&engine.log()) {
+AudioSystem::AudioSystem(EngineCore& engine, bool openDevice) : engine_(engine), mixer_(&engine.log()) {
     if (std::string err = mixer_.load(engine.contentDir()); !err.empty()) engine.log().engineError(err);
     if (openDevice) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -255,7 +255,7 @@ void AudioSystem::updatePause() {
     }
 }
 
-void AudioSystem::beginFrame(Engine& e) {
+void AudioSystem::beginFrame(EngineCore& e) {
     updatePause();
     std::vector<uint32_t> gone;
     for (auto& [key, v] : voices_)
@@ -274,7 +274,7 @@ void AudioSystem::beginFrame(Engine& e) {
     }
 }
 
-void AudioSystem::endFrame(Engine&) {
+void AudioSystem::endFrame(EngineCore&) {
     if (!device_) return;
     // Volumes, mutes and the mixer's parameters may have changed since the sources started.
     for (auto& [key, v] : voices_) {

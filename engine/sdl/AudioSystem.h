@@ -15,13 +15,13 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 class AudioSystem : public EngineSystem, public AudioService {
 public:
     // Installs itself as the engine's audio. With `openDevice`, tries the audio device and runs silent
     // (with a warning) when there is none.
-    AudioSystem(Engine& engine, bool openDevice);
+    AudioSystem(EngineCore& engine, bool openDevice);
     ~AudioSystem() override;
 
     // The device's format: 16-bit stereo at this rate.
@@ -33,8 +33,8 @@ public:
     // SDL_mixer's channel volume (0..128) for a source volume of 0..1, the master gain applied.
     static int channelVolume(float volume);
 
-    void beginFrame(Engine& e) override;
-    void endFrame(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
+    void endFrame(EngineCore& e) override;
 
     AudioMixer& mixer() override { return mixer_; }
     AudioMixerGraph& mixerGraph() { return mixer_; }
@@ -72,7 +72,7 @@ private:
     bool ownsMusic(const Voice& v) const;
     void warnOnce(const std::string& key, const std::string& text);
 
-    Engine& engine_;
+    EngineCore& engine_;
     AudioMixerGraph mixer_;
     bool device_ = false;
     bool interrupted_ = false;

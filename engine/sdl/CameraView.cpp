@@ -1,13 +1,13 @@
 #include "engine/sdl/CameraView.h"
 
+#include "engine/core/EngineCore.h"
 #include "platform/Camera.h"
 #include "platform/DrawPose.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 
 namespace qf {
 
-CameraView CameraView::of(Engine& engine) {
+CameraView CameraView::of(EngineCore& engine) {
     CameraView v;
     try {
         Camera& c = engine.camera();

@@ -4,7 +4,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 struct CameraView {
     Vec2 position;
@@ -12,7 +12,7 @@ struct CameraView {
     Color background{0.19f, 0.30f, 0.47f, 1};
 
     // The scene's main camera, or a default one at (0, 0) showing 5 units up and down.
-    static CameraView of(Engine& engine);
+    static CameraView of(EngineCore& engine);
     float pixelsPerUnit() const;  // layout pixels per world unit
     // World to render-target pixels (1920 x 1080, origin top-left, y down).
     Affine worldToTarget() const;

@@ -6,15 +6,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/TextCache.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 
 namespace qf {
 
-Captions::Captions(Engine& engine, RenderSystem& render) : engine_(engine), render_(render) {
+Captions::Captions(EngineCore& engine, RenderSystem& render) : engine_(engine), render_(render) {
     std::string path = engine.contentDir() + "/audio/captions.json";
     std::ifstream in(path, std::ios::binary);
     if (in) {
@@ -33,7 +33,7 @@ Captions::Captions(Engine& engine, RenderSystem& render) : engine_(engine), rend
     render_.addOverlay([this](SDL_Renderer* r) { draw(r); });
 }
 
-void Captions::beginFrame(Engine& e) {
+void Captions::beginFrame(EngineCore& e) {
     double now = e.time().realtime;
     std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
     auto& cues = e.diagnostics().cues;

@@ -19,8 +19,8 @@ public:
     static constexpr double kShown = 2.2;             // seconds
     static constexpr size_t kLines = 3;
 
-    Captions(Engine& engine, RenderSystem& render);
-    void beginFrame(Engine& e) override;
+    Captions(EngineCore& engine, RenderSystem& render);
+    void beginFrame(EngineCore& e) override;
     // The captions on screen now, oldest first.
     std::vector<std::string> shown() const;
 
@@ -30,7 +30,7 @@ private:
         double at;
     };
     void draw(SDL_Renderer* r);
-    Engine& engine_;
+    EngineCore& engine_;
     RenderSystem& render_;
     std::map<std::string, std::string> texts_;
     std::vector<Line> lines_;

@@ -8,12 +8,12 @@
 #include "engine/core/AnimatorController.h"
 #include "engine/core/ContentDir.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/JsonText.h"
 #include "engine/sdl/AudioClips.h"
 #include "engine/sdl/AudioMixerGraph.h"
 #include "engine/sdl/SpriteManifest.h"
 #include "engine/sdl/XmlCheck.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
@@ -70,7 +70,7 @@ struct NoPaths : DumpContext {
 };
 
 // Names that content gives as strings and the engine looks up later: animations and sprites.
-void checkObject(Engine& engine, const Object& o, const std::string& parent, const std::string& file,
+void checkObject(EngineCore& engine, const Object& o, const std::string& parent, const std::string& file,
                  const SpriteManifest& sprites, std::vector<std::string>& errors) {
     std::string path = pathIn(o, parent);
     NoPaths ctx;
@@ -140,7 +140,7 @@ std::vector<std::string> checkEngineFiles(const std::string& dir) {
     return errors;
 }
 
-std::vector<std::string> validateContent(Engine& engine, int& scenes) {
+std::vector<std::string> validateContent(EngineCore& engine, int& scenes) {
     scenes = 0;
     std::vector<std::string> errors = checkEngineFiles(engine.contentDir());
     BuildList builds;

@@ -7,11 +7,11 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 // The sprite manifest and every sprite file, the mixer graph, the advert settings and the sound cues.
 std::vector<std::string> checkEngineFiles(const std::string& contentDir);
 // The engine's files and every scene; `scenes` is set to the number of scenes loaded.
-std::vector<std::string> validateContent(Engine& engine, int& scenes);
+std::vector<std::string> validateContent(EngineCore& engine, int& scenes);
 
 }  // namespace qf

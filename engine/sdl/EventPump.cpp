@@ -1,10 +1,10 @@
 #include "engine/sdl/EventPump.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 
 namespace qf {
 
-void EventPump::beginFrame(Engine& e) {
+void EventPump::beginFrame(EngineCore& e) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) e.quit();

@@ -11,9 +11,9 @@ namespace qf {
 
 class EventPump : public EngineSystem {
 public:
-    using Listener = std::function<void(Engine&, const SDL_Event&)>;
+    using Listener = std::function<void(EngineCore&, const SDL_Event&)>;
     void addListener(Listener l) { listeners_.push_back(std::move(l)); }
-    void beginFrame(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
 
 private:
     std::vector<Listener> listeners_;

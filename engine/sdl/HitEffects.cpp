@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/Draw.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteQuad.h"
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/sdl/TextCache.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Render.h"
@@ -38,10 +38,10 @@ float easeOut(float t) {
 }  // namespace
 
 Feedback* feedback(Engine& engine) {
-    return engine.system<HitEffects>();
+    return core(engine).system<HitEffects>();
 }
 
-HitEffects::HitEffects(Engine& engine, RenderSystem& render) : engine_(engine), render_(render) {
+HitEffects::HitEffects(EngineCore& engine, RenderSystem& render) : engine_(engine), render_(render) {
     render_.addWorldOverlay([this](SDL_Renderer* r) { drawWorld(r); });
     render_.addOverlay([this](SDL_Renderer* r) { drawOverUi(r); });
 }
@@ -118,7 +118,7 @@ void HitEffects::clearStatus(const Object& body, StatusMark mark) {
     std::erase_if(marks_, [&](const Mark& m) { return m.body.get() == &body && m.mark == mark; });
 }
 
-void HitEffects::beginFrame(Engine&) {
+void HitEffects::beginFrame(EngineCore&) {
     double t = now();
     double game = engine_.time().time;
     std::erase_if(marks_, [&](const Mark& m) { return !m.body.get() || game > m.until; });
@@ -145,7 +145,7 @@ void HitEffects::beginFrame(Engine&) {
     render_.setWorldShake(offset, reach);
 }
 
-void HitEffects::sceneUnloading(Engine&) {
+void HitEffects::sceneUnloading(EngineCore&) {
     flashes_.clear();
     numbers_.clear();
     puffs_.clear();

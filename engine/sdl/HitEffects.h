@@ -17,10 +17,10 @@ class RenderSystem;
 
 class HitEffects : public EngineSystem, public Feedback {
 public:
-    HitEffects(Engine& engine, RenderSystem& render);
+    HitEffects(EngineCore& engine, RenderSystem& render);
 
-    void beginFrame(Engine& e) override;
-    void sceneUnloading(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
+    void sceneUnloading(EngineCore& e) override;
 
     void flash(const Object& body) override;
     void damageNumber(Vec2 world, float amount, bool heavy) override;
@@ -77,7 +77,7 @@ private:
     void sprite(SDL_Renderer* r, const char* name, Vec2 target, float size, float degrees, float alpha,
                 bool additive = false, float rasterSize = 0);
 
-    Engine& engine_;
+    EngineCore& engine_;
     RenderSystem& render_;
     std::vector<Flash> flashes_;
     std::vector<Number> numbers_;

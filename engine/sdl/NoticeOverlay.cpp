@@ -1,12 +1,12 @@
 #include "engine/sdl/NoticeOverlay.h"
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/Letterbox.h"
 #include "engine/sdl/Renderer.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
-NoticeOverlay::NoticeOverlay(Engine& engine) : engine_(engine) {
+NoticeOverlay::NoticeOverlay(EngineCore& engine) : engine_(engine) {
     if (auto* render = engine.system<RenderSystem>())
         render->addOverlay([this](SDL_Renderer* r) { draw(r); });
     ttf_ = TTF_Init() == 0;

@@ -10,17 +10,17 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 class NoticeOverlay : public EngineSystem {
 public:
     static constexpr double kShowSeconds = 5;
-    explicit NoticeOverlay(Engine& engine);
+    explicit NoticeOverlay(EngineCore& engine);
     ~NoticeOverlay() override;
     void draw(SDL_Renderer* r);
 
 private:
-    Engine& engine_;
+    EngineCore& engine_;
     TTF_Font* font_ = nullptr;
     bool ttf_ = false;
     // The banner's text as a texture, made again only when the notice changes.

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "platform/Codecs.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {

@@ -1,6 +1,7 @@
 #include "engine/core/Platform.h"
 
 #include "engine/core/AdvertSystem.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/headless/ScriptInput.h"
 #include "engine/physics/DebugDraw.h"
@@ -12,11 +13,10 @@
 #include "engine/sdl/RenderHost.h"
 #include "engine/sdl/SdlInput.h"
 #include "engine/sdl/UrlSystem.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
-std::unique_ptr<PlatformHost> createPlatform(Engine& engine, const PlatformOptions& options,
+std::unique_ptr<PlatformHost> createPlatform(EngineCore& engine, const PlatformOptions& options,
                                              std::string& error) {
     // The window (or headless host), the event pump, sprites, UI and drawing.
     std::unique_ptr<PlatformHost> host = createRenderingHost(engine, options, error);

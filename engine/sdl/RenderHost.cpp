@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/Captions.h"
 #include "engine/sdl/EventPump.h"
 #include "engine/sdl/HitEffects.h"
@@ -12,7 +13,6 @@
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/UiSystem.h"
 #include "engine/sdl/Window.h"
-#include "platform/Engine.h"
 
 namespace qf {
 
@@ -31,7 +31,7 @@ private:
 
 class WindowHost : public PlatformHost {
 public:
-    WindowHost(Engine& e, RenderSystem& r) : engine_(e), render_(r) {}
+    WindowHost(EngineCore& e, RenderSystem& r) : engine_(e), render_(r) {}
 
     double nextFrameStep() override {
         using clock = std::chrono::steady_clock;
@@ -63,7 +63,7 @@ public:
     std::string screenshot(const std::string& path) override { return render_.screenshot(path); }
 
 private:
-    Engine& engine_;
+    EngineCore& engine_;
     RenderSystem& render_;
     bool started_ = false;
     std::chrono::steady_clock::time_point last_, next_;
@@ -71,7 +71,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const PlatformOptions& options,
+std::unique_ptr<PlatformHost> createRenderingHost(EngineCore& engine, const PlatformOptions& options,
                                                   std::string& error) {
     if (options.headless) {
         engine.addSystem(std::make_unique<SpriteLibrary>(engine));
@@ -86,7 +86,7 @@ std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const Platform
     Window* w = window.get();
     auto& pump = static_cast<EventPump&>(engine.addSystem(std::make_unique<EventPump>()));
     // First listener: the window's own shortcuts (the input system skips them with isWindowShortcut).
-    pump.addListener([w](Engine&, const SDL_Event& ev) { w->handleEvent(ev); });
+    pump.addListener([w](EngineCore&, const SDL_Event& ev) { w->handleEvent(ev); });
     engine.addSystem(std::make_unique<SpriteLibrary>(engine));
     engine.addSystem(std::make_unique<UiSystem>(engine));
     auto& r = static_cast<RenderSystem&>(

@@ -7,11 +7,11 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 // Installs the event pump (windowed), the sprite library, the UI and the renderer, and returns the host.
 // On failure returns null and sets `error`.
-std::unique_ptr<PlatformHost> createRenderingHost(Engine& engine, const PlatformOptions& options,
+std::unique_ptr<PlatformHost> createRenderingHost(EngineCore& engine, const PlatformOptions& options,
                                                   std::string& error);
 
 }  // namespace qf

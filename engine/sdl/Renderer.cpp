@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/BackgroundComposite.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/SpriteLibrary.h"
@@ -16,7 +17,6 @@
 #include "engine/sdl/Window.h"
 #include "platform/Camera.h"
 #include "platform/DrawPose.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
 #include "platform/Render.h"
@@ -63,7 +63,7 @@ void collect(Object& o, std::vector<WorldItem>& out) {
 // The leading run of background sprites that ride on the camera object, as composite layers: each one's
 // place taken from its pose relative to the camera (exact, where its world pose far from the origin would
 // round differently frame to frame). Sets `count` to how many items they are.
-std::vector<BackgroundComposite::Layer> cameraLayers(Engine& e, const std::vector<WorldItem>& items,
+std::vector<BackgroundComposite::Layer> cameraLayers(EngineCore& e, const std::vector<WorldItem>& items,
                                                      const CameraView& view, size_t& count) {
     std::vector<BackgroundComposite::Layer> out;
     count = 0;
@@ -162,9 +162,9 @@ bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const Sp
     return true;
 }
 
-RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
+RenderSystem::RenderSystem(EngineCore& engine) : engine_(engine) {}
 
-RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Window> window)
+RenderSystem::RenderSystem(EngineCore& engine, std::unique_ptr<Window> window)
     : engine_(engine), window_(std::move(window)) {}
 
 RenderSystem::~RenderSystem() {
@@ -216,7 +216,7 @@ bool RenderSystem::ensureOffscreen() {
     return offscreen_ != nullptr;
 }
 
-void RenderSystem::render(Engine&) {
+void RenderSystem::render(EngineCore&) {
     if (!window_) return;
     SDL_Renderer* r = window_->renderer();
     SDL_SetRenderTarget(r, window_->target());

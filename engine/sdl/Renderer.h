@@ -27,11 +27,11 @@ class SpriteRenderer;
 class RenderSystem : public EngineSystem {
 public:
     // Headless: draws into an off-screen surface, only when asked.
-    explicit RenderSystem(Engine& engine);
-    RenderSystem(Engine& engine, std::unique_ptr<Window> window);
+    explicit RenderSystem(EngineCore& engine);
+    RenderSystem(EngineCore& engine, std::unique_ptr<Window> window);
     ~RenderSystem() override;
 
-    void render(Engine& e) override;
+    void render(EngineCore& e) override;
     // Drawn after the UI, before presenting, in render-target pixels (1920 x 1080, origin top-left).
     void addOverlay(std::function<void(SDL_Renderer*)> overlay);
     // Drawn over the world, under the canvases, in render-target pixels (draw-only effects).
@@ -68,7 +68,7 @@ private:
     bool drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s, const SpriteQuad& q,
                      const Affine& m, SDL_Color c);
 
-    Engine& engine_;
+    EngineCore& engine_;
     std::unique_ptr<Window> window_;
     SDL_Surface* surface_ = nullptr;  // headless target
     SDL_Renderer* offscreen_ = nullptr;

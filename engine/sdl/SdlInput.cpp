@@ -4,22 +4,22 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdl/EventPump.h"
 #include "engine/sdl/Letterbox.h"
 #include "engine/sdl/WindowKeys.h"
 #include "platform/Adverts.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
 
-SdlInput::SdlInput(Engine& engine, EventPump* pump) : ScriptInput(engine) {
+SdlInput::SdlInput(EngineCore& engine, EventPump* pump) : ScriptInput(engine) {
     // One path for the mouse: its left button comes as a finger, and fingers never come as a mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (pump) pump->addListener([this](Engine&, const SDL_Event& ev) { handleEvent(ev); });
+    if (pump) pump->addListener([this](EngineCore&, const SDL_Event& ev) { handleEvent(ev); });
 }
 
 SdlInput::~SdlInput() {
@@ -46,7 +46,7 @@ void SdlInput::recordTouch(const char* phase, int id, Vec2 p) const {
     record({{"touch", {{"id", id}, {"phase", phase}, {"x", floatToJson(p.x)}, {"y", floatToJson(p.y)}}}});
 }
 
-void SdlInput::beginFrame(Engine& e) {
+void SdlInput::beginFrame(EngineCore& e) {
     ScriptInput::beginFrame(e);
     heldForAdvert();
 }

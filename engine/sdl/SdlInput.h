@@ -18,10 +18,10 @@ class EventPump;
 class SdlInput : public ScriptInput {
 public:
     // Listens to `pump` (may be null: tests feed handleEvent themselves).
-    SdlInput(Engine& engine, EventPump* pump);
+    SdlInput(EngineCore& engine, EventPump* pump);
     ~SdlInput() override;
 
-    void beginFrame(Engine& e) override;
+    void beginFrame(EngineCore& e) override;
     void handleEvent(const SDL_Event& ev);
 
     // A finger position as SDL gives it (0..1 across the window) to layout pixels, origin bottom-left;

@@ -1,10 +1,10 @@
 #include "engine/sdl/SpriteLibrary.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 
 namespace qf {
 
-SpriteLibrary::SpriteLibrary(Engine& engine) {
+SpriteLibrary::SpriteLibrary(EngineCore& engine) {
     error_ = loadSpriteManifest(engine.contentDir(), sprites_);
     if (!error_.empty()) engine.log().engineError(error_);
 }
@@ -14,7 +14,7 @@ const SpriteInfo* SpriteLibrary::find(const std::string& name) const {
     return it == sprites_.end() ? nullptr : &it->second;
 }
 
-bool SpriteLibrary::lookup(Engine& engine, const std::string& name, SpriteInfo& out) {
+bool SpriteLibrary::lookup(EngineCore& engine, const std::string& name, SpriteInfo& out) {
     if (auto* lib = engine.system<SpriteLibrary>()) {
         const SpriteInfo* info = lib->find(name);
         if (info) out = *info;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/SpriteQuad.h"
 #include "platform/Codecs.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -53,7 +53,7 @@ const SpriteInfo* SpriteRenderer::info() const {
     if (!resolvedOnce_ || resolvedName_ != sprite) {
         resolvedOnce_ = true;
         resolvedName_ = sprite;
-        resolvedOk_ = SpriteLibrary::lookup(engine(), sprite, resolved_);
+        resolvedOk_ = SpriteLibrary::lookup(core(engine()), sprite, resolved_);
         if (!resolvedOk_)
             engine().log().engineError("SpriteRenderer on " + engine().pathOf(object()) +
                                        ": unknown sprite \"" + sprite + "\" (not in sprites/sprites.json)");

@@ -1,7 +1,7 @@
 #include "platform/UI.h"
 
+#include "engine/core/EngineCore.h"
 #include "platform/Codecs.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -145,7 +145,7 @@ void UiBinding::invoke(Engine& engine, const std::string& who, const Json* value
     std::vector<Json> argv = args;
     if (!hasArgs && value && op->arity == 1) argv = {*value};
     try {
-        engine.guarded(*c, [&] { op->call(*c, argv); });
+        core(engine).guarded(*c, [&] { op->call(*c, argv); });
     } catch (const ValueError& e) {
         engine.log().engineError(who + ": binding " + component + "." + operation + ": " + e.what());
     }

@@ -1,7 +1,7 @@
 #include "platform/UI.h"
 
+#include "engine/core/EngineCore.h"
 #include "platform/Codecs.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -20,7 +20,7 @@ void Button::press() {
     std::string who = "Button on " + engine().pathOf(object());
     // A binding may change the list (or remove the button): run a copy.
     std::vector<UiBinding> bindings = onClick;
-    Engine& e = engine();
+    EngineCore& e = core(engine());
     for (const UiBinding& b : bindings) b.invoke(e, who, nullptr);
 }
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
 #include "platform/ScrollArea.h"
@@ -150,6 +150,23 @@ void ButtonFocus::update() {
         if (took(*in, {"right", "d", "gamepad dpright"})) move = 4;
         confirm = took(*in, {"return", "keypad enter", "space", "gamepad a"});
         if (!confirm) goBack = took(*in, {"gamepad b", "backspace"});
+    }
+    // A finger or a click hides the focus: its ring would mark a button the player is not using.
+    bool touched = false;
+    for (int i = 0; in && i < in->touchCount() && !touched; ++i)
+        touched = in->getTouch(i).phase == TouchPhase::Began;
+    if (touched) {
+        pointing_ = true;
+        focus(nullptr);
+        return;
+    }
+    if (pointing_) {
+        if (!move && !confirm && !goBack) return;
+        // The first key after the pointer only shows where the focus is.
+        pointing_ = false;
+        move = 0, confirm = goBack = false;
+        focus(nullptr);
+        current = nullptr, slider = nullptr;
     }
     if (!recheck && !move && !confirm && !goBack) return;
     std::vector<Button*> list = buttons();

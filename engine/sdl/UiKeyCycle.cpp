@@ -1,8 +1,9 @@
 #include "platform/KeyCycle.h"
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Input.h"
 #include "platform/KeyBinding.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace qf {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/UiScroll.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
 
@@ -64,7 +64,7 @@ void layoutChildren(const UiNode& parent, std::vector<UiNode>& out) {
 
 }  // namespace
 
-std::vector<Canvas*> rootCanvases(Engine& engine) {
+std::vector<Canvas*> rootCanvases(EngineCore& engine) {
     // From the canvases' own list, not a walk of the whole scene: the ones a walk from the roots would
     // stop at (the object's first canvas, enabled, with no enabled canvas above it), in scene order.
     struct Found {

@@ -6,7 +6,7 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 class Object;
 class Canvas;
 
@@ -32,7 +32,7 @@ struct UiCanvasLayout {
 
 // The active canvases at the top of their trees in drawing order: world canvases, then screen canvases,
 // each by sorting order; ties keep scene order.
-std::vector<Canvas*> rootCanvases(Engine& engine);
+std::vector<Canvas*> rootCanvases(EngineCore& engine);
 UiCanvasLayout layoutCanvas(Canvas& canvas);
 // Where one element lies, laid out along its own path only (a control's rectangle without laying out the
 // whole screen): its root canvas (without nodes beyond the canvas's own) and its node. False when it is

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Object.h"
 #include "platform/UI.h"
 

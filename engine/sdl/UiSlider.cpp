@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/EngineCore.h"
 #include "platform/Codecs.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace qf {
@@ -35,7 +35,7 @@ void Slider::setValue(float v) {
     std::string who = "Slider on " + engine().pathOf(object());
     Json arg = floatToJson(value);
     std::vector<UiBinding> bindings = onValueChanged;
-    Engine& e = engine();
+    EngineCore& e = core(engine());
     for (const UiBinding& b : bindings) b.invoke(e, who, &arg);
 }
 

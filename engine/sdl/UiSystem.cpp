@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdl/CameraView.h"
 #include "engine/sdl/UiTap.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 
 namespace qf {
@@ -22,7 +22,7 @@ bool takesTouches(const Object& o) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+UiSystem::UiSystem(EngineCore& engine) : engine_(engine) {
     engine.setUi(this);
 }
 
@@ -159,7 +159,7 @@ Button& UiSystem::findButton(const std::string& name) const {
                              " active buttons bear that name (" + list + "); give its path");
 }
 
-bool UiSystem::scriptEvent(Engine& e, const ScriptEvent& ev) {
+bool UiSystem::scriptEvent(EngineCore& e, const ScriptEvent& ev) {
     if (ev.kind != "press") return false;
     Button& b = findButton(ev.data.get<std::string>());
     TapInjector* tap = e.hasInput() ? dynamic_cast<TapInjector*>(&e.input()) : nullptr;
@@ -278,7 +278,7 @@ void UiSystem::updateSliders() {
     }
 }
 
-void UiSystem::render(Engine&) {
+void UiSystem::render(EngineCore&) {
     handlePresses();
     handleTouches();
     if (engine_.hasInput()) {
@@ -289,7 +289,7 @@ void UiSystem::render(Engine&) {
     updateSliders();
 }
 
-void UiSystem::sceneUnloading(Engine&) {
+void UiSystem::sceneUnloading(EngineCore&) {
     fingers_.clear();
     presses_.clear();
     scroller_.clear();

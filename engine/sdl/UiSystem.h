@@ -14,13 +14,13 @@ namespace qf {
 
 class UiSystem : public EngineSystem, public UiService {
 public:
-    explicit UiSystem(Engine& engine);
+    explicit UiSystem(EngineCore& engine);
     ~UiSystem() override;
 
     // Touches are read here, after the frame's ticks, from engine.input().
-    void render(Engine& e) override;
-    void sceneUnloading(Engine& e) override;
-    bool scriptEvent(Engine& e, const ScriptEvent& ev) override;
+    void render(EngineCore& e) override;
+    void sceneUnloading(EngineCore& e) override;
+    bool scriptEvent(EngineCore& e, const ScriptEvent& ev) override;
 
     bool pointerOverUi(Vec2 layoutPixel) const override;
     bool fingerOnUi(int fingerId) const override;
@@ -59,7 +59,7 @@ private:
     void drag(Slider& s, Vec2 layoutPixel) const;
     Vec2 toCanvas(const UiCanvasLayout& l, Vec2 layoutPixel) const;
 
-    Engine& engine_;
+    EngineCore& engine_;
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
     UiScroller scroller_;

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 
 namespace qf {
 
@@ -43,7 +43,7 @@ std::string schemeOf(const std::string& url) {
 
 }  // namespace
 
-UrlSystem::UrlSystem(Engine& engine, bool headless) : engine_(engine), headless_(headless) {
+UrlSystem::UrlSystem(EngineCore& engine, bool headless) : engine_(engine), headless_(headless) {
     engine.setUrls(this);
 }
 
@@ -55,13 +55,13 @@ bool UrlSystem::open(const std::string& url) {
     std::string scheme = schemeOf(url);
     if (scheme != "mailto" && scheme != "https" && scheme != "http") {
         engine_.log().engineWarning("refusing to open \"" + url +
-                              "\": only mailto:, https: and http: links are opened");
+                                    "\": only mailto:, https: and http: links are opened");
         return false;
     }
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) {
             engine_.log().engineWarning("refusing to open \"" + url +
-                                  "\": a link may not hold spaces or control characters");
+                                        "\": a link may not hold spaces or control characters");
             return false;
         }
     engine_.diagnostics().urls.push_back(url);

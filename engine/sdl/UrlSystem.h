@@ -6,17 +6,17 @@
 
 namespace qf {
 
-class Engine;
+class EngineCore;
 
 class UrlSystem : public EngineSystem, public UrlOpener {
 public:
     // Installs itself as the engine's URL opener.
-    UrlSystem(Engine& engine, bool headless);
+    UrlSystem(EngineCore& engine, bool headless);
     ~UrlSystem() override;
     bool open(const std::string& url) override;
 
 private:
-    Engine& engine_;
+    EngineCore& engine_;
     bool headless_;
 };
 

@@ -5,10 +5,10 @@
 
 #include "engine/core/AnimatorController.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/JsonText.h"
 #include "engine/sdl/AudioMixerGraph.h"
-#include "platform/Engine.h"
 
 namespace qffuzz {
 
@@ -36,7 +36,7 @@ void fuzzContent(const uint8_t* data, size_t size, const std::string& workDir) {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream(fs::path(workDir) / "scenes/s.json", std::ios::binary | std::ios::trunc) << text;
     {
-        qf::Engine engine(qf::EngineConfig{workDir, 1, true});
+        qf::EngineCore engine(qf::EngineConfig{workDir, 1, true});
         (void)engine.loadSceneNow(0);
     }
     // The same bytes through the readers that take text or parsed JSON.

@@ -4,11 +4,11 @@
 
 #include <climits>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/progress/coin.h"
 #include "game/progress/colletion.h"
-#include "platform/Engine.h"
 #include "platform/Render.h"
 #include "support/TestUtil.h"
 
@@ -67,7 +67,7 @@ TEST(CallArguments, CoinAndGemSumsHoldAtTheIntRange) {
 }
 
 TEST(CallArguments, ALineCountIsBounded) {
-    Engine e;
+    EngineCore e;
     Object& o = e.createObject("Line");
     auto& line = o.addComponent<LineRenderer>();
     line.setPositionCount(INT_MAX);

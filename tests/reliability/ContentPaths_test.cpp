@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ContentLoader.h"
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/SpriteManifest.h"
-#include "platform/Engine.h"
 #include "support/TestUtil.h"
 
 using namespace qf;
@@ -50,7 +50,7 @@ TEST(ContentPaths, PathsOutsideTheContentFolderAreRefusedNamingFileAndField) {
         qftest::writeFile(
             dir / "templates/outer.json",
             R"({"name": "Outer", "children": [{"name": "Inner", "template": "templates/none.json"}]})");
-        Engine e(EngineConfig{dir.string(), 0, true});
+        EngineCore e(EngineConfig{dir.string(), 0, true});
         std::string err = e.loadSceneNow(0);
         for (auto& f : c.mustSay) EXPECT_NE(err.find(f), std::string::npos) << c.name << ": " << err;
     }

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
-#include "platform/Engine.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST(FullDisk, NothingTheGameHoldsIsLostAndThePlayerIsTold) {
     {
         auto opened = qf::SqlitePrefs::open(path);
         ASSERT_TRUE(opened.store) << opened.error;
-        qf::Engine engine;
+        qf::EngineCore engine;
         qf::SqlitePrefs& store = *opened.store;
         store.setReporter([&](const std::string& line, const std::string& notice) {
             if (notice.empty()) return engine.log().info(line);

@@ -4,10 +4,10 @@
 
 #include "engine/core/AnimatorController.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdl/AudioMixerGraph.h"
 #include "engine/sdl/SpriteManifest.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "support/TestUtil.h"
 
@@ -82,7 +82,7 @@ TEST(HostileJson, SceneAndTemplateValuesAreRefusedWithTheFileAndField) {
         qftest::writeFile(dir / "scenes/build.json", R"({"scenes": [{"index": 0, "file": "s.json"}]})");
         qftest::writeFile(dir / "scenes/s.json", c.scene);
         qftest::writeFile(dir / "templates/t.json", "{\"name\": \"T\",\n \"position\": [0, 1e400]}");
-        Engine e(EngineConfig{dir.string(), 0, true});
+        EngineCore e(EngineConfig{dir.string(), 0, true});
         std::string err = e.loadSceneNow(0);
         EXPECT_TRUE(says(err, c.mustSay)) << c.name << ": " << err;
         // A short message: the value is not echoed whole.

@@ -4,15 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/StateDump.h"
-#include "platform/Engine.h"
 #include "support/TestUtil.h"
 
 using namespace qf;
 using json = nlohmann::json;
 
 TEST(LogAndDump, CueAndLogHistoriesKeepTheNewestAndCountTheRest) {
-    Engine e;
+    EngineCore e;
     const size_t extra = 7;
     for (size_t i = 0; i < Log::kKeep + extra; ++i) e.log().info("line " + std::to_string(i));
     for (size_t i = 0; i < Diagnostics::kCueKeep + extra; ++i) e.diagnostics().addCue(int64_t(i), "shoot");

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/AdvertSystem.h"
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/AudioSystem.h"
 #include "platform/Adverts.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 
 using namespace qf;
@@ -32,7 +32,7 @@ struct AdWatcher : Component, AdvertListener {
 QF_REGISTER(AdWatcher)
 
 struct Rig {
-    Engine engine;
+    EngineCore engine;
     AudioSystem* audio;
     AdvertSystem* ads;
     Journal journal;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/StateDump.h"
 #include "engine/sdl/UrlSystem.h"
-#include "platform/Engine.h"
 #include "platform/Url.h"
 
 using namespace qf;
@@ -33,7 +33,7 @@ TEST(Url, EscapeQueryUsesFormEncoding) {
 }
 
 TEST(Url, OnlyMailAndWebLinksOpenAndEachIsRecorded) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<UrlSystem>(e, true));
     struct Case {
         const char* url;

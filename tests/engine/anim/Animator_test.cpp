@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/core/AnimatorController.h"
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 #include "support/TestUtil.h"
 
@@ -39,14 +39,14 @@ constexpr double kFrame = 1.0 / 60.0;
 // An engine whose content folder holds the given animation files.
 struct Rig {
     std::filesystem::path dir;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineCore> engine;
     Object* obj = nullptr;
     Animator* anim = nullptr;
 
     Rig(const std::string& test, const std::string& json, const std::string& name = "a") {
         dir = qftest::freshDir("anim_" + test);
         qftest::writeFile(dir / "animations" / (name + ".json"), json);
-        engine = std::make_unique<Engine>(EngineConfig{dir.string(), 0, true});
+        engine = std::make_unique<EngineCore>(EngineConfig{dir.string(), 0, true});
         obj = &engine->createObject("Hero");
         anim = &obj->addComponent<Animator>();
         anim->controller = name;

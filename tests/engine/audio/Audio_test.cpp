@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/StateDump.h"
 #include "engine/sdl/AudioClips.h"
 #include "engine/sdl/AudioMixerGraph.h"
 #include "engine/sdl/AudioSystem.h"
 #include "platform/Audio.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "support/TestUtil.h"
 
@@ -39,14 +39,14 @@ std::string wav(double seconds) {
 
 struct Rig {
     std::filesystem::path dir;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<EngineCore> engine;
     AudioSystem* audio = nullptr;
 
     explicit Rig(const std::string& test, const std::string& mixer = "") {
         dir = qftest::freshDir("audio_" + test);
         qftest::writeFile(dir / "audio/half.wav", wav(0.5));
         if (!mixer.empty()) qftest::writeFile(dir / "audio/mixer.json", mixer);
-        engine = std::make_unique<Engine>(EngineConfig{dir.string(), 0, true});
+        engine = std::make_unique<EngineCore>(EngineConfig{dir.string(), 0, true});
         audio = static_cast<AudioSystem*>(&engine->addSystem(std::make_unique<AudioSystem>(*engine, false)));
     }
     AudioSource& source(const std::string& clip) {
@@ -280,7 +280,7 @@ TEST(AudioContent, OggLengthFromTheLastPageEvenWithADamagedTail) {
 TEST(AudioDevice, PlaysOnItsOwnChannelsWithResampledChunks) {
     auto dir = qftest::freshDir("audio_device");
     qftest::writeFile(dir / "audio/half.wav", wav(0.5));
-    Engine e(EngineConfig{dir.string(), 0, true});
+    EngineCore e(EngineConfig{dir.string(), 0, true});
     auto& audio = static_cast<AudioSystem&>(e.addSystem(std::make_unique<AudioSystem>(e, true)));
     if (!audio.hasDevice()) GTEST_SKIP() << "no dummy audio device here";
     std::vector<AudioSource*> sources;
@@ -321,7 +321,7 @@ TEST(AudioDevice, OggMusicStreamsAndOthersFallBackToChannels) {
     auto dir = qftest::freshDir("audio_music");
     std::filesystem::create_directories(dir / "audio");
     std::filesystem::copy_file(std::string(QF_CONTENT_DIR) + "/audio/theme.ogg", dir / "audio/theme.ogg");
-    Engine e(EngineConfig{dir.string(), 0, true});
+    EngineCore e(EngineConfig{dir.string(), 0, true});
     auto& audio = static_cast<AudioSystem&>(e.addSystem(std::make_unique<AudioSystem>(e, true)));
     if (!audio.hasDevice()) GTEST_SKIP() << "no dummy audio device here";
     auto source = [&](float pitch) -> AudioSource& {

@@ -2,7 +2,7 @@
 
 #include "engine/core/AnimatorController.h"
 #include "engine/core/ContentLoader.h"
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
@@ -71,7 +71,7 @@ TEST(Content, LoadsObjectsFieldsReferencesAndTemplates) {
       ]})",
         {{"templates/arrow.json", R"({"name": "Arrow", "components": [{"type": "Mover", "target": "Tip"}],
                              "children": [{"name": "Tip", "position": [0.5, 0]}]})"}});
-    Engine e(EngineConfig{dir.string(), 0, true});
+    EngineCore e(EngineConfig{dir.string(), 0, true});
     ASSERT_EQ(e.loadSceneNow(0), "");
     Object* player = e.find("Level/Player");
     ASSERT_NE(player, nullptr);
@@ -115,7 +115,7 @@ TEST(Content, AnInstanceSetsFieldsOnATemplatesChild) {
         "children": [{"name": "Tip", "override": true, "position": [2, 0], "children": [{"name": "Point",
             "override": true, "components": [{"type": "Mover", "override": true, "speed": 7}]}]}]}]})",
                            files);
-    Engine e(EngineConfig{dir.string(), 0, true});
+    EngineCore e(EngineConfig{dir.string(), 0, true});
     ASSERT_EQ(e.loadSceneNow(0), "");
     Object* a = e.find("A");
     ASSERT_EQ(a->childCount(), 1u) << "the override adds no child";
@@ -135,7 +135,7 @@ TEST(Content, AnInstanceSetsFieldsOnATemplatesChild) {
                                  "children": [)") +
                                  b.child + "]}]}",
                              files);
-        Engine e2(EngineConfig{d.string(), 0, true});
+        EngineCore e2(EngineConfig{d.string(), 0, true});
         std::string err = e2.loadSceneNow(0);
         EXPECT_NE(err.find(b.says), std::string::npos) << b.name << ": " << err;
     }
@@ -144,7 +144,7 @@ TEST(Content, AnInstanceSetsFieldsOnATemplatesChild) {
 TEST(Content, AFieldCalledTypeIsSetThroughFields) {
     auto dir = contentWith("fields", R"({"objects": [{"name": "A", "components": [
         {"type": "Mover", "lives": 5, "fields": {"type": "bowskin", "speed": 2}}]}]})");
-    Engine e(EngineConfig{dir.string(), 0, true});
+    EngineCore e(EngineConfig{dir.string(), 0, true});
     ASSERT_EQ(e.loadSceneNow(0), "");
     auto* m = e.find("A")->getComponent<Mover>();
     EXPECT_EQ(m->type, "bowskin");
@@ -191,7 +191,7 @@ TEST(Content, ErrorsNameTheFileTheObjectAndTheField) {
     };
     for (auto& c : cases) {
         auto dir = contentWith(c.name, c.scene);
-        Engine e(EngineConfig{dir.string(), 0, true});
+        EngineCore e(EngineConfig{dir.string(), 0, true});
         std::string err = e.loadSceneNow(0);
         for (auto& frag : c.mustSay) EXPECT_NE(err.find(frag), std::string::npos) << c.name << ": " << err;
         EXPECT_TRUE(e.roots().empty()) << c.name;
@@ -224,7 +224,7 @@ TEST(Scenes, LoadingKeepsSurvivorsAndReplacesTheRest) {
                       R"({"scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}]})");
     qftest::writeFile(dir / "scenes/a.json", R"({"objects": [{"name": "Keeper"}, {"name": "OnlyA"}]})");
     qftest::writeFile(dir / "scenes/b.json", R"({"objects": [{"name": "OnlyB"}]})");
-    Engine e(EngineConfig{dir.string(), 0, true});
+    EngineCore e(EngineConfig{dir.string(), 0, true});
     ASSERT_EQ(e.loadSceneNow(0), "");
     e.dontDestroyOnLoad(*e.find("Keeper"));
     Ref<Object> keeper = e.find("Keeper");
@@ -285,7 +285,7 @@ TEST(Content, AnimatorMistakesStopLoading) {
     for (auto& c : cases) {
         auto dir = contentWith(std::string("anim_") + c.name, sceneWith(c.animator),
                                {{"animations/hop.json", c.clipFile}});
-        Engine e(EngineConfig{dir.string(), 0, true});
+        EngineCore e(EngineConfig{dir.string(), 0, true});
         std::string err = e.loadSceneNow(0);
         EXPECT_EQ(err.empty(), c.mustSay.empty()) << c.name << ": " << err;
         for (auto& frag : c.mustSay) EXPECT_NE(err.find(frag), std::string::npos) << c.name << ": " << err;
@@ -323,7 +323,7 @@ TEST(Content, EveryAnimationFileLoads) {
 
 // Every scene of the real build list loads without a content error.
 TEST(Content, EverySceneOfTheBuildListLoads) {
-    Engine e;
+    EngineCore e;
     BuildList list;
     ASSERT_EQ(loadBuildList(e.contentDir(), list), "");
     ASSERT_TRUE(list.files.count(0)) << "the main menu is build index 0";
@@ -339,7 +339,7 @@ TEST(Content, EveryBindingOfEverySceneResolves) {
     BuildList list;
     ASSERT_EQ(loadBuildList(QF_CONTENT_DIR, list), "");
     for (auto& [index, file] : list.files) {
-        Engine e;
+        EngineCore e;
         ASSERT_EQ(e.loadSceneNow(index), "") << file;
         for (Button* b : e.findObjectsOfType<Button>(true))
             for (auto& p : b->bindingProblems()) ADD_FAILURE() << file << ": " << p;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
 using namespace qf;
@@ -30,7 +30,7 @@ QF_REGISTER(Holder)
 }  // namespace
 
 TEST(Copy, LiveCopyKeepsStateAndRemapsInternalReferences) {
-    Engine e;
+    EngineCore e;
     auto& world = e.createObject("World");
     auto& arrow = e.createObject("Arrow");
     auto& tip = e.createObject("Tip", &arrow);
@@ -60,7 +60,7 @@ TEST(Copy, LiveCopyKeepsStateAndRemapsInternalReferences) {
 }
 
 TEST(Copy, TemplateCopyStaysInactiveWhenTemplateIs) {
-    Engine e;
+    EngineCore e;
     auto& tmpl = e.createObject("Template");
     tmpl.addComponent<Holder>();
     tmpl.setActive(false);
@@ -71,7 +71,7 @@ TEST(Copy, TemplateCopyStaysInactiveWhenTemplateIs) {
 }
 
 TEST(Registry, OperationsCheckTheirArguments) {
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("O");
     auto& h = o.addComponent<Holder>();
     const OpInfo* op = h.typeInfo().op("add");

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ContentLoader.h"
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
 using namespace qf;
@@ -10,16 +10,16 @@ using namespace qf;
 namespace {
 
 struct ScenePaths : LoadContext {
-    Engine& e;
-    explicit ScenePaths(Engine& engine) : e(engine) {}
+    EngineCore& e;
+    explicit ScenePaths(EngineCore& engine) : e(engine) {}
     Object* resolve(const std::string& path) override { return e.find(path); }
 };
 
 // Paths inside `root` relative to it, so a template and its copy read the same; others from the scene root.
 struct TreePaths : DumpContext {
-    Engine& e;
+    EngineCore& e;
     const Object* root;
-    TreePaths(Engine& engine, const Object* r) : e(engine), root(r) {}
+    TreePaths(EngineCore& engine, const Object* r) : e(engine), root(r) {}
     std::string pathOf(const Object& o) override {
         std::string rel;
         for (const Object* p = &o; p; p = p->parent()) {
@@ -83,7 +83,7 @@ bool changeField(Component& c, const FieldInfo& f, LoadContext& load, DumpContex
 }
 
 // Every registered field of every component in the tree under `a` equals the same field of `b`'s tree.
-void expectSameFields(Engine& e, const Object& a, const Object& b, const std::string& where) {
+void expectSameFields(EngineCore& e, const Object& a, const Object& b, const std::string& where) {
     TreePaths pa(e, &a), pb(e, &b);
     struct Walk {
         static void run(const Object& x, const Object& y, TreePaths& px, TreePaths& py,
@@ -109,7 +109,7 @@ void expectSameFields(Engine& e, const Object& a, const Object& b, const std::st
 
 // For every registered type: each field changed through the registry is carried by the copy templates use.
 TEST(FieldCopy, EveryRegisteredFieldOfEveryTypeIsCopied) {
-    Engine e;
+    EngineCore e;
     auto every = e.newObject("Everything");
     every->setActive(false);  // a target for references only: no hooks run
     for (const TypeInfo* t : Registry::types().all())
@@ -138,7 +138,7 @@ TEST(FieldCopy, EveryTemplateOfEverySceneCopiesEveryField) {
     ASSERT_EQ(loadBuildList(QF_CONTENT_DIR, list), "");
     size_t copied = 0;
     for (auto& [index, file] : list.files) {
-        Engine e;
+        EngineCore e;
         ASSERT_EQ(e.loadSceneNow(index), "") << file;
         Object* templates = e.templatesRoot();
         if (!templates) continue;

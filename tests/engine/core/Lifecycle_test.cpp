@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
 using namespace qf;
@@ -38,7 +38,7 @@ Tracer& addTracer(Object& o, std::vector<std::string>& trace, std::string id) {
 
 TEST(Lifecycle, CreatedThenStartBeforeFirstTickThenTickPhysicsLateOrder) {
     std::vector<std::string> trace;
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("A");
     o.setActive(false);
     addTracer(o, trace, "a");
@@ -55,7 +55,7 @@ TEST(Lifecycle, CreatedThenStartBeforeFirstTickThenTickPhysicsLateOrder) {
 
 TEST(Lifecycle, InactiveObjectGetsNoHooksUntilActivated) {
     std::vector<std::string> trace;
-    Engine e;
+    EngineCore e;
     auto& parent = e.createObject("P");
     auto& child = e.createObject("C", &parent);
     parent.setActive(false);
@@ -75,7 +75,7 @@ TEST(Lifecycle, InactiveObjectGetsNoHooksUntilActivated) {
 
 TEST(Lifecycle, RemovalTakesEffectAtEndOfFrameWithChildren) {
     std::vector<std::string> trace;
-    Engine e;
+    EngineCore e;
     auto& a = e.createObject("A");
     auto& b = e.createObject("B", &a);
     addTracer(b, trace, "b");
@@ -97,7 +97,7 @@ TEST(Lifecycle, RemovalTakesEffectAtEndOfFrameWithChildren) {
 }
 
 TEST(Lifecycle, RemovalAfterDelayInGameTime) {
-    Engine e;
+    EngineCore e;
     auto& a = e.createObject("A");
     Ref<Object> ra = a;
     e.destroy(a, 0.5f);
@@ -112,7 +112,7 @@ TEST(Lifecycle, RemovalAfterDelayInGameTime) {
 }
 
 TEST(Lifecycle, ReparentingKeepsWorldPosition) {
-    Engine e;
+    EngineCore e;
     auto& p = e.createObject("P");
     p.setPosition({10, 5, 0});
     p.setLocalRotation(90);
@@ -130,7 +130,7 @@ TEST(Lifecycle, ReparentingKeepsWorldPosition) {
 }
 
 TEST(Lifecycle, SiblingOrderAndPaths) {
-    Engine e;
+    EngineCore e;
     auto& root = e.createObject("Level");
     auto& a = e.createObject("Dot", &root);
     auto& b = e.createObject("Dot", &root);
@@ -145,7 +145,7 @@ TEST(Lifecycle, SiblingOrderAndPaths) {
 }
 
 TEST(Lifecycle, FlipMirrorsChildWorldPositions) {
-    Engine e;
+    EngineCore e;
     auto& enemy = e.createObject("Enemy");
     enemy.setPosition({5, 0, 0});
     auto& weapon = e.createObject("Weapon", &enemy);
@@ -195,7 +195,7 @@ TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
         EXPECT_EQ(t->hasLateUpdate, c.late) << c.type;
     }
     // Components added to a live object and removed again join and leave the hook lists.
-    Engine e;
+    EngineCore e;
     std::vector<std::string> trace;
     auto& o = e.createObject("A");
     auto& late = o.addComponent<LateOnly>();
@@ -231,7 +231,7 @@ QF_REGISTER(Enabler)
 // next enabling.
 TEST(Lifecycle, StartsInCreationOrderWhateverEnablesThem) {
     std::vector<std::string> trace;
-    Engine e;
+    EngineCore e;
     auto& early = e.createObject("Early");
     early.setActive(false);
     addTracer(early, trace, "early");

@@ -6,7 +6,7 @@
 #include <regex>
 #include <set>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 #include "support/TestUtil.h"
 
@@ -110,7 +110,7 @@ bool anyTypeHasOp(const std::string& op) {
 }  // namespace
 
 TEST(NamedCalls, OperationsTakeObjectsAndComponentsFromCodeOrPaths) {
-    Engine e;
+    EngineCore e;
     Object& caller = e.createObject("Caller");
     Object& enemy = e.createObject("Enemy");
     auto& c = caller.addComponent<Caller>();
@@ -158,7 +158,7 @@ TEST(NamedCalls, OperationsTakeObjectsAndComponentsFromCodeOrPaths) {
 }
 
 TEST(NamedCalls, AMissingOperationOrFieldIsLoggedOnce) {
-    Engine e;
+    EngineCore e;
     Object& enemy = e.createObject("Enemy");
     auto& t = enemy.addComponent<Target>();
     for (int i = 0; i < 3; ++i) {

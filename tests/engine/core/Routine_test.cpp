@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
 using namespace qf;
@@ -30,7 +30,7 @@ struct Waiter : Component {
 };
 QF_REGISTER(Waiter)
 
-int framesUntilDone(Engine& e, Waiter& w, int limit = 1000) {
+int framesUntilDone(EngineCore& e, Waiter& w, int limit = 1000) {
     int n = 0;
     while (!w.done && n < limit) {
         e.frame(1.0 / 60.0);
@@ -47,7 +47,7 @@ TEST(Routines, GameSecondsFollowTheTimeScale) {
         int frames;  // frames of 1/60 s until a 1-second wait ends
     } cases[] = {{1.0f, 60}, {0.5f, 120}, {0.0f, 1000}};
     for (auto& c : cases) {
-        Engine e;
+        EngineCore e;
         auto& w = e.createObject("W").addComponent<Waiter>();
         e.setTimeScale(c.scale);
         e.frame(1.0 / 60.0);
@@ -57,7 +57,7 @@ TEST(Routines, GameSecondsFollowTheTimeScale) {
 }
 
 TEST(Routines, RealSecondsIgnoreTheTimeScale) {
-    Engine e;
+    EngineCore e;
     auto& w = e.createObject("W").addComponent<Waiter>();
     e.setTimeScale(0);
     e.frame(1.0 / 60.0);
@@ -69,7 +69,7 @@ TEST(Routines, RealSecondsIgnoreTheTimeScale) {
 }
 
 TEST(Routines, HeldWhileInactiveAndEndedWithTheirObject) {
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("W");
     auto& w = o.addComponent<Waiter>();
     w.startRoutine(w.countFrames());
@@ -90,7 +90,7 @@ TEST(Routines, HeldWhileInactiveAndEndedWithTheirObject) {
 }
 
 TEST(Routines, GoneHandleEndsOnlyTheRoutineThatUsedIt) {
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("W");
     auto& w = o.addComponent<Waiter>();
     auto& target = e.createObject("Target");
@@ -113,7 +113,7 @@ TEST(Routines, EndOfFrameRunsAfterTheFrameTicks) {
         void update() override { seen.push_back("update"); }
         void lateUpdate() override { seen.push_back("late"); }
     };
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("O");
     auto& c = o.addComponent<Order>();
     e.frame(1.0 / 60.0);
@@ -144,7 +144,7 @@ TEST(FixedStep, StepCountsPerFrame) {
         {0.02f, 0.5f, 60, 25},
     };
     for (auto& c : cases) {
-        Engine e;
+        EngineCore e;
         auto& k = e.createObject("K").addComponent<Counter>();
         e.setPhysicsStep(c.step);
         e.setTimeScale(c.scale);
@@ -152,7 +152,7 @@ TEST(FixedStep, StepCountsPerFrame) {
         EXPECT_EQ(k.n, c.expected) << "step " << c.step << " scale " << c.scale;
     }
     // 0.001 s steps: 16 or 17 in every frame.
-    Engine e;
+    EngineCore e;
     auto& k = e.createObject("K").addComponent<Counter>();
     e.setPhysicsStep(0.001f);
     for (int i = 0; i < 60; ++i) {
@@ -172,7 +172,7 @@ TEST(Hooks, GoneReferenceInAHookIsLoggedAndTheGameGoesOn) {
             other->setName("x");
         }
     };
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("U");
     auto& u = o.addComponent<User>();
     auto& other = e.createObject("Other");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "platform/Camera.h"
-#include "platform/Engine.h"
 #include "platform/FollowCamera.h"
 #include "platform/Registry.h"
 
@@ -10,7 +10,7 @@ using namespace qf;
 namespace {
 
 TEST(Camera, ScreenToWorldAndBack) {
-    Engine e;
+    EngineCore e;
     auto& o = e.createObject("Main Camera");
     o.setPosition({3, -2, -10});
     auto& cam = o.addComponent<Camera>();
@@ -51,7 +51,7 @@ struct Walker : Component {
 QF_REGISTER(Walker)
 
 TEST(FollowCamera, FrameTicksMeetTheCameraOnThisFramesPose) {
-    Engine e;
+    EngineCore e;
     auto& camObj = e.createObject("Camera");
     camObj.addComponent<Camera>().size = 5;
     auto& follow = camObj.addComponent<FollowCamera>();
@@ -67,7 +67,7 @@ TEST(FollowCamera, FrameTicksMeetTheCameraOnThisFramesPose) {
 }
 
 TEST(FollowCamera, FollowsWithADeadZoneInsideTheBounds) {
-    Engine e;
+    EngineCore e;
     auto& camObj = e.createObject("Camera");
     camObj.setPosition({0, 0, -10});
     camObj.addComponent<Camera>().size = 5;

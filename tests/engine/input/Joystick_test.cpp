@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/headless/ScriptInput.h"
-#include "platform/Engine.h"
 #include "platform/Joystick.h"
 #include "platform/KeyBinding.h"
 #include "platform/KeyCycle.h"
@@ -29,7 +29,7 @@ ScriptEvent key(const char* name, bool down) {
 }
 
 struct Pad {
-    Engine e;
+    EngineCore e;
     Joystick* stick;
     Object* knob;
     Pad() {
@@ -47,7 +47,7 @@ struct Pad {
     Vec2 frame(std::vector<ScriptEvent> lines = {}) {
         struct Feed : EngineSystem {
             std::vector<ScriptEvent> lines;
-            void beginFrame(Engine& e) override {
+            void beginFrame(EngineCore& e) override {
                 for (auto& l : lines) e.dispatchScriptEvent(l);
                 lines.clear();
             }
@@ -99,7 +99,7 @@ struct Counter : Component {
 QF_REGISTER(Counter)
 
 TEST(KeyBinding, KeyOrGamepadButtonPressesTheButton) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     auto& target = e.createObject("Target");
     auto& counter = target.addComponent<Counter>();
@@ -116,7 +116,7 @@ TEST(KeyBinding, KeyOrGamepadButtonPressesTheButton) {
     // The lines land at the start of the next frame, before its ticks.
     struct Queue : EngineSystem {
         std::vector<ScriptEvent> next;
-        void beginFrame(Engine& e) override {
+        void beginFrame(EngineCore& e) override {
             for (auto& l : next) e.dispatchScriptEvent(l);
             next.clear();
         }
@@ -141,7 +141,7 @@ namespace {
 
 // The shoulder buttons step through a row of slot buttons, skipping one that takes no press, wrapping.
 TEST(KeyCycle, ShoulderButtonsStepThroughTheRow) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     auto& bar = e.createObject("Slots");
     auto& cycle = bar.addComponent<KeyCycle>();
@@ -162,7 +162,7 @@ TEST(KeyCycle, ShoulderButtonsStepThroughTheRow) {
     buttons[2]->interactable = false;  // a slot whose arrows ran out
     struct Queue : EngineSystem {
         std::vector<ScriptEvent> next;
-        void beginFrame(Engine& e) override {
+        void beginFrame(EngineCore& e) override {
             for (auto& l : next) e.dispatchScriptEvent(l);
             next.clear();
         }

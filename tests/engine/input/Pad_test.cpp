@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/headless/ScriptInput.h"
 #include "engine/sdl/SdlInput.h"
-#include "platform/Engine.h"
 #include "support/TestUtil.h"
 
 using namespace qf;
@@ -59,7 +59,7 @@ TEST(Pad, LinesAreCheckedWhenTheFileLoads) {
 }
 
 TEST(Pad, ButtonsAreKeysAndTheLeftStickIsTheJoystick) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     e.frame(kFrame);
     e.dispatchScriptEvent(padLine({{"buttons", {"a", "rightshoulder"}}, {"leftx", 0.5}, {"lefty", -1.0}}));
@@ -94,7 +94,7 @@ TEST(Pad, TheRightStickDrawsWithOneFinger) {
         {{{"rightx", 0.05}}, "0:ended@770,510", -1},
         {nullptr, "", -1},
     };
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptPlayer>(InputScript{}));
     auto& input = static_cast<ScriptInput&>(e.addSystem(std::make_unique<ScriptInput>(e)));
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -136,7 +136,7 @@ TEST(Pad, RecordedInAWindowReplayedHeadless) {
     };
     std::vector<std::string> live;
     {
-        Engine e(EngineConfig{"", 0, false});
+        EngineCore e(EngineConfig{"", 0, false});
         auto& rec = static_cast<Recorder&>(
             e.addSystem(std::make_unique<Recorder>(path, nlohmann::json::object(), false)));
         auto& input = static_cast<SdlInput&>(e.addSystem(std::make_unique<SdlInput>(e, nullptr)));
@@ -163,7 +163,7 @@ TEST(Pad, RecordedInAWindowReplayedHeadless) {
     EXPECT_NE(qftest::readFile(path).find("\"pad\":{\"buttons\":[\"b\"],\"leftx\":0.6}"), std::string::npos);
     InputScript script;
     ASSERT_EQ(parseInputScript(path, script), "");
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptPlayer>(script));
     e.addSystem(std::make_unique<ScriptInput>(e));
     std::vector<std::string> replayed;

@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include "engine/core/AdvertSystem.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/InputScript.h"
 #include "engine/headless/ScriptInput.h"
 #include "engine/sdl/SdlInput.h"
-#include "platform/Engine.h"
 #include "support/TestUtil.h"
 
 using namespace qf;
@@ -53,7 +53,7 @@ TEST(Touch, PhasesFromInputLines) {
         {{touchLine(2, "cancelled", 900, 700)}, "2:cancelled@900,700"},
         {{}, ""},
     };
-    Engine e;
+    EngineCore e;
     auto& input = static_cast<ScriptInput&>(e.addSystem(std::make_unique<ScriptInput>(e)));
     ASSERT_EQ(&e.input(), &input);
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -65,7 +65,7 @@ TEST(Touch, PhasesFromInputLines) {
 }
 
 TEST(Touch, BadLinesAreNamed) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     e.frame(kFrame);
     EXPECT_THROW(e.dispatchScriptEvent(touchLine(4, "moved", 1, 1)), std::runtime_error);
@@ -79,7 +79,7 @@ TEST(Touch, BadLinesAreNamed) {
 }
 
 TEST(Touch, LosingFocusCancelsEveryTouch) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     e.frame(kFrame);
     e.dispatchScriptEvent(touchLine(1, "began", 5, 5));
@@ -91,7 +91,7 @@ TEST(Touch, LosingFocusCancelsEveryTouch) {
 }
 
 TEST(Touch, KeysAndTheScriptedJoystick) {
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     ScriptEvent down, up, stick;
     down.kind = up.kind = "key";
@@ -132,7 +132,7 @@ TEST(Touch, WheelLinesLastOneFrameAndBadOnesAreNamed) {
         EXPECT_NE(err.find("bad.jsonl: line 1"), std::string::npos) << err;
         EXPECT_NE(err.find(b.says), std::string::npos) << b.line << " -> " << err;
     }
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptInput>(e));
     ScriptEvent ev;
     ev.kind = "wheel";
@@ -210,7 +210,7 @@ protected:
 };
 
 TEST_F(SdlTouch, MouseClickIsExactlyOneFinger) {
-    Engine e(EngineConfig{"", 0, false});
+    EngineCore e(EngineConfig{"", 0, false});
     auto& input = static_cast<SdlInput&>(e.addSystem(std::make_unique<SdlInput>(e, nullptr)));
     e.frame(kFrame);
     input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180));
@@ -231,7 +231,7 @@ TEST_F(SdlTouch, MouseClickIsExactlyOneFinger) {
 }
 
 TEST_F(SdlTouch, AVideoAdvertOnScreenLetsGoOfTheDevices) {
-    Engine e(EngineConfig{"", 0, false});
+    EngineCore e(EngineConfig{"", 0, false});
     AdvertSystem::Options o;
     o.placements = {"coin"};
     o.videoSeconds = 1;
@@ -276,7 +276,7 @@ TEST_F(SdlTouch, RecordedTouchesReplayTheSame) {
     std::string path = (dir / "rec.jsonl").string();
     std::vector<std::string> live;
     {
-        Engine e(EngineConfig{"", 0, false});
+        EngineCore e(EngineConfig{"", 0, false});
         auto& rec = static_cast<Recorder&>(
             e.addSystem(std::make_unique<Recorder>(path, nlohmann::json::object(), false)));
         auto& input = static_cast<SdlInput&>(e.addSystem(std::make_unique<SdlInput>(e, nullptr)));
@@ -297,7 +297,7 @@ TEST_F(SdlTouch, RecordedTouchesReplayTheSame) {
     }
     InputScript script;
     ASSERT_EQ(parseInputScript(path, script), "");
-    Engine e;
+    EngineCore e;
     e.addSystem(std::make_unique<ScriptPlayer>(script));
     e.addSystem(std::make_unique<ScriptInput>(e));
     for (size_t i = 0; i < live.size(); ++i) {

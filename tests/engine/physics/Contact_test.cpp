@@ -64,7 +64,7 @@ TEST(Contact, HandlerRemovingBothObjectsStopsTheReports) {
     la.heard = &heard;
     auto& lb = b.addComponent<ContactLog>();
     lb.heard = &heard;
-    Engine* e = &w.e;
+    EngineCore* e = &w.e;
     la.onHit = [e, &a, &b](const Contact&) {
         e->destroy(a);
         e->destroy(b);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 
 namespace physicstest {
@@ -53,7 +53,7 @@ inline int count(const std::vector<Heard>& h, const std::string& what, const std
 }
 
 struct World {
-    qf::Engine e;
+    qf::EngineCore e;
     qf::PhysicsSystem* physics;
     World() {
         physics = static_cast<qf::PhysicsSystem*>(&e.addSystem(std::make_unique<qf::PhysicsSystem>(e)));

@@ -8,7 +8,7 @@ using qftest::RenderScene;
 
 namespace {
 
-ParticleSystem& effect(Engine& e, const char* name = "Fx", Object* parent = nullptr) {
+ParticleSystem& effect(EngineCore& e, const char* name = "Fx", Object* parent = nullptr) {
     auto& p = e.createObject(name, parent).addComponent<ParticleSystem>();
     p.lifetimeVariation = 0;
     return p;

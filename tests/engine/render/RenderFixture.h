@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/Renderer.h"
 #include "engine/sdl/SpriteLibrary.h"
 #include "engine/sdl/UiSystem.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 
 namespace qftest {
@@ -41,7 +41,7 @@ public:
 
 struct RenderScene {
     FakeInput input;  // declared first: it outlives the engine
-    qf::Engine engine;
+    qf::EngineCore engine;
     qf::UiSystem* ui = nullptr;
     qf::RenderSystem* render = nullptr;
 

@@ -61,7 +61,7 @@ TEST(SpriteRenderer, UnknownSpriteIsLoggedAndHasNoSize) {
 }
 
 TEST(SpriteRenderer, WorksWithoutAnInstalledLibrary) {
-    Engine e(EngineConfig{qftest::renderDataDir(), 0, true});
+    EngineCore e(EngineConfig{qftest::renderDataDir(), 0, true});
     auto& r = e.createObject("Box").addComponent<SpriteRenderer>();
     r.sprite = "halves";
     EXPECT_EQ(r.spriteTextureSize(), (Vec2{40, 20}));

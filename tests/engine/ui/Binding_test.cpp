@@ -20,7 +20,7 @@ public:
 QF_REGISTER(Volume)
 
 // Loads a scene whose slider or button carries `binding`; returns the loader's error.
-std::string loadWith(const std::string& binding, LoadedScene& out, Engine& e, const std::string& dir) {
+std::string loadWith(const std::string& binding, LoadedScene& out, EngineCore& e, const std::string& dir) {
     qftest::writeFile(std::filesystem::path(dir) / "scenes/b.json", R"({"objects": [
         {"name": "Audio", "components": [{"type": "Volume"}]},
         {"name": "Menu", "active": false},

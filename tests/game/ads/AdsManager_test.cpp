@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "engine/core/AdvertSystem.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/showAds.h"
 #include "game/audio/audioManage.h"
 #include "game/flow/endMenu.h"
 #include "game/progress/coin.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "support/TestUtil.h"
 
@@ -36,8 +36,9 @@ protected:
     }
 
     // An engine with the local advert service, whose videos end as `result`, and an audio manager.
-    std::unique_ptr<qf::Engine> makeEngine(const std::string& result, const std::string& contentDir = "") {
-        auto e = std::make_unique<qf::Engine>(qf::EngineConfig{contentDir});
+    std::unique_ptr<qf::EngineCore> makeEngine(const std::string& result,
+                                               const std::string& contentDir = "") {
+        auto e = std::make_unique<qf::EngineCore>(qf::EngineConfig{contentDir});
         e->setPrefs(prefs.get());
         qf::AdvertSystem::Options opts;
         opts.result = result;
@@ -45,7 +46,7 @@ protected:
         e->addSystem(std::make_unique<qf::AdvertSystem>(*e, opts));
         return e;
     }
-    static AdsManager& addManager(qf::Engine& e) {
+    static AdsManager& addManager(qf::EngineCore& e) {
         auto& audio = e.createObject("Audio");
         audio.setActive(false);
         audio.addComponent<audioManage>().sounds = {{"buy", "buy.wav", 1, 1, {}, false}};
@@ -54,16 +55,16 @@ protected:
         m.gameId = "test-game";
         return m;
     }
-    static void run(qf::Engine& e, double seconds) {
+    static void run(qf::EngineCore& e, double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) e.frame(1.0 / 60);
     }
     // Asks for the advert once it is ready and plays the video to its end.
-    static void watch(qf::Engine& e, const std::string& placement) {
+    static void watch(qf::EngineCore& e, const std::string& placement) {
         run(e, 1.1);
         AdsManager::Instance()->showAd(placement);
         run(e, 2.5);
     }
-    static int cueCount(qf::Engine& e, const std::string& name) {
+    static int cueCount(qf::EngineCore& e, const std::string& name) {
         auto& cues = e.diagnostics().cues;
         return int(std::count_if(cues.begin(), cues.end(), [&](auto& c) { return c.name == name; }));
     }

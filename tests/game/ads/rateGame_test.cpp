@@ -1,9 +1,9 @@
 // The feedback mail: one opener for the whole run, a link whose subject is the escaped title.
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/sdl/UrlSystem.h"
 #include "game/ads/rateGame.h"
-#include "platform/Engine.h"
 #include "platform/UI.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct RateGameTest : ::testing::Test {
         r.title = title;
         return r;
     }
-    qf::Engine e;
+    qf::EngineCore e;
 };
 
 TEST_F(RateGameTest, SubjectIsTheTitleWithSpacesAsPercentTwenty) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/archery/arrow.h"
@@ -18,7 +19,6 @@
 #include "game/progress/skinGame.h"
 #include "game/progress/skintype.h"
 #include "platform/Camera.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
@@ -94,7 +94,7 @@ struct Rig {
     static constexpr float kStep = 1.0f / 60;
     static constexpr float kRestLength = 0.3f;
 
-    qf::Engine e;
+    qf::EngineCore e;
     std::unique_ptr<qf::SqlitePrefs> prefs;
     FakeInput input;
     qf::Object* templates = nullptr;
@@ -223,7 +223,7 @@ struct Rig {
     }
     int cues(const std::string& name) const {
         int n = 0;
-        for (auto& c : const_cast<qf::Engine&>(e).diagnostics().cues) n += c.name == name ? 1 : 0;
+        for (auto& c : const_cast<qf::EngineCore&>(e).diagnostics().cues) n += c.name == name ? 1 : 0;
         return n;
     }
 };

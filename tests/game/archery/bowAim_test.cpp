@@ -20,7 +20,7 @@ class Rig2 : public ::testing::TestWithParam<AimCase> {};
 // A shoulder on a body, a two-bone drawing arm and a bow arm, as in the archer template.
 TEST_P(Rig2, BowArmPointsAtItsTargetAndTheWristReachesTheHand) {
     const AimCase& c = GetParam();
-    qf::Engine e;
+    qf::EngineCore e;
     auto& root = e.createObject("Root");
     root.setLocalScale({c.mirror, 1, 1});
     auto& body = e.createObject("Body", &root);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Rig2,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rig2, ZeroWeightKeepsTheAnimatedPose) {
-    qf::Engine e;
+    qf::EngineCore e;
     auto& arm = e.createObject("Arm");
     arm.setLocalRotation(-30);
     auto& target = e.createObject("Target");

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/audio/audioManage.h"
 #include "platform/Audio.h"
-#include "platform/Engine.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     void TearDown() override { audioManage::resetForTests(); }
 
     // A manager with its cues set before it is created, as content would.
-    audioManage& makeManager(qf::Engine& e, std::vector<sound> cues) {
+    audioManage& makeManager(qf::EngineCore& e, std::vector<sound> cues) {
         auto& o = e.createObject("Audio");
         o.setActive(false);
         auto& m = o.addComponent<audioManage>();
@@ -39,11 +39,11 @@ protected:
                 {"click", "click.wav", 0.2f, 1.1f, {}, false},
                 {"hit", "hit.wav", 0.9f, 1, {}, false}};
     }
-    static int cueCount(qf::Engine& e, const std::string& name) {
+    static int cueCount(qf::EngineCore& e, const std::string& name) {
         auto& cues = e.diagnostics().cues;
         return int(std::count_if(cues.begin(), cues.end(), [&](auto& c) { return c.name == name; }));
     }
-    static std::vector<std::string> infoLines(qf::Engine& e) {
+    static std::vector<std::string> infoLines(qf::EngineCore& e) {
         std::vector<std::string> out;
         for (auto& l : e.log().entries())
             if (l.level == qf::LogLevel::Info) out.push_back(l.text);
@@ -57,7 +57,7 @@ protected:
 TEST_F(AudioManageTest, GivesEveryCueItsOwnSourceAndStartsWithTheSavedVolumes) {
     prefs->setFloat("sound", 0.3f);
     prefs->setFloat("music", 0.6f);
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     auto& m = makeManager(e, threeCues());
     EXPECT_EQ(audioManage::Instance(), &m);
@@ -79,7 +79,7 @@ TEST_F(AudioManageTest, GivesEveryCueItsOwnSourceAndStartsWithTheSavedVolumes) {
 }
 
 TEST_F(AudioManageTest, AFreshInstallPlaysBothGroupsAtFullVolume) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     auto& m = makeManager(e, threeCues());
     e.frame(1.0 / 60);
@@ -87,7 +87,7 @@ TEST_F(AudioManageTest, AFreshInstallPlaysBothGroupsAtFullVolume) {
 }
 
 TEST_F(AudioManageTest, SoundVolumeLeavesTheThemeAloneAndMusicVolumeTouchesOnlyIt) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     auto& m = makeManager(e, threeCues());
     e.frame(1.0 / 60);
@@ -110,7 +110,7 @@ TEST_F(AudioManageTest, SoundVolumeLeavesTheThemeAloneAndMusicVolumeTouchesOnlyI
 }
 
 TEST_F(AudioManageTest, PlayAndStopByName) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     auto& m = makeManager(e, threeCues());
     e.frame(1.0 / 60);
@@ -136,7 +136,7 @@ TEST_F(AudioManageTest, PlayAndStopByName) {
 }
 
 TEST_F(AudioManageTest, ACueMissingFromTheListIsSilent) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     auto& m = makeManager(e, {{"hit", "hit.wav", 1, 1, {}, false}});
     e.frame(1.0 / 60);  // no "theme" to start
@@ -158,7 +158,7 @@ TEST_F(AudioManageTest, OneManagerAcrossSceneLoads) {
     qftest::writeFile(content / "scenes/b.json",
                       R"({"objects": [{"name": "OnlyB"}, {"template": "templates/audioManager.json"}]})");
 
-    qf::Engine e(qf::EngineConfig{content.string()});
+    qf::EngineCore e(qf::EngineConfig{content.string()});
     e.setPrefs(prefs.get());
     ASSERT_EQ(e.loadSceneNow(0), "");
     e.frame(1.0 / 60);
@@ -202,7 +202,7 @@ TEST_F(AudioManageTest, EachSceneHandsTheMusicCueItsPiece) {
     scene("level.json", "levels.ogg");
     scene("other.json", "levels.ogg");
     prefs->setFloat("music", 0.4f);
-    qf::Engine e(qf::EngineConfig{content.string()});
+    qf::EngineCore e(qf::EngineConfig{content.string()});
     e.setPrefs(prefs.get());
     ASSERT_EQ(e.loadSceneNow(0), "");
     e.frame(1.0 / 60);

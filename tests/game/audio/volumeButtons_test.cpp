@@ -1,12 +1,12 @@
 // The settings sliders and the menu's on/off buttons: both store the volume first, then apply it.
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/audio/audioManage.h"
 #include "game/audio/settings.h"
 #include "game/audio/soundManage.h"
 #include "platform/Audio.h"
-#include "platform/Engine.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
 
@@ -34,7 +34,7 @@ protected:
     float musicVolume() const { return manager->sounds[0].source->volume; }
 
     std::unique_ptr<qf::SqlitePrefs> prefs;
-    qf::Engine e;
+    qf::EngineCore e;
     audioManage* manager = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/audio/audioManage.h"
@@ -15,7 +16,6 @@
 #include "game/player/health.h"
 #include "game/progress/coin.h"
 #include "game/progress/score.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "support/TestUtil.h"
@@ -46,7 +46,7 @@ constexpr double kFrame = 1.0 / 60;
 
 struct World {
     std::unique_ptr<qf::SqlitePrefs> prefs;
-    qf::Engine e;
+    qf::EngineCore e;
     game::audioManage* audio = nullptr;
 
     explicit World(const std::string& name, bool physics = true) {
@@ -84,12 +84,12 @@ struct World {
 
     int cues(const std::string& name) const {
         int n = 0;
-        for (auto& c : const_cast<qf::Engine&>(e).diagnostics().cues) n += c.name == name;
+        for (auto& c : const_cast<qf::EngineCore&>(e).diagnostics().cues) n += c.name == name;
         return n;
     }
     // The frame of the first cue of that name, or -1.
     int64_t firstCue(const std::string& name) const {
-        for (auto& c : const_cast<qf::Engine&>(e).diagnostics().cues)
+        for (auto& c : const_cast<qf::EngineCore&>(e).diagnostics().cues)
             if (c.name == name) return c.frame;
         return -1;
     }
@@ -160,7 +160,7 @@ struct Archer {
     game::enemyScript* script = nullptr;
     game::enemyHealth* eh = nullptr;
 
-    Archer(qf::Engine& e, float at, float freqence = 2) {
+    Archer(qf::EngineCore& e, float at, float freqence = 2) {
         auto& templates = e.createObject("Templates");
         templates.setActive(false);
         arrowTemplate = &e.createObject("EnemyArrow", &templates);

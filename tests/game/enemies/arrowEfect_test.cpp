@@ -22,7 +22,7 @@ struct Walker {
     game::arrowEfect* fx = nullptr;
     qf::Animator* animator = nullptr;
 
-    Walker(qf::Engine& e, float x, float hitPoints = 1000) {
+    Walker(qf::EngineCore& e, float x, float hitPoints = 1000) {
         root = &e.createObject("Walker");
         root->setTag("enemy");
         root->setPosition({x, 0});
@@ -42,7 +42,7 @@ struct Walker {
 };
 
 // An arrow's fire or poison effect, a child of the arrow as on the template.
-qf::ParticleSystem& effect(qf::Engine& e, const char* name) {
+qf::ParticleSystem& effect(qf::EngineCore& e, const char* name) {
     auto& arrow = e.createObject("Arrow");
     auto& o = e.createObject(name, &arrow);
     o.setActive(false);

@@ -18,7 +18,7 @@ using enemytest::World;
 namespace {
 
 // The scene's kill counter label.
-game::killEnemy& counter(qf::Engine& e) {
+game::killEnemy& counter(qf::EngineCore& e) {
     auto& label = e.createObject("KillCounter");
     auto& k = label.addComponent<game::killEnemy>();
     k.txt = &label.addComponent<qf::Text>();
@@ -27,7 +27,7 @@ game::killEnemy& counter(qf::Engine& e) {
 }
 
 // The archer's bar.
-qf::Slider& bar(qf::Engine& e, game::enemyHealth& eh) {
+qf::Slider& bar(qf::EngineCore& e, game::enemyHealth& eh) {
     auto& o = e.createObject("Bar");
     auto& s = o.addComponent<qf::Slider>();
     auto& b = o.addComponent<game::enemyHealthBar>();

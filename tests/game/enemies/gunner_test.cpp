@@ -23,7 +23,7 @@ struct Gunner {
     game::enemyMovement* legs = nullptr;
     game::Gun* gun = nullptr;
 
-    explicit Gunner(qf::Engine& e) {
+    explicit Gunner(qf::EngineCore& e) {
         auto& templates = e.createObject("Templates");
         templates.setActive(false);
         bulletTemplate = &e.createObject("Bullet", &templates);
@@ -41,7 +41,7 @@ struct Gunner {
         gun->enemyMovement = legs;
         gun->shootPoint = &muzzle;
     }
-    qf::Object* firedBullet(qf::Engine& e) const {
+    qf::Object* firedBullet(qf::EngineCore& e) const {
         for (auto* b : e.findObjectsOfType<game::Bullet>()) return &b->object();
         return nullptr;
     }
@@ -94,7 +94,7 @@ struct BossFight {
     game::Boss* boss = nullptr;
     qf::Slider* slider = nullptr;
 
-    explicit BossFight(qf::Engine& e) {
+    explicit BossFight(qf::EngineCore& e) {
         auto& flow = e.createObject("Flow");
         menu = &flow.addComponent<game::mainMenu>();
         menu->level = 3;

@@ -27,7 +27,7 @@ struct Walker {
     game::playerdetect* detect = nullptr;
     game::wepon* blade = nullptr;
 
-    Walker(qf::Engine& e, float x) {
+    Walker(qf::EngineCore& e, float x) {
         auto& left = e.createObject("Start");
         left.setPosition({-4, 0});
         auto& right = e.createObject("Stop");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/audioManage.h"
@@ -13,7 +14,6 @@
 #include "game/flow/mainMenu.h"
 #include "game/progress/coin.h"
 #include "game/progress/score.h"
-#include "platform/Engine.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
 
@@ -37,7 +37,7 @@ struct Store {
 
 struct FlowLevel {
     Store store;
-    qf::Engine e;
+    qf::EngineCore e;
     game::mainMenu* menu = nullptr;
     game::endMenu* end = nullptr;
     qf::Object* endpanel = nullptr;

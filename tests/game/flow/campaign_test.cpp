@@ -29,14 +29,14 @@ struct Contents {
 };
 
 template <class T>
-int count(qf::Engine& e) {
+int count(qf::EngineCore& e) {
     return int(e.findObjectsOfType<T>(true).size());
 }
 
 Contents load(int index) {
     flowtest::Store store("campaign_" + std::to_string(index));
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(store.prefs.get());
     Contents c;
     EXPECT_EQ(e.loadSceneNow(index), "");

@@ -24,7 +24,7 @@ TEST(Clicks, EveryMenuAndPanelButtonClicksOnce) {
                    Case{3, "Game/HUD/EndPanel"}}) {
         flowtest::Store store("clicks_" + std::to_string(c.scene));
         flowtest::resetSingletons();
-        qf::Engine e;
+        qf::EngineCore e;
         e.setPrefs(store.prefs.get());
         ASSERT_EQ(e.loadSceneNow(c.scene), "");
         qf::Object* root = e.find(c.under);

@@ -13,7 +13,7 @@ namespace {
 TEST(DrawPose, AWalkingArcherIsDrawnFurtherOnEveryFrameWhileLogicKeepsTheSteppedPose) {
     flowtest::Store store("draw_pose");
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(store.prefs.get());
     std::string error;
     auto host = qf::createPlatform(e, {}, error);

@@ -2,18 +2,18 @@
 // and the panel comes a moment later; each archer's body goes on its own layer before it joins the world.
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "game/archery/player2.h"
 #include "game/audio/audioManage.h"
 #include "game/flow/duelArcher.h"
 #include "game/flow/duelRound.h"
 #include "game/player/health.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 
 namespace {
 
 struct Duel {
-    qf::Engine e;
+    qf::EngineCore e;
     game::duelArcher* archers[2] = {};
     game::duelRound* round = nullptr;
     qf::Object* panel = nullptr;
@@ -79,7 +79,7 @@ TEST(DuelRound, TheFirstFallDecidesTheRound) {
 }
 
 TEST(DuelArcher, PutsEveryColliderOfItsBodyOnItsLayer) {
-    qf::Engine e;
+    qf::EngineCore e;
     auto& archer = e.createObject("Archer");
     archer.setActive(false);
     auto& lower = e.createObject("LowerBody", &archer).addComponent<qf::CapsuleCollider>();

@@ -78,7 +78,7 @@ TEST(EndPanels, TheLastCampaignLevelOffersTheGeneratedLevelsInsteadOfNext) {
         flowtest::resetSingletons();
         qf::EngineConfig config;
         config.contentDir = dir.string();
-        qf::Engine e(config);
+        qf::EngineCore e(config);
         e.setPrefs(store.prefs.get());
         ASSERT_EQ(e.loadSceneNow(c.scene), "");
         auto& flow = e.createObject("Flow");

@@ -27,7 +27,7 @@ qf::EngineConfig buildOf(const std::string& name, int n) {
 // A manager, a play button and `n` level buttons, each with a lock, a frame, a caption and three stars.
 struct Select {
     flowtest::Store store;
-    qf::Engine e;
+    qf::EngineCore e;
     game::LevelManeger* manager = nullptr;
     qf::Object* play = nullptr;
     std::vector<game::LevelButton*> buttons;
@@ -150,7 +150,7 @@ TEST(LevelSelect, GeneratedLevelsAreDoneNextOrLocked) {
     for (Case c : {Case{0, {'n', '-', '-', '-', '-'}}, Case{3, {'d', 'd', 'd', 'n', '-'}}}) {
         flowtest::Store store("generated_" + std::to_string(c.saved));
         flowtest::resetSingletons();
-        qf::Engine e;
+        qf::EngineCore e;
         e.setPrefs(store.prefs.get());
         if (c.saved) store.prefs->setInt("level", c.saved);
         std::vector<game::levelShow*> entries;

@@ -27,6 +27,12 @@ std::string keyTap(int frame, const char* name) {
 std::string padTap(int frame, const char* buttons) {
     return pad(frame, buttons) + pad(frame + 1, "");
 }
+// A click on the sky above the menu's panels, which takes no touch.
+std::string click(int frame) {
+    std::string at = ", \"x\": 960, \"y\": 1060}}\n";
+    return "{\"frame\": " + std::to_string(frame) + ", \"touch\": {\"id\": 1, \"phase\": \"began\"" + at +
+           "{\"frame\": " + std::to_string(frame + 1) + ", \"touch\": {\"id\": 1, \"phase\": \"ended\"" + at;
+}
 // `count` taps, from frame 5, every fourth frame.
 template <class F>
 std::string steps(F tap, const char* what, int count) {
@@ -56,6 +62,11 @@ TEST(PadMenus, NavigateConfirmAndGoBack) {
         // Right leaves the tabs for the panel in front (Home: its Play opens the level select).
         {"right enters the panel", 0, 60, padTap(5, "\"dpright\"") + pad(40, "\"a\"") + pad(41, ""), 0, 1,
          false},
+        // A click hides the focus; the first key after it only shows it again, on the first tab.
+        {"after a click five steps are not enough", 0, 80,
+         click(2) + steps(padTap, "\"dpdown\"", 5) + pad(40, "\"a\"") + pad(41, ""), 0, 1, false},
+        {"after a click six steps reach Quit", 0, 80,
+         click(2) + steps(padTap, "\"dpdown\"", 6) + pad(40, "\"a\"") + pad(41, ""), 0, 1, true},
         {"Start pauses", 1, 60, pad(30, "\"start\"") + pad(31, ""), 1, 0, false},
         {"B resumes", 1, 60, pad(30, "\"start\"") + pad(31, "") + pad(45, "\"b\"") + pad(46, ""), 1, 1,
          false},
@@ -176,8 +187,8 @@ namespace {
 TEST(PadMenus, LeftAndRightMoveAFocusedSlider) {
     std::string input;
     int f = 3;
-    for (const char* b : {"dpdown", "dpdown", "dpdown", "dpdown", "a", "dpright", "dpup", "dpup", "dpleft",
-                          "dpleft", "dpleft", "dpright"}) {
+    for (const char* b : {"dpdown", "dpdown", "dpdown", "dpdown", "a", "dpright", "dpup", "dpup", "dpup",
+                          "dpleft", "dpleft", "dpleft", "dpright"}) {
         input += padTap(f, (std::string("\"") + b + "\"").c_str());
         f += 3;
     }
@@ -187,7 +198,8 @@ TEST(PadMenus, LeftAndRightMoveAFocusedSlider) {
                              (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
     ASSERT_EQ(r.code, 0) << r.output;
     Json d = Json::parse(qftest::readFile(dir / "d.json"));
-    // The Settings tab, into the panel (Jump), up twice to the sound slider, three steps down, one up.
+    // The Settings tab, into the panel (Jump), up past the toggles and the music slider to the sound
+    // slider, three steps down, one up.
     ASSERT_TRUE(d["prefs"].contains("sound")) << d["prefs"].dump();
     EXPECT_NEAR(d["prefs"]["sound"].get<double>(), 0.8, 1e-4);
     EXPECT_FALSE(d["prefs"].contains("music"));

@@ -38,7 +38,7 @@ std::filesystem::path threeScenes(const std::string& name) {
     return dir;
 }
 
-void run(qf::Engine& e, int frames) {
+void run(qf::EngineCore& e, int frames) {
     for (int i = 0; i < frames; ++i) e.frame(1.0 / 60);
 }
 
@@ -76,7 +76,7 @@ TEST(Flow, SceneChangesAndTheTimeScale) {
     auto dir = threeScenes("scenes3");
     flowtest::Store store("scenes3_prefs");
     flowtest::resetSingletons();
-    qf::Engine e(qf::EngineConfig{dir.string(), 0, true});
+    qf::EngineCore e(qf::EngineConfig{dir.string(), 0, true});
     e.setPrefs(store.prefs.get());
     ASSERT_EQ(e.loadSceneNow(1), "");
     auto menu = [&] { return e.findObjectOfType<game::mainMenu>(); };
@@ -132,7 +132,7 @@ TEST(Flow, TheWinOffersNextOnlyWhenTheBuildListHasANextScene) {
     auto dir = threeScenes("next_button");
     flowtest::Store store("next_button_prefs");
     flowtest::resetSingletons();
-    qf::Engine e(qf::EngineConfig{dir.string(), 0, true});
+    qf::EngineCore e(qf::EngineConfig{dir.string(), 0, true});
     e.setPrefs(store.prefs.get());
     for (int index : {1, 2}) {
         ASSERT_EQ(e.loadSceneNow(index), "");

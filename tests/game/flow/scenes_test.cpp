@@ -20,7 +20,7 @@ class Scene : public testing::TestWithParam<int> {};
 TEST_P(Scene, LoadsWithEveryButtonBound) {
     flowtest::Store store("scene_" + std::to_string(GetParam()));
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(store.prefs.get());
     ASSERT_EQ(e.loadSceneNow(GetParam()), "");
     for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
@@ -42,7 +42,7 @@ TEST(Flow, EverySceneCarriesTheProcessWideObjects) {
     flowtest::Store store("scene_singletons");
     int scenes = 0;
     for (int i = 0; i < 64; ++i) {
-        qf::Engine e;  // a fresh one: nothing survives from the scene before
+        qf::EngineCore e;  // a fresh one: nothing survives from the scene before
         e.setPrefs(store.prefs.get());
         if (!e.hasScene(i)) continue;
         ++scenes;
@@ -60,7 +60,7 @@ TEST(Flow, EverySceneCarriesTheProcessWideObjects) {
 TEST(Flow, LevelOneHubsAreWired) {
     flowtest::Store store("scene_level1_hubs");
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(store.prefs.get());
     ASSERT_EQ(e.loadSceneNow(1), "");
     e.frame(1.0 / 60);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FlowLevel.h"
+#include "engine/core/EngineCore.h"
 #include "game/progress/coin.h"
-#include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/UI.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 struct Menu {
     flowtest::Store store;
-    qf::Engine e;
+    qf::EngineCore e;
     explicit Menu(const std::string& name) : store(name) {
         flowtest::resetSingletons();
         e.setPrefs(store.prefs.get());

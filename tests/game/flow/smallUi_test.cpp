@@ -22,7 +22,7 @@ std::string order(const qf::Object& parent) {
 
 TEST(SmallUi, PanelsComeToTheFrontInTurnWithAClickEach) {
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     // The cue list is set before the manager wakes, as content does.
     auto& audio = e.createObject("Audio");
     audio.setActive(false);
@@ -50,7 +50,7 @@ TEST(SmallUi, PanelsComeToTheFrontInTurnWithAClickEach) {
 }
 
 TEST(SmallUi, ToggleShowsAndHides) {
-    qf::Engine e;
+    qf::EngineCore e;
     auto& t = e.createObject("Button").addComponent<game::toggleImage>();
     t.image = &e.createObject("Image");
     t.toggle();
@@ -60,7 +60,7 @@ TEST(SmallUi, ToggleShowsAndHides) {
 }
 
 struct Floater {
-    qf::Engine e;
+    qf::EngineCore e;
     qf::Object* o;
     qf::Text* label;
     Floater(qf::Color c, bool red, bool check = true) {
@@ -116,7 +116,7 @@ TEST(SmallUi, FloatingTextsFreezeInPause) {
 
 TEST(SmallUi, TheShotHintStaysUntilATargetIsStruck) {
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     std::vector<game::health*> targets;
     for (const char* n : {"Dummy1", "Dummy2"}) {
         auto& h = e.createObject(n).addComponent<game::health>();
@@ -139,7 +139,7 @@ TEST(SmallUi, TheShotHintStaysUntilATargetIsStruck) {
 
 TEST(SmallUi, TheShotHintStepsAsideWhileAPanelIsUp) {
     flowtest::resetSingletons();
-    qf::Engine e;
+    qf::EngineCore e;
     auto& target = e.createObject("Dummy").addComponent<game::health>();
     target.maxHealthAmount = 300;
     auto& hint = e.createObject("Hint");

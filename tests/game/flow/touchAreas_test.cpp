@@ -35,7 +35,7 @@ std::string text(const Rect& r) {
 }
 
 struct Layout {
-    qf::Engine& e;
+    qf::EngineCore& e;
     float scale;
     std::vector<std::pair<qf::Joystick*, qf::Vec2>> sticks;  // with their rectangle's centre at the start
 
@@ -72,7 +72,7 @@ TEST(TouchAreas, BottomControlsStayInTheCornersInBothLayouts) {
             SCOPED_TRACE("UI scale " + std::to_string(scale));
             flowtest::Store store("touch_areas_" + std::to_string(index));
             flowtest::resetSingletons();
-            qf::Engine e;
+            qf::EngineCore e;
             e.setPrefs(store.prefs.get());
             if (scale != 1) store.prefs->setFloat("uiScale", scale);
             std::string error;

@@ -4,15 +4,15 @@
 
 #include <memory>
 
+#include "engine/core/EngineCore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/audio/audioManage.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 
 namespace leveltest {
 
 struct LevelWorld {
-    qf::Engine e;
+    qf::EngineCore e;
     qf::Object* player = nullptr;
 
     explicit LevelWorld(qf::EngineConfig config = {}) : e(config) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/audio/audioManage.h"
@@ -15,7 +16,6 @@
 #include "game/player/movement.h"
 #include "game/progress/coin.h"
 #include "platform/Animator.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
 #include "platform/Physics.h"
@@ -56,7 +56,7 @@ inline qf::EngineConfig withArcherAnimations(const std::string& name) {
 struct World {
     std::unique_ptr<qf::SqlitePrefs> prefs;
     StickInput input;
-    qf::Engine e;
+    qf::EngineCore e;
     game::audioManage* audio = nullptr;
     qf::Joystick* joystick = nullptr;
 
@@ -95,7 +95,7 @@ struct World {
 
     int cues(const std::string& name) const {
         int n = 0;
-        for (auto& c : const_cast<qf::Engine&>(e).diagnostics().cues) n += c.name == name;
+        for (auto& c : const_cast<qf::EngineCore&>(e).diagnostics().cues) n += c.name == name;
         return n;
     }
     // The error lines written so far, in order.
@@ -128,7 +128,7 @@ struct Archer {
     game::movement* legs = nullptr;
     qf::Animator* animator = nullptr;
 
-    Archer(qf::Engine& e, qf::Vec3 at, bool withSensor = true, bool isPlayer = true) {
+    Archer(qf::EngineCore& e, qf::Vec3 at, bool withSensor = true, bool isPlayer = true) {
         root = &e.createObject(isPlayer ? "Player" : "Enemy");
         root->setTag(isPlayer ? "Player" : "enemy");
         root->setPosition(at);

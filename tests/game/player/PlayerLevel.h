@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/audio/audioManage.h"
@@ -15,7 +16,6 @@
 #include "game/player/playerManeger.h"
 #include "game/progress/coin.h"
 #include "game/progress/score.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
@@ -24,7 +24,7 @@ namespace playertest {
 
 struct PlayerLevel {
     std::unique_ptr<qf::SqlitePrefs> prefs;
-    qf::Engine e;
+    qf::EngineCore e;
     qf::Object* templates = nullptr;
     qf::Object* tpl = nullptr;
     qf::Object* start = nullptr;

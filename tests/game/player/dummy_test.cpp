@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "engine/core/ContentLoader.h"
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/player/health.h"
 #include "game/progress/coin.h"
-#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
@@ -17,7 +17,7 @@ namespace {
 TEST(Dummy, TakesArrowsShowsItOnItsBarAndTopplesWhenKilled) {
     game::coin::resetForTests();
     auto prefs = qf::SqlitePrefs::open((qftest::freshDir("dummy") / "prefs.db").string()).store;
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     e.addSystem(std::make_unique<qf::PhysicsSystem>(e));
     auto& floor = e.createObject("Floor");

@@ -83,7 +83,7 @@ TEST(Health, DiesOnceAndLaterBlowsOnlyClampAndLog) {
 struct Level {
     game::mainMenu* menu = nullptr;
     game::endMenu* end = nullptr;
-    Level(qf::Engine& e, int level, bool withEndScreen) {
+    Level(qf::EngineCore& e, int level, bool withEndScreen) {
         auto& flow = e.createObject("Flow");
         menu = &flow.addComponent<game::mainMenu>();
         menu->level = level;

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "game/player/heathbar.h"
 #include "game/player/ragDool.h"
-#include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace {
 
 struct Bar {
-    qf::Engine e;
+    qf::EngineCore e;
     game::heathbar* bar = nullptr;
     qf::Slider* slider = nullptr;
     qf::Text* text = nullptr;
@@ -62,7 +62,7 @@ TEST(Heathbar, ScenesBindItByName) {
 }
 
 TEST(Heathbar, MissingPartsAreSkipped) {
-    qf::Engine e;
+    qf::EngineCore e;
     auto& bar = e.createObject("Bar").addComponent<game::heathbar>();
     e.frame(1.0 / 60);
     bar.setMaxHealth(10);
@@ -71,7 +71,7 @@ TEST(Heathbar, MissingPartsAreSkipped) {
 }
 
 TEST(RagDool, SnapsToItsAnchorAndIgnoresTheRotations) {
-    qf::Engine e;
+    qf::EngineCore e;
     auto& anchor = e.createObject("Anchor");
     anchor.setPosition({3, -2});
     auto& limb = e.createObject("Limb");

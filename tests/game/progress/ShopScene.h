@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/progress/coin.h"
-#include "platform/Engine.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
 
@@ -15,7 +15,7 @@ namespace shoptest {
 
 struct ShopScene {
     std::unique_ptr<qf::SqlitePrefs> prefs;
-    qf::Engine e;
+    qf::EngineCore e;
 
     explicit ShopScene(const std::string& name) {
         game::coin::resetForTests();

@@ -4,11 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/progress/coin.h"
 #include "game/progress/coinshow.h"
 #include "game/progress/score.h"
-#include "platform/Engine.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
 
@@ -91,7 +91,7 @@ TEST_F(CoinTest, CoinsAddedInOneSceneAreSeenInTheNext) {
     qftest::writeFile(content / "scenes/a.json", scene);
     qftest::writeFile(content / "scenes/b.json", scene);
 
-    qf::Engine e(qf::EngineConfig{content.string()});
+    qf::EngineCore e(qf::EngineConfig{content.string()});
     e.setPrefs(prefs.get());
     ASSERT_EQ(e.loadSceneNow(0), "");
     e.frame(1.0 / 60);

@@ -1,10 +1,10 @@
 // Gems, stars, skill counters, owned items and the shop's labels.
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/SqlitePrefs.h"
 #include "game/progress/coin.h"
 #include "game/progress/colletion.h"
-#include "platform/Engine.h"
 #include "platform/UI.h"
 #include "support/TestUtil.h"
 
@@ -59,7 +59,7 @@ TEST_F(ColletionTest, GemsAndStarsReadAndWriteTheStore) {
 }
 
 TEST_F(ColletionTest, ShopLabelsShowTotalsEveryFrame) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     auto& gem = e.createObject("Gems").addComponent<qf::Text>();
     auto& coins = e.createObject("Coins").addComponent<qf::Text>();
@@ -84,7 +84,7 @@ TEST_F(ColletionTest, ShopLabelsShowTotalsEveryFrame) {
 }
 
 TEST_F(ColletionTest, MissingLabelsAreSkipped) {
-    qf::Engine e;
+    qf::EngineCore e;
     e.setPrefs(prefs.get());
     e.createObject("Shop").addComponent<colletion>();
     e.frame(1.0 / 60);

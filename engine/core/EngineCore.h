@@ -1,0 +1,245 @@
+// The whole engine: the frame loop, the scene and its building, routines, removal queues and the engine
+// systems, behind the game's interface (platform/Engine.h). The app, the engine's own code and tests use
+// this; the game sees only qf::Engine.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace qf {
+
+class EngineSystem;
+struct ScriptEvent;
+struct AnimatorController;
+
+struct EngineConfig {
+    std::string contentDir;  // empty: the built-in content folder
+    uint64_t seed = 0;
+    bool headless = true;
+};
+
+// What the run recorded for the state dump besides the scene.
+struct Diagnostics {
+    struct Cue {
+        int64_t frame;
+        std::string name;
+    };
+    // The newest kCueKeep cues; older ones are counted in cuesDropped.
+    static constexpr size_t kCueKeep = 100000;
+    std::deque<Cue> cues;
+    int64_t cuesDropped = 0;
+    void addCue(int64_t frame, std::string name) {
+        if (cues.size() >= kCueKeep) {
+            cues.pop_front();
+            ++cuesDropped;
+        }
+        cues.push_back({frame, std::move(name)});
+    }
+    std::vector<std::string> urls;
+    // Short messages for the player, newest last (see Engine::notify).
+    struct Notice {
+        int64_t frame;
+        double realtime;
+        std::string text;
+    };
+    std::vector<Notice> notices;
+};
+
+class EngineCore final : public Engine {
+public:
+    explicit EngineCore(EngineConfig config = {});
+    ~EngineCore() override;
+
+    // --- The game's interface ---
+    Object& createObject(std::string name, Object* parent = nullptr) override;
+    Object& instantiate(const Object& original, Vec3 position, float rotation,
+                        Object* parent = nullptr) override;
+    Object& instantiate(const Object& original, Object* parent = nullptr) override;
+    void destroy(Object& object, float delay = 0) override;
+    void destroy(Component& component) override;
+    void dontDestroyOnLoad(Object& object) override;
+    Object* findWithTag(std::string_view tag) const override;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const override;
+    Object* find(std::string_view path) const override;
+    std::string pathOf(const Object& o) const override;
+    void loadScene(int buildIndex) override;
+    bool hasScene(int buildIndex) const override;
+    void notify(std::string text) override;
+
+    // --- The scene ---
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    // Every live component, in creation order.
+    const std::vector<Component*>& components() const { return components_; }
+    // Loads now (outside a frame): used at start-up and by tests. Returns an error message, empty on success.
+    std::string loadSceneNow(int buildIndex);
+    const std::string& contentDir() const { return contentDir_; }
+    Object* templatesRoot() const { return templates_.get(); }
+    // An animation file (content/animations/<name>.json), read once per engine: "" or the error naming it.
+    std::string animatorController(const std::string& name, std::shared_ptr<const AnimatorController>& out);
+
+    // Tells every component that asks that the window gained or lost focus.
+    void setFocus(bool focused);
+    Diagnostics& diagnostics() { return diag_; }
+
+    // --- Services, installed by the systems ---
+    void setPrefs(Prefs* prefs) { prefs_ = prefs; }
+    void setPhysics(PhysicsWorld* p) { physics_ = p; }
+    void setInput(Input* p) { input_ = p; }
+    void setCamera(Camera* p) { camera_ = p; }
+    void setAudio(AudioService* p) { audio_ = p; }
+    void setAdverts(AdvertService* p) { adverts_ = p; }
+    void setUrls(UrlOpener* p) { urls_ = p; }
+    void setUi(UiService* p) { ui_ = p; }
+
+    // --- Frame loop ---
+    // Runs one frame of `realStep` real seconds: input; start calls; physics steps (physics-step hooks,
+    // world step, contacts); start calls for components created since; frame ticks; routines; late ticks;
+    // rendering; end-of-frame routines; removals; a requested scene change.
+    void frame(double realStep);
+    // Calls `fn` as a hook on `c`: a gone reference or another engine error is logged and ends the call.
+    template <class F>
+    void guarded(Component& c, F&& fn);
+    void reportHookError(const Component& c, const char* what);
+
+    // Engine systems (physics, input, rendering, audio...), called at their places in the frame.
+    EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
+    template <class S>
+    S* system() const;
+    // Offers an input-script line to the systems; false when none handles it.
+    bool dispatchScriptEvent(const ScriptEvent& ev);
+    HandleTable& handles() { return handles_; }
+
+    // Routine support for Component::startRoutine.
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    size_t routineCount() const { return routines_.size(); }
+
+    // Used while building content and copies: an object outside the scene gets no hooks until it is added.
+    std::unique_ptr<Object> newObject(std::string name);
+    Object& addToScene(std::unique_ptr<Object> root, Object* parent = nullptr);
+    // Puts a detached object under a detached parent (content building).
+    void adoptDetached(Object& parent, std::unique_ptr<Object> child);
+    // Replaces the scene: removes every object that does not survive scene loads, then adds these.
+    void replaceScene(std::vector<std::unique_ptr<Object>> roots, std::unique_ptr<Object> templates,
+                      int buildIndex);
+    // Removes every object, survivors included (shutdown, tests).
+    void clearAll();
+
+protected:
+    const std::vector<Component*>& componentsOfType(std::type_index type,
+                                                    bool (*is)(Component*)) const override;
+
+private:
+    friend class Object;
+    friend class Component;
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Component* owner;
+        Handle ownerHandle;
+        WaitKind wait = WaitKind::None;
+        double until = 0;
+        int64_t frame = 0;  // frame in which the wait was set
+        bool done = false;
+        bool endPassSet = false;  // the wait was set during the end-of-frame pass
+    };
+
+    void activationChanged(Object& o);
+    void refreshActive(Object& o, bool parentActive);
+    void startPending();
+    // Called where a component becomes active and enabled: it starts at the next start pass.
+    void enabled(Component& c);
+    static bool startsLater(const Component* a, const Component* b) { return a->order_ > b->order_; }
+    void runRoutines(bool endOfFrame);
+    void resume(RoutineEntry& r);
+    void processRemovals();
+    void removeNow(Object& o);
+    void removeComponentNow(Component& c);
+    void compactComponents();
+    void dropFinishedRoutines();
+    void clearScene(bool survivorsToo);
+    void registerTree(Object& o);
+    std::unique_ptr<Object> copyTree(const Object& original);
+    std::unique_ptr<Object> cloneTree(const Object& src, std::vector<std::pair<const Object*, Object*>>& map);
+    void collectComponents(Object& o, std::vector<Component*>& out);
+    void addLive(Component* c);
+    // Keeps the type lists in step with components_ (same order): a new component joins the lists of its
+    // types; compaction drops the removed ones.
+    void componentAdded(Component* c);
+    void componentsCompacted();
+
+    EngineConfig config_;
+    std::string contentDir_;
+    double accumulator_ = 0;
+    HandleTable handles_;
+    Diagnostics diag_;
+
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::unique_ptr<Object> templates_;
+    std::vector<Component*> components_;
+    // The live components whose types override each per-step hook, in creation order.
+    std::vector<Component*> fixedHooks_, updateHooks_, afterPhysicsHooks_, lateHooks_;
+    // Components enabled in the scene and not yet started, a heap by creation order: the start calls walk
+    // these, not the scene.
+    std::vector<Component*> pendingStart_;
+    uint64_t nextOrder_ = 0;
+    bool componentsDirty_ = false;
+    // The components of each looked-up type, kept until the component list changes: a look-up walks its
+    // own type's list, not every component of the scene.
+    struct TypeList {
+        bool (*is)(Component*) = nullptr;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<std::type_index, TypeList> byType_;
+    std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
+    std::vector<Handle> pendingRemoval_;
+    struct Delayed {
+        Handle object;
+        double at;
+    };
+    std::vector<Delayed> delayedRemoval_;
+    std::vector<Handle> pendingComponentRemoval_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::string, std::pair<std::shared_ptr<const AnimatorController>, std::string>>
+        controllers_;
+    int requestedScene_ = -1;
+    bool inFrame_ = false;
+};
+
+// The engine behind a component's engine(): there is one implementation, so engine code reaches the rest
+// of it from the game's interface.
+inline EngineCore& core(Engine& e) {
+    return static_cast<EngineCore&>(e);
+}
+inline const EngineCore& core(const Engine& e) {
+    return static_cast<const EngineCore&>(e);
+}
+
+template <class S>
+S* EngineCore::system() const {
+    for (auto& s : systems_)
+        if (auto* p = dynamic_cast<S*>(s.get())) return p;
+    return nullptr;
+}
+template <class F>
+void EngineCore::guarded(Component& c, F&& fn) {
+    try {
+        fn();
+    } catch (const GoneError& e) {
+        reportHookError(c, e.what());
+    } catch (const EngineError& e) {
+        reportHookError(c, e.what());
+    } catch (const std::exception& e) {
+        // Any other failure ends this call only; the game goes on.
+        reportHookError(c, e.what());
+    }
+}
+
+}  // namespace qf

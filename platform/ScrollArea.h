@@ -9,7 +9,6 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace qf {

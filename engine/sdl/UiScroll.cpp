@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineCore.h"
 #include "platform/Object.h"
+#include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace qf {

@@ -4,11 +4,9 @@
 #pragma once
 #include <vector>
 
-#include "game/archery/touchCodec.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class LineRenderer;
@@ -44,16 +42,9 @@ protected:
     bowBase() = default;
     bowBase(const bowBase&) = default;
 
-    // Registers the shared fields under their own names, once for every bow.
+    // Registers the shared fields under their own names, once for every bow (game/archery/bowFields.h).
     template <class T>
-    static void reflectShared(qf::TypeBuilder<T>& t) {
-        QF_FIELDS(t, player, handStart, handEnd, rightHand, pullover, bowRotate, bowString, arrow, point,
-                  numberOfPoints, spaceBetweenPoints, cam, stringReset, bowStringPosition, bowStringLine,
-                  stringPullout, stringPulloutY, handPos, bowY, clickCheck, clickPoint, playerPosition, posX,
-                  posY, angle, lengthX, lengthY, ang, length, setArrow, arr, check, touch, points);
-        QF_OP(t, resetBow);
-        QF_OP(t, drawBowString);
-    }
+    static void reflectShared(qf::TypeBuilder<T>& t);
 
     // Hooks.
     virtual bool faceleft() const = 0;

@@ -1,5 +1,7 @@
 #include "game/archery/bowScript.h"
 
+#include "game/archery/bowFields.h"
+
 #include <cmath>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "game/archery/bowsriptStatic.h"
 
+#include "game/archery/bowFields.h"
+
 #include "game/audio/audioManage.h"
 #include "game/flow/mainMenu.h"
 #include "game/player/movement.h"

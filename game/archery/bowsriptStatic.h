@@ -23,11 +23,9 @@ public:
 
 protected:
     friend struct variantProbe;  // tests read the working state
+    // The standing bows' fields (game/archery/bowFields.h).
     template <class T>
-    static void reflectStanding(qf::TypeBuilder<T>& t) {
-        reflectShared(t);
-        QF_FIELDS(t, movement, menu, deed);
-    }
+    static void reflectStanding(qf::TypeBuilder<T>& t);
     virtual void selectFinger();
     void play(const char* cue);
 

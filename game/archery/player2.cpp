@@ -1,5 +1,7 @@
 #include "game/archery/player2.h"
 
+#include "game/archery/bowFields.h"
+
 #include "game/flow/mainMenu.h"
 #include "game/player/movement.h"
 #include "platform/Engine.h"

@@ -1,5 +1,7 @@
 #include "game/archery/showScirpt.h"
 
+#include "game/archery/bowFields.h"
+
 #include <cmath>
 
 #include "game/archery/moveShow.h"

@@ -7,7 +7,6 @@
 #include "game/enemies/enemyHealthBar.h"
 #include "game/enemies/enemyScript.h"
 #include "game/enemies/killEnemy.h"
-#include "game/flow/endMenu.h"
 #include "game/levels/SpondEnemyendless1.h"
 #include "game/levels/spondENemyEndless2.h"
 #include "game/levels/spondEnemy.h"
@@ -108,11 +107,7 @@ void enemyHealth::killSequence() {
     if (spondEnemy) spondEnemy->liveEnemys -= 1;
     if (endless1) endless1->removeEnemy(1);
     if (endless2) endless2->liveEnemys -= 1;
-    // Through the scene's end screen when there is one, so the run's coin count shows what is saved.
-    if (health && health->endMenu)
-        health->endMenu->addCoin(kCoins);
-    else if (engine().hasPrefs())
-        coin::Instance(engine().prefs()).addCoins(kCoins);
+    if (engine().hasPrefs()) coin::Instance(engine().prefs()).addCoins(kCoins);
     score::Instance().addScore(kScore);
 }
 

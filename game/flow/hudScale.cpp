@@ -1,5 +1,7 @@
 #include "game/flow/hudScale.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "platform/Engine.h"

@@ -8,7 +8,6 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Engine;

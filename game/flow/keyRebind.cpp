@@ -1,5 +1,7 @@
 #include "game/flow/keyRebind.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyBinding.h"

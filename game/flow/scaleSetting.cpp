@@ -1,5 +1,7 @@
 #include "game/flow/scaleSetting.h"
 
+#include "platform/Registry.h"
+
 #include <cmath>
 
 #include "game/flow/hudScale.h"

@@ -1,5 +1,7 @@
 #include "game/flow/settingToggle.h"
 
+#include "platform/Registry.h"
+
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/UI.h"

@@ -5,7 +5,6 @@
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Text;

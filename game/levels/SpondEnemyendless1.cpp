@@ -1,5 +1,7 @@
 #include "game/levels/SpondEnemyendless1.h"
 
+#include "game/levels/spawnerFields.h"
+
 #include <algorithm>
 
 #include "game/enemies/enemyHealth.h"

@@ -2,7 +2,6 @@
 // wave counter that makes the archers more accurate, quicker and closer together.
 #pragma once
 #include "game/levels/enemySpawner.h"
-#include "platform/Registry.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/levels/bestWave.h"
 
+#include "platform/Registry.h"
+
 #include <string>
 
 #include "game/levels/SpondEnemyendless1.h"

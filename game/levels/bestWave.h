@@ -7,7 +7,6 @@
 #pragma once
 #include "platform/Component.h"
 #include "platform/Handle.h"
-#include "platform/Registry.h"
 
 namespace qf {
 class Text;

@@ -1,5 +1,7 @@
 #include "game/levels/endless1.h"
 
+#include "platform/Registry.h"
+
 #include <algorithm>
 
 #include "game/enemies/enemyScript.h"

@@ -6,7 +6,6 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace game {
 
@@ -66,9 +65,3 @@ private:
 };
 
 }  // namespace game
-
-// Registers the fields every spawner shares, inside a spawner type's reflect().
-#define QF_SPAWNER_FIELDS(t)                                                                           \
-    QF_FIELDS(t, liveEnemys, enemy, numOfEnemy, player, distance, enemys, points, range, index, panel, \
-              heathAmount);                                                                            \
-    QF_OP(t, removeEnemy)

@@ -1,5 +1,7 @@
 #include "game/levels/level.h"
 
+#include "platform/Registry.h"
+
 #include <algorithm>
 #include <string>
 

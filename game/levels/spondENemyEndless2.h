@@ -3,7 +3,6 @@
 // right.
 #pragma once
 #include "game/levels/enemySpawner.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace game {

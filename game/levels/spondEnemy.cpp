@@ -1,5 +1,7 @@
 #include "game/levels/spondEnemy.h"
 
+#include "game/levels/spawnerFields.h"
+
 #include <algorithm>
 
 #include "game/audio/audioManage.h"

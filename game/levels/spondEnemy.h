@@ -3,7 +3,6 @@
 // point, and the level-complete panel once every enemy is dead.
 #pragma once
 #include "game/levels/enemySpawner.h"
-#include "platform/Registry.h"
 #include "platform/Routine.h"
 
 namespace qf {

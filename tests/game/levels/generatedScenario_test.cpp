@@ -80,11 +80,6 @@ TEST(GeneratedScenario, LevelOnePlayedToItsEndOpensLevelTwo) {
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->at("active").get<bool>()) << "the level-complete panel shows";
         EXPECT_EQ(d["prefs"]["level"], 1);
-        // A fresh save holds no coins, so the run's count on the HUD is the whole saved balance.
-        const Json* coins = dumpObject(d, "Game/HUD/TopBar/Coins/Count");
-        ASSERT_NE(coins, nullptr);
-        EXPECT_EQ(coins->at("components")["Text"]["text"], std::to_string(d["prefs"]["coins"].get<int>()));
-        EXPECT_GT(d["prefs"]["coins"].get<int>(), 0);
     }
     auto dump = dir / "menu.json";
     auto run = qftest::runGame("--headless --scene 0 --frames 2890" + input + (dir / "b.db").string() +

@@ -14,7 +14,7 @@ namespace game {
 QF_REGISTER(levelShow)
 
 void levelShow::reflect(qf::TypeBuilder<levelShow>& t) {
-    QF_FIELDS(t, txt, level, image1, image2);
+    QF_FIELDS(t, txt, level, image1, image2, block);
     QF_OP(t, show);
 }
 
@@ -26,6 +26,7 @@ void levelShow::start() {
     } else if (level == u + 1) {
         if (image1) image1->setActive(true);
     }
+    if (block) block->setActive(level > u + 1);
 }
 
 void levelShow::show() {

@@ -163,6 +163,7 @@ TEST(LevelSelect, GeneratedLevelsAreDoneNextOrLocked) {
             ls.image2 = &e.createObject("Done", &o);
             ls.image1->setActive(false);
             ls.image2->setActive(false);
+            ls.block = &e.createObject("Lock", &o);  // shown in the scene until the level opens
             entries.push_back(&ls);
         }
         e.frame(1.0 / 60);
@@ -170,6 +171,8 @@ TEST(LevelSelect, GeneratedLevelsAreDoneNextOrLocked) {
             auto* ls = entries[size_t(l - 1)];
             char mark = ls->image2->activeSelf() ? 'd' : ls->image1->activeSelf() ? 'n' : '-';
             EXPECT_EQ(mark, c.marks[size_t(l - 1)]) << "saved " << c.saved << ", level " << l;
+            EXPECT_EQ(ls->block->activeSelf(), mark == '-')
+                << "the lock, saved " << c.saved << ", level " << l;
         }
         EXPECT_EQ(entries[3]->txt->text, "Level 4");
         // Only an open level starts, and it says which one to play.

@@ -330,6 +330,11 @@ std::string loadSceneContent(EngineCore& engine, const std::string& contentDir, 
     BuildList list;
     std::string err = loadBuildList(contentDir, list);
     if (!err.empty()) return err;
+    return loadSceneContent(engine, contentDir, list, buildIndex, out);
+}
+
+std::string loadSceneContent(EngineCore& engine, const std::string& contentDir, const BuildList& list,
+                             int buildIndex, LoadedScene& out) {
     auto it = list.files.find(buildIndex);
     if (it == list.files.end())
         return "scenes/build.json: no scene at build index " + std::to_string(buildIndex);

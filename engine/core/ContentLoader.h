@@ -28,6 +28,9 @@ struct LoadedScene {
 // returns one message naming the file, the object and the field; the current scene is untouched.
 std::string loadSceneContent(EngineCore& engine, const std::string& contentDir, int buildIndex,
                              LoadedScene& out);
+// The same from a build list already read.
+std::string loadSceneContent(EngineCore& engine, const std::string& contentDir, const BuildList& list,
+                             int buildIndex, LoadedScene& out);
 // The same for one scene file (path relative to the content folder).
 std::string loadSceneFile(EngineCore& engine, const std::string& contentDir, const std::string& file,
                           LoadedScene& out);

@@ -25,6 +25,9 @@ static double decimalOf(float v) {
 EngineCore::EngineCore(EngineConfig config)
     : Engine(config.seed, config.headless), config_(std::move(config)) {
     contentDir_ = config_.contentDir.empty() ? std::string(QF_CONTENT_DIR) : config_.contentDir;
+    buildList_ = std::make_unique<BuildList>();
+    buildListError_ = loadBuildList(contentDir_, *buildList_);
+    if (!buildListError_.empty()) *buildList_ = {};
 }
 
 EngineCore::~EngineCore() {
@@ -554,9 +557,7 @@ void EngineCore::dropFinishedRoutines() {
 // --- Scenes ---
 
 bool EngineCore::hasScene(int buildIndex) const {
-    BuildList list;
-    std::string err = loadBuildList(contentDir_, list);
-    return err.empty() && list.files.count(buildIndex) > 0;
+    return buildListError_.empty() && buildList_->files.count(buildIndex) > 0;
 }
 
 void EngineCore::loadScene(int buildIndex) {
@@ -570,7 +571,8 @@ void EngineCore::loadScene(int buildIndex) {
 
 std::string EngineCore::loadSceneNow(int buildIndex) {
     LoadedScene scene;
-    std::string err = loadSceneContent(*this, contentDir_, buildIndex, scene);
+    if (!buildListError_.empty()) return buildListError_;
+    std::string err = loadSceneContent(*this, contentDir_, *buildList_, buildIndex, scene);
     if (!err.empty()) return err;
     replaceScene(std::move(scene.roots), std::move(scene.templates), buildIndex);
     return {};

@@ -19,6 +19,7 @@ namespace qf {
 class EngineSystem;
 struct ScriptEvent;
 struct AnimatorController;
+struct BuildList;
 
 struct EngineConfig {
     std::string contentDir;  // empty: the built-in content folder
@@ -177,6 +178,10 @@ private:
 
     EngineConfig config_;
     std::string contentDir_;
+    // The build list, read once at start so scene queries never touch the disk; on a read error the
+    // message, returned by every scene load.
+    std::unique_ptr<BuildList> buildList_;
+    std::string buildListError_;
     double accumulator_ = 0;
     HandleTable handles_;
     Diagnostics diag_;

@@ -215,6 +215,10 @@ TEST(Content, BrokenBuildListsAreReported) {
         BuildList list;
         std::string err = loadBuildList(dir.string(), list);
         EXPECT_NE(err.find(c.mustSay), std::string::npos) << c.name << ": " << err;
+        // The engine knows no scene then, and every load says why.
+        EngineCore e(EngineConfig{dir.string(), 0, true});
+        EXPECT_FALSE(e.hasScene(1)) << c.name;
+        EXPECT_EQ(e.loadSceneNow(1), err) << c.name;
     }
 }
 
@@ -225,6 +229,8 @@ TEST(Scenes, LoadingKeepsSurvivorsAndReplacesTheRest) {
     qftest::writeFile(dir / "scenes/a.json", R"({"objects": [{"name": "Keeper"}, {"name": "OnlyA"}]})");
     qftest::writeFile(dir / "scenes/b.json", R"({"objects": [{"name": "OnlyB"}]})");
     EngineCore e(EngineConfig{dir.string(), 0, true});
+    for (int i : {0, 1}) EXPECT_TRUE(e.hasScene(i)) << i;
+    for (int i : {-1, 2, 7}) EXPECT_FALSE(e.hasScene(i)) << i;
     ASSERT_EQ(e.loadSceneNow(0), "");
     e.dontDestroyOnLoad(*e.find("Keeper"));
     Ref<Object> keeper = e.find("Keeper");

@@ -51,18 +51,21 @@ bool ButtonFocus::reachable(const Button& b) const {
 
 std::vector<Button*> ButtonFocus::buttons() const {
     std::vector<Button*> out;
-    // A row scrolled out of its list's view is still a choice (focusing it scrolls it in) while some
-    // row of that list is in view and uncovered; a covered list offers none.
+    // From inside a list, a row scrolled out of view is still a choice (focusing it scrolls it in) while
+    // some row of that list is in view and uncovered; from outside, only the rows in view are, so the
+    // focus enters a list where the player sees it.
     std::vector<const Object*> lists;  // lists with a row in view
     auto listOf = [](const Button& b) -> const Object* {
         for (const Object* o = b.object().parent(); o; o = o->parent())
             if (o->getComponent<ScrollArea>()) return o;
         return nullptr;
     };
+    const Button* current = focused_.get();
+    const Object* currentList = current ? listOf(*current) : nullptr;
     std::vector<Button*> all = object().getComponentsInChildren<Button>();
     for (Button* b : all)
         if (const Object* l = listOf(*b);
-            l && reachable(*b) && std::find(lists.begin(), lists.end(), l) == lists.end())
+            l && l == currentList && reachable(*b) && std::find(lists.begin(), lists.end(), l) == lists.end())
             lists.push_back(l);
     for (Button* b : all) {
         const Object* l = listOf(*b);

@@ -206,3 +206,27 @@ TEST(PadMenus, LeftAndRightMoveAFocusedSlider) {
 }
 
 }  // namespace
+
+namespace {
+
+// From outside the generated-level list the focus enters it where the player sees it: Right from Quit
+// goes to a control in view and the list stays where it is, rather than scrolling to a hidden row.
+TEST(PadMenus, TheFocusEntersAScrollListWhereItIsInView) {
+    std::string input;
+    int f = 5;
+    for (const char* b : {"dpdown", "dpdown", "a", "dpdown", "dpdown", "dpdown", "dpright"}) {
+        input += padTap(f, (std::string("\"") + b + "\"").c_str());
+        f += 4;
+    }
+    auto dir = qftest::freshDir("pad_scroll_entry");
+    qftest::writeFile(dir / "in.jsonl", input);
+    auto r = qftest::runGame("--headless --frames 60 --input " + (dir / "in.jsonl").string() + " --prefs " +
+                             (dir / "p.db").string() + " --dump " + (dir / "d.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    Json d = Json::parse(qftest::readFile(dir / "d.json"));
+    const Json* list = qftest::dumpObject(d, "Canvas/Panels/Generated/Entries/Levels");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->at("components")["ScrollArea"]["scrolled"], Json::array({0.0, 0.0}));
+}
+
+}  // namespace

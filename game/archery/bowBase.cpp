@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
+#include "platform/UI.h"
 
 namespace game {
 
@@ -52,6 +53,24 @@ void bowBase::measureHand() {
     qf::Vec3 h = rightHand->position(), p = pullover->position();
     ang = std::atan2(h.y - p.y, h.x - p.x) * qf::kRad2Deg;
     length = qf::distance(p, h) - launchShortening();
+}
+
+void bowBase::followFreeFinger() {
+    qf::Input& in = engine().input();
+    bool free = true;
+    for (int i = 0, n = in.touchCount(); i < n; ++i) {
+        touch = in.getTouch(i);
+        if (touch.phase == qf::TouchPhase::Began) check = true;
+        // One touch seen while disarmed closes the selection for the rest of the frame.
+        free = free && check;
+        if (!free || !aimsFrom(touch.rawPosition)) continue;
+        // A finger that went down on a button presses it and never draws (a wobble on pause or on the
+        // dots toggle looses nothing); its beginning still ends this frame's selection like any other.
+        if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
+            continue;
+        follow(touch);
+        free = false;
+    }
 }
 
 void bowBase::follow(const qf::Touch& aim) {

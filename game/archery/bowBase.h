@@ -69,11 +69,16 @@ protected:
     virtual void onRelease() {}
     // The dots follow the draw on this frame.
     virtual bool dotsFollow() const { return clickCheck; }
+    // A finger at this raw screen position may aim (for followFreeFinger).
+    virtual bool aimsFrom(qf::Vec2 /*rawPosition*/) const { return true; }
 
     // Shared steps.
     // The aiming finger's step: while it is down the bow aims, bends and nocks and the dots follow; its lift
     // looses.
     void follow(const qf::Touch& aim);
+    // The first free finger that aimsFrom() accepts follows; a finger that went down on a button never
+    // draws.
+    void followFreeFinger();
     void measureHand();  // ang and length from the drawing hand to the front point
     void release();
     void placePoints();

@@ -73,7 +73,7 @@ void bowScript::update() {
             bowY += player->position().y - firstPlayerPosy;
             firstPlayerPosy = player->position().y;
         }
-        if (engine().hasInput() && engine().input().touchCount() > 0) selectFinger();
+        if (engine().hasInput() && engine().input().touchCount() > 0) followFreeFinger();
     }
     if (dead()) {
         if (arr) engine().destroy(*arr);
@@ -83,24 +83,6 @@ void bowScript::update() {
                 clearPoints();
                 break;
             }
-    }
-}
-
-void bowScript::selectFinger() {
-    qf::Input& in = engine().input();
-    bool free = true;
-    for (int i = 0, n = in.touchCount(); i < n; ++i) {
-        touch = in.getTouch(i);
-        if (touch.phase == qf::TouchPhase::Began) check = true;
-        // One touch seen while disarmed closes the selection for the rest of the frame.
-        free = free && check;
-        if (!free || !inAimingArea(touch.rawPosition, uiScale_)) continue;
-        // A finger that went down on a button presses it and never draws (a wobble on pause or on the
-        // dots toggle looses nothing); its beginning still ends this frame's selection like any other.
-        if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
-            continue;
-        follow(touch);
-        free = false;
     }
 }
 

@@ -66,7 +66,7 @@ public:
 private:
     friend struct bowScriptProbe;  // tests read the working state
     float uiScale_ = 1;
-    void selectFinger();
+    bool aimsFrom(qf::Vec2 raw) const override { return inAimingArea(raw, uiScale_); }
     bool dead() const;
     bool paused() const;
     bool faceleft() const override;

@@ -5,8 +5,6 @@
 #include "game/flow/mainMenu.h"
 #include "game/player/movement.h"
 #include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/UI.h"
 
 namespace game {
 
@@ -24,18 +22,7 @@ void player2::start() {
 }
 
 void player2::selectFinger() {
-    qf::Input& in = engine().input();
-    bool free = true;
-    for (int i = 0, n = in.touchCount(); i < n; ++i) {
-        touch = in.getTouch(i);
-        if (touch.phase == qf::TouchPhase::Began) check = true;
-        free = free && check;
-        if (!free || !onMyHalf(touch.rawPosition.x)) continue;
-        if (touch.phase != qf::TouchPhase::Began && qf::touchBeganOnButton(engine(), touch.fingerId))
-            continue;
-        follow(touch);
-        free = false;
-    }
+    followFreeFinger();
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@ public:
 
 private:
     void selectFinger() override;
+    bool aimsFrom(qf::Vec2 raw) const override { return onMyHalf(raw.x); }
     bool faceleft() const override { return !left; }
     bool followsArcher() const override { return true; }
 };

@@ -5,6 +5,8 @@
 #include "game/flow/mainMenu.h"
 #include "game/player/movement.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/UI.h"
 
 namespace game {
 

@@ -175,6 +175,8 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
+    // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
+    bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
     Side sideOf(const Collider& c);

@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineCore.h"
 #include "engine/physics/Shapes.h"
+#include "platform/Registry.h"
 
 namespace qf {
 
@@ -631,6 +632,7 @@ void PhysicsSystem::physicsStep(EngineCore&, float dt) {
     if (dt <= 0) return;
     syncBefore(dt);
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    worldStepMs_ += world_->GetProfile().step;
     syncAfter(dt);
     report();
 }
@@ -901,12 +903,10 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     ct.self = self.collider;
     bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
     ct.other = viaBody ? other.bodyObject : other.colliderObject;
-    if (Object* o = ct.other.get()) {
-        ct.otherTag = o->tag();
-    } else {
-        const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
-        if (tag) ct.otherTag = *tag;
-    }
+    // The tag as it is now while the party lives, else as it was; interned, so no copy per delivery.
+    const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
+    if (Object* o = ct.other.get()) tag = tagOf(*o, tag);
+    if (tag) ct.otherTag = *tag;
     ct.point = r.pair.point;
     ct.normal = sideA ? -r.pair.normal : r.pair.normal;
     ct.relativeVelocity = other.velocity - self.velocity;
@@ -920,7 +920,7 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
         for (size_t i = 0; i < n && i < comps.size(); ++i) {
             if (o->isRemoved() || !o->activeInHierarchy()) break;
             Component* c = comps[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->typeInfo().hasContactHooks || !c->isActiveAndEnabled()) continue;
             engine_.guarded(*c, [&] {
                 if (r.pair.trigger) {
                     if (r.phase == Phase::Enter)

@@ -159,6 +159,11 @@ private:
     void sweepContinuous(PairMap& now);
     void kinematicTriggers(PairMap& now);
     void addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec2 point);
+    static std::optional<Vec2> sweepMeets(const BodyState& s, b2Fixture* f, b2Fixture* g,
+                                          const b2Transform& t0, const b2Transform& t1);
+    static bool sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box);
+    bool pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs, const b2Transform& t0,
+                        const b2Transform& t1, const PairMap& now);
     // Whether a trigger's box comes near `box` (the trigger boxes of this step, noted once).
     bool triggerNear(const b2AABB& box);
     void report();

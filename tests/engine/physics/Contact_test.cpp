@@ -300,3 +300,28 @@ TEST(Contact, AColliderMovingWithinItsBodyTouchesWhereItIsNow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fast body stopped by a wall within a step still tells the trigger its sensor crossed before the wall.
+TEST(Contact, AFastSensorStoppedByAWallCountsWhatItCrossedFirst) {
+    World w;
+    std::vector<Heard> heard;
+    w.box("Thin", {5, 0}, {0.1f, 2}, false, true);
+    w.box("Wall", {6.2f, 0}, {0.2f, 4}, false);
+    auto& runner = w.box("Runner", {0, 0}, {0.5f, 0.5f}, true);
+    auto* rb = runner.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    rb->setContinuous(true);
+    rb->setVelocity({72, 6});  // 1.44 m a step, a little upward
+    auto& nose = w.e.createObject("Nose", &runner);
+    auto& sensor = nose.addComponent<BoxCollider>();
+    sensor.isTrigger = true;
+    sensor.size = {0.2f, 0.2f};
+    nose.addComponent<ContactLog>().heard = &heard;
+    w.run(20);
+    EXPECT_EQ(count(heard, "triggerEnter", "Thin"), 1);
+    EXPECT_LT(runner.position().x, 6.2f);  // the wall held it
+}
+
+}  // namespace

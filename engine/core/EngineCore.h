@@ -134,6 +134,9 @@ public:
     // Removes every object, survivors included (shutdown, tests).
     void clearAll();
 
+    // Bumped whenever an object gets another parent (world poses kept by objects and systems are stale).
+    uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+
 protected:
     const std::vector<Component*>& componentsOfType(std::type_index type,
                                                     bool (*is)(Component*)) const override;

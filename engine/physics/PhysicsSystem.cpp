@@ -533,6 +533,13 @@ bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& re
     return true;
 }
 
+void PhysicsSystem::settle(ColliderState& cs, uint64_t versions) {
+    cs.settled = true;
+    cs.settledVersions = versions;
+    cs.settledHierarchy = engine_.hierarchyEpoch();
+    cs.settledHosts = hostEpoch_;
+}
+
 // --- The step ---
 
 void PhysicsSystem::syncBefore(float dt) {
@@ -559,8 +566,13 @@ void PhysicsSystem::syncBefore(float dt) {
             }
             continue;
         }
-        BodyState* host = cachedHost(c, cs);
-        follow(*host, dt);
+        // Nothing above the collider moved and no body came or went since it was last current: its host
+        // and its place on it are as they were (versions only grow; a new parent bumps the epoch).
+        uint64_t versions = c.object().transformVersion();
+        bool unmoved = cs.settled && cs.host && versions == cs.settledVersions &&
+                       engine_.hierarchyEpoch() == cs.settledHierarchy && hostEpoch_ == cs.settledHosts;
+        BodyState* host = unmoved ? cs.host : cachedHost(c, cs);
+        if (!unmoved) follow(*host, dt);
         int layer = layerOf(c, cs);
         if (layer < 0) {
             if (cs.warnedLayer != c.layer) {
@@ -575,7 +587,12 @@ void PhysicsSystem::syncBefore(float dt) {
         }
         bool flagsSame = c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
                          c.bounciness == cs.bounciness;
-        if (cs.host == host && flagsSame && posesMatch(cs, *host) && sameLocalShape(c, cs.parts)) continue;
+        cs.settled = false;
+        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) &&
+            sameLocalShape(c, cs.parts)) {
+            settle(cs, versions);
+            continue;
+        }
         Affine frame =
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         Affine relative = frame.inverse() * c.object().worldMatrix();
@@ -583,6 +600,7 @@ void PhysicsSystem::syncBefore(float dt) {
         if (cs.host == host && parts == cs.parts && flagsSame &&
             (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
+            settle(cs, versions);
             continue;
         }
         destroyFixtures(cs);
@@ -594,6 +612,7 @@ void PhysicsSystem::syncBefore(float dt) {
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
         notePoses(cs, *host);
+        settle(cs, versions);
     }
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;

@@ -71,6 +71,10 @@ struct ColliderState {
     std::vector<Pose> poses;
     uint64_t hostParentVersion = 0;
     bool posesKnown = false;
+    // When the fixtures were last found current: the object's transform versions summed to the root, the
+    // engine's hierarchy epoch and the world's body epoch. All the same, host and place are too.
+    bool settled = false;
+    uint64_t settledVersions = 0, settledHierarchy = 0, settledHosts = 0;
     // The layer name last looked up, and its index in the layer table of `layersVersion`.
     std::string layerName;
     int layerFound = -1;
@@ -182,6 +186,7 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
+    void settle(ColliderState& cs, uint64_t versions);
     // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
     bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.

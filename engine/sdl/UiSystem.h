@@ -63,6 +63,7 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
     UiScroller scroller_;
+    mutable UiLayoutCache layout_;
 };
 
 }  // namespace qf

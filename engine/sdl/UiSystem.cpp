@@ -267,13 +267,28 @@ void UiSystem::handleTouches() {
 }
 
 void UiSystem::updateSliders() {
-    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
+    // The live sliders and the parts they drive, found again only when the scene's structure changes
+    // (or a script points a slider at other parts).
+    if (slidersVersion_ != engine_.structureVersion()) {
+        slidersVersion_ = engine_.structureVersion();
+        sliders_.clear();
+        for (Slider* s : engine_.findObjectsOfType<Slider>()) sliders_.push_back({s});
+    }
+    for (LiveSlider& l : sliders_) {
+        Slider* s = l.slider;
         s->setValueWithoutNotify(s->value);
         float t = s->normalizedValue();
-        if (Object* f = s->fillRect.get())
-            if (auto* img = f->getComponent<Image>()) img->fillAmount = t;
-        if (Object* h = s->handleRect.get())
-            if (auto* rt = h->getComponent<RectTransform>()) rt->anchor.x = t;
+        if (Object* f = s->fillRect.get(); f != l.fill || !l.partsFound) {
+            l.fill = f;
+            l.image = f ? f->getComponent<Image>() : nullptr;
+        }
+        if (Object* h = s->handleRect.get(); h != l.handle || !l.partsFound) {
+            l.handle = h;
+            l.rect = h ? h->getComponent<RectTransform>() : nullptr;
+        }
+        l.partsFound = true;
+        if (l.image) l.image->fillAmount = t;
+        if (l.rect) l.rect->anchor.x = t;
     }
 }
 
@@ -293,6 +308,8 @@ void UiSystem::sceneUnloading(EngineCore&) {
     presses_.clear();
     scroller_.clear();
     layout_.clear();
+    sliders_.clear();
+    slidersVersion_ = ~uint64_t(0);
 }
 
 }  // namespace qf

@@ -195,6 +195,8 @@ private:
     // these, not the scene.
     std::vector<Component*> pendingStart_;
     uint64_t nextOrder_ = 0;
+    // Bumped whenever an object gets another parent: the world matrices objects keep are found again.
+    uint64_t hierarchyEpoch_ = 0;
     bool componentsDirty_ = false;
     // The components of each looked-up type, kept until the component list changes: a look-up walks its
     // own type's list, not every component of the scene.

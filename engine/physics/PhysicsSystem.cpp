@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineCore.h"
 #include "engine/physics/Shapes.h"
+#include "platform/Registry.h"
 
 namespace qf {
 
@@ -508,6 +509,30 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
     for (auto& s : shapes.edges) add(s);
 }
 
+// The same pieces moved within their body (a collider on an animated bone): the fixtures are placed anew
+// and keep their contacts, where unmaking and making them would cost a broad-phase insert each step.
+bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& relative) {
+    if (!host.body || cs.fixtures.empty()) return false;
+    BuiltShapes shapes = makeShapes(cs.parts, relative);
+    if (shapes.count() != cs.fixtures.size()) return false;
+    // The fixtures were made polygons first, then circles, then edges.
+    size_t i = 0;
+    for (auto [n, type] : {std::pair{shapes.polygons.size(), b2Shape::e_polygon},
+                           std::pair{shapes.circles.size(), b2Shape::e_circle},
+                           std::pair{shapes.edges.size(), b2Shape::e_edge}})
+        for (size_t k = 0; k < n; ++k, ++i)
+            if (cs.fixtures[i]->GetType() != type) return false;
+    i = 0;
+    for (auto& s : shapes.polygons) *static_cast<b2PolygonShape*>(cs.fixtures[i++]->GetShape()) = s;
+    for (auto& s : shapes.circles) *static_cast<b2CircleShape*>(cs.fixtures[i++]->GetShape()) = s;
+    for (auto& s : shapes.edges) *static_cast<b2EdgeShape*>(cs.fixtures[i++]->GetShape()) = s;
+    cs.relative = relative;
+    host.massDirty = true;
+    // Puts the body's fixtures where they now lie in the broad phase; the body itself stays.
+    host.body->SetTransform(host.body->GetPosition(), host.body->GetAngle());
+    return true;
+}
+
 // --- The step ---
 
 void PhysicsSystem::syncBefore(float dt) {
@@ -555,7 +580,8 @@ void PhysicsSystem::syncBefore(float dt) {
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         Affine relative = frame.inverse() * c.object().worldMatrix();
         std::vector<ShapePart> parts = c.localShape();
-        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts && flagsSame) {
+        if (cs.host == host && parts == cs.parts && flagsSame &&
+            (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
             continue;
         }
@@ -606,6 +632,7 @@ void PhysicsSystem::physicsStep(EngineCore&, float dt) {
     if (dt <= 0) return;
     syncBefore(dt);
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    worldStepMs_ += world_->GetProfile().step;
     syncAfter(dt);
     report();
 }
@@ -876,12 +903,10 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     ct.self = self.collider;
     bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
     ct.other = viaBody ? other.bodyObject : other.colliderObject;
-    if (Object* o = ct.other.get()) {
-        ct.otherTag = o->tag();
-    } else {
-        const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
-        if (tag) ct.otherTag = *tag;
-    }
+    // The tag as it is now while the party lives, else as it was; interned, so no copy per delivery.
+    const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
+    if (Object* o = ct.other.get()) tag = tagOf(*o, tag);
+    if (tag) ct.otherTag = *tag;
     ct.point = r.pair.point;
     ct.normal = sideA ? -r.pair.normal : r.pair.normal;
     ct.relativeVelocity = other.velocity - self.velocity;
@@ -895,7 +920,7 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
         for (size_t i = 0; i < n && i < comps.size(); ++i) {
             if (o->isRemoved() || !o->activeInHierarchy()) break;
             Component* c = comps[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->typeInfo().hasContactHooks || !c->isActiveAndEnabled()) continue;
             engine_.guarded(*c, [&] {
                 if (r.pair.trigger) {
                     if (r.phase == Phase::Enter)

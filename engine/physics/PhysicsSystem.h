@@ -114,6 +114,8 @@ public:
     static bool drawCorrection(const Rigidbody& rb, float fraction, Affine& out);
 
     b2World& world() { return *world_; }
+    // Milliseconds Box2D's own steps have taken so far, as it times them (for the benchmarks).
+    double worldStepMilliseconds() const { return worldStepMs_; }
     EngineCore& engine() { return engine_; }
     int layerIndex(const std::string& name) const;
 
@@ -175,6 +177,8 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
+    // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
+    bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
     Side sideOf(const Collider& c);
@@ -207,6 +211,7 @@ private:
     // Bumped whenever a body is made or unmade: remembered hosts are found again.
     uint64_t hostEpoch_ = 1;
     uint64_t layersVersion_ = 1;
+    double worldStepMs_ = 0;
 };
 
 // The world of `e`, or null when the run has none.

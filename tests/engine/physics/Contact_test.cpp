@@ -256,3 +256,47 @@ TEST(Contact, ABodilessColliderMovedEveryFrameGoesWithItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collider on a child that moves within its body every step (a bow on an animated arm) is found where it
+// is now, even on a body the world never moves itself (a static one, which never touches a still trigger).
+TEST(Contact, AColliderMovingWithinItsBodyTouchesWhereItIsNow) {
+    struct Case {
+        BodyType type;
+        int enteredAt, exitedAt;  // -1: never
+    };
+    // Its right edge passes the zone's left one at step 24 and is told after that step's contacts; its left
+    // edge leaves the zone at step 36.
+    for (Case k : {Case{BodyType::Static, -1, -1}, Case{BodyType::Kinematic, 25, 37},
+                   Case{BodyType::Dynamic, 25, 37}}) {
+        SCOPED_TRACE(int(k.type));
+        World w;
+        std::vector<Heard> heard;
+        auto& zone = w.box("Zone", {3, 0}, {1, 1}, false, true);
+        zone.addComponent<ContactLog>().heard = &heard;
+        auto& archer = w.e.createObject("Archer");
+        auto& rb = archer.addComponent<Rigidbody>();
+        rb.setBodyType(k.type);
+        rb.setGravityScale(0);
+        auto& bow = w.e.createObject("Bow");
+        bow.setParent(&archer);
+        bow.addComponent<BoxCollider>().size = {0.2f, 1};
+        int enteredAt = -1, exitedAt = -1;
+        for (int i = 0; i <= 40; ++i) {
+            bow.setLocalPosition({0.05f + 0.1f * float(i), 0, 0});
+            w.run(1);
+            if (enteredAt < 0 && count(heard, "triggerEnter", "Bow")) enteredAt = i;
+            if (exitedAt < 0 && count(heard, "triggerExit", "Bow")) exitedAt = i;
+        }
+        EXPECT_EQ(enteredAt, k.enteredAt);
+        EXPECT_EQ(exitedAt, k.exitedAt);
+        EXPECT_EQ(count(heard, "triggerEnter"), k.enteredAt < 0 ? 0 : 1);
+        auto hit = w.physics->raycast({4, 5}, {0, -1}, 10, false);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object.get(), &bow);
+        EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+    }
+}
+
+}  // namespace

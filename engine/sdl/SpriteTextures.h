@@ -46,6 +46,8 @@ public:
     // How many times a sprite file was read from disk, and how many textures are kept.
     int fileReads() const { return fileReads_; }
     size_t textureCount() const;
+    // Images rasterised ahead and not yet taken by a draw.
+    size_t aheadCount() const { return ready_.size(); }
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
     // While collecting, exact() and image() note what they would rasterise and return null; then

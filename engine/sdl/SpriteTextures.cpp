@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace qf {
@@ -223,7 +224,12 @@ void SpriteTextures::startRasterising() {
         }
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned k = 0; k < n && k < b->todo.size(); ++k) b->threads.emplace_back(work);
+    try {
+        for (unsigned k = 0; k < n && k < b->todo.size(); ++k) b->threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones made share the work, or this thread does it all.
+    }
+    if (b->threads.empty()) work();
     batch_ = std::move(b);
 }
 

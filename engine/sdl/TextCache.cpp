@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace qf {
 
@@ -88,10 +89,15 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, b
 void TextCache::startRendering() {
     if (asked_.empty() || worker_.joinable()) return;
     // The font is this thread's alone until finishRendering().
-    worker_ = std::thread([this] {
+    auto work = [this] {
         for (const Key& key : asked_)
             if (SDL_Surface* s = render(key)) rendered_.emplace_back(key, s);
-    });
+    };
+    try {
+        worker_ = std::thread(work);
+    } catch (const std::system_error&) {
+        work();  // no thread to be had: rendered here and now
+    }
 }
 
 void TextCache::finishRendering() {

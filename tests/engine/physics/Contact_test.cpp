@@ -300,3 +300,65 @@ TEST(Contact, AColliderMovingWithinItsBodyTouchesWhereItIsNow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fast body stopped by a wall within a step still tells the trigger its sensor crossed before the wall.
+TEST(Contact, AFastSensorStoppedByAWallCountsWhatItCrossedFirst) {
+    World w;
+    std::vector<Heard> heard;
+    w.box("Thin", {5, 0}, {0.1f, 2}, false, true);
+    w.box("Wall", {6.2f, 0}, {0.2f, 4}, false);
+    auto& runner = w.box("Runner", {0, 0}, {0.5f, 0.5f}, true);
+    auto* rb = runner.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    rb->setContinuous(true);
+    rb->setVelocity({72, 6});  // 1.44 m a step, a little upward
+    auto& nose = w.e.createObject("Nose", &runner);
+    auto& sensor = nose.addComponent<BoxCollider>();
+    sensor.isTrigger = true;
+    sensor.size = {0.2f, 0.2f};
+    nose.addComponent<ContactLog>().heard = &heard;
+    w.run(20);
+    EXPECT_EQ(count(heard, "triggerEnter", "Thin"), 1);
+    EXPECT_LT(runner.position().x, 6.2f);  // the wall held it
+}
+
+}  // namespace
+
+namespace {
+
+// A collider left alone for a while is still found where it is after a change that moves none of its own
+// transforms: a new parent elsewhere, or a new size.
+TEST(Contact, ARestingColliderFollowsANewParentAndANewSize) {
+    struct Case {
+        const char* what;
+        bool reparent;
+        float width;
+        float hitX;  // where a downward ray must hit the plank after the change
+    } cases[] = {{"new parent", true, 1, 10}, {"new size", false, 6, 2.5f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World w;
+        // Two changes to Left, one to Right: under Right, after its own parent change, the plank's
+        // versions add up to what they did under Left.
+        auto& left = w.e.createObject("Left");
+        left.setLocalPosition({1, 0, 0});
+        left.setLocalPosition({0, 0, 0});
+        auto& right = w.e.createObject("Right");
+        right.setLocalPosition({10, 0, 0});
+        auto& plank = w.e.createObject("Plank", &left);
+        auto& box = plank.addComponent<BoxCollider>();
+        box.size = {1, 0.2f};
+        w.run(10);
+        ASSERT_TRUE(w.physics->raycast({0, 5}, {0, -1}, 10, false).has_value());
+        if (k.reparent) plank.setParent(&right, false);
+        box.size = {k.width, 0.2f};
+        w.run(1);
+        auto hit = w.physics->raycast({k.hitX, 5}, {0, -1}, 10, false);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object.get(), &plank);
+    }
+}
+
+}  // namespace

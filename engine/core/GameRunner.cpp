@@ -225,21 +225,28 @@ int runGame(const Options& o) {
         return 2;
     }
 
-    while (!engine.quitRequested() && (o.frames == 0 || engine.time().frameCount < o.frames)) {
+    std::string failure;
+    while (failure.empty() && !engine.quitRequested() &&
+           (o.frames == 0 || engine.time().frameCount < o.frames)) {
         double step = host->nextFrameStep();
         if (player)
             if (auto recorded = player->stepFor(engine.time().frameCount + 1)) step = *recorded;
         engine.frame(step);
+        failure = host->failure();
     }
 
     int code = 0;
+    if (!failure.empty()) {
+        say(failure);
+        code = 1;
+    }
     // A last try for values that could not be written during play; what still fails is lost, so say so.
     if (!prefsStore->flushPending()) {
         say(std::to_string(prefsStore->pendingCount()) + " value(s) could not be saved to " +
             prefsStore->path() + ": " + prefsStore->lastError());
         code = 1;
     }
-    if (!o.screenshot.empty()) {
+    if (!o.screenshot.empty() && failure.empty()) {
         if (std::string err = host->screenshot(o.screenshot); !err.empty()) {
             say(err);
             code = 1;

@@ -21,6 +21,8 @@ public:
     virtual double nextFrameStep() = 0;
     // Writes a PNG of the last drawn frame; returns an error message naming the path, or "".
     virtual std::string screenshot(const std::string& path) = 0;
+    // What stops the run after a frame (a window that could not be opened), or "".
+    virtual std::string failure() const { return {}; }
 };
 
 // Installs every system of this run into `engine`. On failure returns null and sets `error`.

@@ -61,6 +61,7 @@ public:
         return std::min(step, 0.25);
     }
     std::string screenshot(const std::string& path) override { return render_.screenshot(path); }
+    std::string failure() const override { return render_.windowError(); }
 
 private:
     EngineCore& engine_;
@@ -81,7 +82,8 @@ std::unique_ptr<PlatformHost> createRenderingHost(EngineCore& engine, const Plat
         engine.addSystem(std::make_unique<Captions>(engine, r));
         return std::make_unique<HeadlessHost>(r);
     }
-    std::unique_ptr<Window> window = Window::open(options.fullscreen.value_or(false), error);
+    // The window itself opens at the first frame (see RenderSystem::openWindow).
+    std::unique_ptr<Window> window = Window::connect(options.fullscreen.value_or(false), error);
     if (!window) return nullptr;
     Window* w = window.get();
     auto& pump = static_cast<EventPump&>(engine.addSystem(std::make_unique<EventPump>()));

@@ -218,6 +218,7 @@ bool RenderSystem::ensureOffscreen() {
 
 void RenderSystem::render(EngineCore&) {
     if (!window_) return;
+    if (!window_->renderer() && !openWindow()) return;
     SDL_Renderer* r = window_->renderer();
     SDL_SetRenderTarget(r, window_->target());
     drawFrame(r);
@@ -276,6 +277,28 @@ void RenderSystem::drawScene(SDL_Renderer* r) {
         painter.draw(
             l, l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld : layoutToTarget());
     }
+}
+
+bool RenderSystem::openWindow() {
+    if (!windowError_.empty()) return false;
+    // Making the renderer takes long (a software GL most of all), and rasterising the first frame's images
+    // and texts too: the pass that notes them runs first, with no renderer, and they are rasterised on other
+    // threads while this one makes the window.
+    ensureCaches(nullptr);
+    preparedScene_ = engine_.sceneIndex();
+    textures_->beginCollecting();
+    drawScene(nullptr);
+    textures_->startRasterising();
+    text_->startRendering();
+    bool made = window_->create(windowError_);
+    text_->finishRendering();
+    textures_->finishRasterising();
+    if (!made) return false;
+    SDL_Renderer* r = window_->renderer();
+    textures_->setRenderer(r);
+    text_->setRenderer(r);
+    cachesFor_ = r;
+    return true;
 }
 
 void RenderSystem::drawFrame(SDL_Renderer* r) {

@@ -51,6 +51,8 @@ public:
     // Headless: draws the current state and returns the surface it went into (owned here).
     SDL_Surface* drawOffscreen();
     Window* window() const { return window_.get(); }
+    // Why the window could not be opened at the first frame, or "".
+    const std::string& windowError() const { return windowError_; }
     SpriteTextures* textures() const { return textures_.get(); }
     TextCache* text() const { return text_.get(); }
     // The manifest entry of a sprite, or nullptr (logged once per name).
@@ -60,6 +62,8 @@ public:
 
 private:
     bool ensureOffscreen();
+    // The first frame in a window: opens it, rasterising that frame's images meanwhile.
+    bool openWindow();
     void drawFrame(SDL_Renderer* r);
     void drawScene(SDL_Renderer* r);
     void drawWorld(SDL_Renderer* r);
@@ -70,6 +74,7 @@ private:
 
     EngineCore& engine_;
     std::unique_ptr<Window> window_;
+    std::string windowError_;
     SDL_Surface* surface_ = nullptr;  // headless target
     SDL_Renderer* offscreen_ = nullptr;
     SDL_Renderer* cachesFor_ = nullptr;

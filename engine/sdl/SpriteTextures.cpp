@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace qf {
@@ -77,6 +78,7 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, L
     : renderer_(renderer), dir_(std::move(spritesDir)), log_(log) {}
 
 SpriteTextures::~SpriteTextures() {
+    finishRasterising();
     clear();
     for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
     if (dot_) SDL_DestroyTexture(dot_);
@@ -194,31 +196,49 @@ SDL_Surface* SpriteTextures::takeReady(const Request& r) {
 }
 
 void SpriteTextures::rasteriseCollected() {
+    startRasterising();
+    finishRasterising();
+}
+
+void SpriteTextures::startRasterising() {
     collecting_ = false;
-    std::vector<Request> todo;
-    for (Request& r : requests_)
-        if (std::find(todo.begin(), todo.end(), r) == todo.end()) todo.push_back(std::move(r));
+    auto b = std::make_unique<Batch>();
+    for (Request& r : requests_) {
+        bool known = std::find(b->todo.begin(), b->todo.end(), r) != b->todo.end() ||
+                     std::any_of(ready_.begin(), ready_.end(), [&r](auto& e) { return e.first == r; });
+        if (!known) b->todo.push_back(std::move(r));
+    }
     requests_.clear();
-    if (todo.empty()) return;
-    std::vector<const File*> files;
-    for (const Request& r : todo) files.push_back(&file(r.file));  // read here, on this thread
-    std::vector<SDL_Surface*> out(todo.size(), nullptr);
-    // Rasterising is independent per image; uploading stays on the renderer's thread.
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < todo.size();) {
-            if (files[i]->failed) continue;
-            out[i] = rasterise(files[i]->bytes, files[i]->svg, todo[i].width, todo[i].height);
-            if (out[i]) mirror(out[i], todo[i].mirrorX, todo[i].mirrorY);
+    if (b->todo.empty()) return;
+    for (const Request& r : b->todo) b->files.push_back(&file(r.file));  // read here, on this thread
+    b->out.assign(b->todo.size(), nullptr);
+    // Rasterising is independent per image and reads only its own file's bytes; uploading stays on the
+    // renderer's thread.
+    auto work = [b = b.get()] {
+        for (size_t i; (i = b->next++) < b->todo.size();) {
+            const File& f = *b->files[i];
+            if (f.failed) continue;
+            const Request& r = b->todo[i];
+            b->out[i] = rasterise(f.bytes, f.svg, r.width, r.height);
+            if (b->out[i]) mirror(b->out[i], r.mirrorX, r.mirrorY);
         }
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::vector<std::thread> threads;
-    for (unsigned k = 1; k < n; ++k) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
-    for (size_t i = 0; i < todo.size(); ++i)
-        if (out[i]) ready_.emplace_back(std::move(todo[i]), out[i]);
+    try {
+        for (unsigned k = 0; k < n && k < b->todo.size(); ++k) b->threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones made share the work, or this thread does it all.
+    }
+    if (b->threads.empty()) work();
+    batch_ = std::move(b);
+}
+
+void SpriteTextures::finishRasterising() {
+    if (!batch_) return;
+    for (auto& t : batch_->threads) t.join();
+    for (size_t i = 0; i < batch_->todo.size(); ++i)
+        if (batch_->out[i]) ready_.emplace_back(std::move(batch_->todo[i]), batch_->out[i]);
+    batch_.reset();
 }
 
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
@@ -237,7 +257,7 @@ void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, c
 }
 
 SDL_Texture* SpriteTextures::softDot() {
-    if (dot_) return dot_;
+    if (dot_ || !renderer_) return dot_;
     const int n = 64;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;

@@ -4,8 +4,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -44,12 +46,20 @@ public:
     // How many times a sprite file was read from disk, and how many textures are kept.
     int fileReads() const { return fileReads_; }
     size_t textureCount() const;
+    // Images rasterised ahead and not yet taken by a draw.
+    size_t aheadCount() const { return ready_.size(); }
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
     // While collecting, exact() and image() note what they would rasterise and return null; then
     // rasteriseCollected() makes all of it on several threads, ready for the next calls.
     void beginCollecting() { collecting_ = true; }
     void rasteriseCollected();
+    // The same in two halves, for doing other work meanwhile on the calling thread: between the two calls
+    // nothing of this object may be used. finishRasterising() waits for the threads.
+    void startRasterising();
+    void finishRasterising();
+    // For textures made before there was a renderer: only while none is kept.
+    void setRenderer(SDL_Renderer* r) { renderer_ = r; }
 
 private:
     struct File {
@@ -75,6 +85,14 @@ private:
     bool collecting_ = false;
     std::vector<Request> requests_;
     std::vector<std::pair<Request, SDL_Surface*>> ready_;
+    struct Batch {
+        std::vector<Request> todo;
+        std::vector<const File*> files;
+        std::vector<SDL_Surface*> out;
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+    };
+    std::unique_ptr<Batch> batch_;  // rasterising, between startRasterising() and finishRasterising()
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
 };

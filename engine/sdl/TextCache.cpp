@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace qf {
 
@@ -27,30 +28,48 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
     else
         font_ = TTF_OpenFont(fontFile.c_str(), 32);  // names the failure
     if (!font_)
-        log_.engineError("cannot open the font " + fontFile + ": " + TTF_GetError() + "; texts are not drawn");
+        log_.engineError("cannot open the font " + fontFile + ": " + TTF_GetError() +
+                         "; texts are not drawn");
 }
 
 TextCache::~TextCache() {
+    finishRendering();
+    for (auto& [key, s] : rendered_) SDL_FreeSurface(s);
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (font_) TTF_CloseFont(font_);
     TTF_Quit();
 }
 
+SDL_Surface* TextCache::render(const Key& key) {
+    auto& [text, pixelSize, bold, align] = key;
+    TTF_SetFontSize(font_, pixelSize);
+    TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    TTF_SetFontWrappedAlign(font_, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    return TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+}
+
 const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, bool bold, int align) {
     if (!font_ || text.empty()) return nullptr;
-    pixelSize = std::clamp(pixelSize, 1, 512);
-    auto key = std::make_tuple(text, pixelSize, bold, align);
+    Key key(text, std::clamp(pixelSize, 1, 512), bold, align);
+    if (!renderer_) {
+        if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) asked_.push_back(key);
+        return nullptr;
+    }
     auto it = entries_.find(key);
     if (it == entries_.end()) {
+        SDL_Surface* s = nullptr;
+        auto ahead =
+            std::find_if(rendered_.begin(), rendered_.end(), [&key](auto& r) { return r.first == key; });
+        if (ahead != rendered_.end()) {
+            s = ahead->second;
+            rendered_.erase(ahead);
+        } else {
+            s = render(key);
+        }
         Entry e;
-        TTF_SetFontSize(font_, pixelSize);
-        TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontWrappedAlign(font_, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                       : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                    : TTF_WRAPPED_ALIGN_RIGHT);
-        SDL_Surface* s =
-            TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (s) {
             e.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;
@@ -67,8 +86,30 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, b
     return it->second.texture ? &it->second : nullptr;
 }
 
+void TextCache::startRendering() {
+    if (asked_.empty() || worker_.joinable()) return;
+    // The font is this thread's alone until finishRendering().
+    auto work = [this] {
+        for (const Key& key : asked_)
+            if (SDL_Surface* s = render(key)) rendered_.emplace_back(key, s);
+    };
+    try {
+        worker_ = std::thread(work);
+    } catch (const std::system_error&) {
+        work();  // no thread to be had: rendered here and now
+    }
+}
+
+void TextCache::finishRendering() {
+    if (worker_.joinable()) worker_.join();
+    asked_.clear();
+}
+
 void TextCache::endFrame() {
     ++frame_;
+    // Rendered ahead for a frame that did not draw them after all.
+    for (auto& [key, s] : rendered_) SDL_FreeSurface(s);
+    rendered_.clear();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -31,6 +34,12 @@ public:
     const Entry* get(const std::string& text, int pixelSize, bool bold, int align);
     // Called once per drawn frame.
     void endFrame();
+    // Made before there was a renderer, get() notes the texts asked and gives null; startRendering() renders
+    // them on another thread (nothing of this object may be used until finishRendering() has waited for
+    // it), and they are uploaded as they are asked once setRenderer() has given the renderer.
+    void setRenderer(SDL_Renderer* r) { renderer_ = r; }
+    void startRendering();
+    void finishRendering();
     size_t size() const { return entries_.size(); }
 
 private:
@@ -38,7 +47,12 @@ private:
     Log& log_;
     std::string fontBytes_;  // the font file, read once; the font reads from it
     TTF_Font* font_ = nullptr;
-    std::map<std::tuple<std::string, int, bool, int>, Entry> entries_;
+    using Key = std::tuple<std::string, int, bool, int>;
+    SDL_Surface* render(const Key& key);
+    std::map<Key, Entry> entries_;
+    std::vector<Key> asked_;                              // before there is a renderer
+    std::vector<std::pair<Key, SDL_Surface*>> rendered_;  // rendered ahead, not yet uploaded
+    std::thread worker_;
     int64_t frame_ = 0;
 };
 

@@ -14,7 +14,7 @@ std::string noDisplay(const std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(bool fullscreen, std::string& error) {
+std::unique_ptr<Window> Window::connect(bool fullscreen, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = noDisplay(SDL_GetError());
         return nullptr;
@@ -29,35 +29,42 @@ std::unique_ptr<Window> Window::open(bool fullscreen, std::string& error) {
             "xvfb-run -a quiverfell";
         return nullptr;
     }
-    Uint32 flags =
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    w->window_ =
+    w->fullscreenAsked_ = fullscreen;
+    return w;
+}
+
+bool Window::create(std::string& error) {
+    if (renderer_) return true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (fullscreenAsked_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ =
         SDL_CreateWindow("Quiverfell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
-    if (!w->window_) {
+    if (!window_) {
         error = noDisplay(SDL_GetError());
-        return nullptr;
+        return false;
     }
-    SDL_SetWindowMinimumSize(w->window_, 320, 180);
+    SDL_SetWindowMinimumSize(window_, 320, 180);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    w->renderer_ = SDL_CreateRenderer(
-        w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->renderer_) {
+    SDL_Renderer* r = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
-        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    w->target_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   int(kLayoutWidth), int(kLayoutHeight));
-    if (!w->target_) {
+    if (SDL_GetRendererInfo(r, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(kLayoutWidth),
+                                int(kLayoutHeight));
+    if (!target_) {
         error = std::string("cannot create the 1920 x 1080 render target: ") + SDL_GetError();
-        return nullptr;
+        SDL_DestroyRenderer(r);
+        return false;
     }
-    SDL_SetTextureScaleMode(w->target_, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(w->target_, SDL_BLENDMODE_NONE);
-    return w;
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    renderer_ = r;  // last: a window without a target is not ready to draw on
+    return true;
 }
 
 Window::~Window() {
@@ -72,20 +79,24 @@ void Window::handleEvent(const SDL_Event& ev) {
 }
 
 bool Window::fullscreen() const {
+    if (!window_) return fullscreenAsked_;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Window::setFullscreen(bool on) {
+    if (!window_) return;
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 int Window::refreshRate() const {
+    if (!window_) return 0;
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
     return mode.refresh_rate;
 }
 
 void Window::present() {
+    if (!renderer_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -98,6 +109,10 @@ void Window::present() {
 }
 
 SDL_Surface* Window::readPixels() {
+    if (!renderer_) {
+        SDL_SetError("no frame was drawn");
+        return nullptr;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(kLayoutWidth), int(kLayoutHeight), 32,
                                                     SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;

@@ -10,9 +10,12 @@ namespace qf {
 
 class Window {
 public:
-    // Opens the video system, the window and its renderer. On failure returns null and sets `error`
-    // (naming --headless and xvfb-run when there is no display).
-    static std::unique_ptr<Window> open(bool fullscreen, std::string& error);
+    // Opens the video system and checks that there is a display. On failure returns null and sets `error`
+    // (naming --headless and xvfb-run). The window itself comes with create().
+    static std::unique_ptr<Window> connect(bool fullscreen, std::string& error);
+    // Opens the window, its renderer and the target. Until then renderer() is null. False and `error` set
+    // on failure.
+    bool create(std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -37,6 +40,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     bool vsync_ = false;
+    bool fullscreenAsked_ = false;
 };
 
 }  // namespace qf

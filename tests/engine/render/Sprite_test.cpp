@@ -275,6 +275,61 @@ TEST(SpriteTextures, OpaqueArtFillsItsWholeTextureAtAnySize) {
     EXPECT_TRUE(t->opaque);
 }
 
+TEST(SpriteTextures, ImagesNotedBeforeThereIsARendererAreRasterisedAheadAndDrawnOnceItComes) {
+    RenderScene s;
+    const SpriteInfo* info = s.render->sprite("halves");
+    ASSERT_NE(info, nullptr);
+    std::string dir = qftest::renderDataDir() + "/sprites";
+    struct Case {
+        int width, height;
+        bool mirrorX;
+    } cases[] = {{43, 22, false}, {160, 80, true}, {432, 216, false}};
+    SpriteTextures ahead(nullptr, dir, s.engine.log());
+    ahead.beginCollecting();
+    for (const Case& c : cases) EXPECT_EQ(ahead.exact(*info, c.width, c.height, c.mirrorX), nullptr);
+    ahead.exact(*info, 43, 22);  // noted twice, rasterised once
+    ahead.startRasterising();
+    ahead.finishRasterising();
+    EXPECT_EQ(ahead.fileReads(), 1);
+    EXPECT_EQ(ahead.textureCount(), 0u);
+    EXPECT_EQ(ahead.aheadCount(), 3u);
+
+    // Drawn through the late renderer, each looks as one rasterised on the spot.
+    auto target = [] { return SDL_CreateRGBSurfaceWithFormat(0, 432, 216, 32, SDL_PIXELFORMAT_ARGB8888); };
+    SDL_Surface *a = target(), *b = target();
+    SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
+    ahead.setRenderer(ra);
+    SpriteTextures now(rb, dir, s.engine.log());
+    for (const Case& c : cases) {
+        const SpriteTexture* ta = ahead.exact(*info, c.width, c.height, c.mirrorX);
+        const SpriteTexture* tb = now.exact(*info, c.width, c.height, c.mirrorX);
+        ASSERT_TRUE(ta && tb) << c.width;
+        EXPECT_EQ(ta->width, c.width);
+        EXPECT_EQ(ta->height, c.height);
+        EXPECT_EQ(ta->opaque, tb->opaque);
+        SDL_Rect dst{0, 0, c.width, c.height};
+        for (SDL_Renderer* r : {ra, rb}) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+        }
+        copyTexture(ra, *ta, nullptr, dst, {255, 255, 255, 255});
+        copyTexture(rb, *tb, nullptr, dst, {255, 255, 255, 255});
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                SDL_Color pa = qftest::pixelAt(a, x, y), pb = qftest::pixelAt(b, x, y);
+                if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b || pa.a != pb.a) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.width;
+    }
+    EXPECT_EQ(ahead.aheadCount(), 0u);  // every one taken, none made again
+    EXPECT_EQ(ahead.textureCount(), 3u);
+    SDL_DestroyRenderer(ra);
+    SDL_DestroyRenderer(rb);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
 TEST(SpriteTextures, ASpriteKeepsAtMostItsCapOfSizes) {
     RenderScene s;
     auto& o = s.engine.createObject("Growing");

@@ -106,3 +106,27 @@ TEST(Text, TexturesAreCachedAndOldOnesDropped) {
     }
     EXPECT_LE(s.render->text()->size(), 122u);
 }
+
+TEST(Text, TextsAskedBeforeThereIsARendererAreRenderedAheadOnAnotherThread) {
+    RenderScene s;
+    TextCache cache(nullptr, QF_FONT_FILE, s.engine.log());
+    EXPECT_EQ(cache.get("Play", 40, true, 1), nullptr);
+    EXPECT_EQ(cache.get("Quit", 40, false, 0), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
+    cache.startRendering();
+    cache.finishRendering();
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    cache.setRenderer(r);
+    TextCache now(r, QF_FONT_FILE, s.engine.log());
+    for (auto [text, bold] : {std::pair{"Play", true}, std::pair{"Quit", false}}) {
+        const TextCache::Entry* a = cache.get(text, 40, bold, bold ? 1 : 0);
+        const TextCache::Entry* b = now.get(text, 40, bold, bold ? 1 : 0);
+        ASSERT_TRUE(a && b) << text;
+        EXPECT_EQ(a->width, b->width) << text;
+        EXPECT_EQ(a->height, b->height) << text;
+    }
+    EXPECT_EQ(cache.size(), 2u);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}

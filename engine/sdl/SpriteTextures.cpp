@@ -1,6 +1,9 @@
 #include "engine/sdl/SpriteTextures.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +61,30 @@ std::string sizedSvg(const std::string& bytes, int w, int h) {
     return bytes.substr(0, open) + tag + bytes.substr(close);
 }
 
+// An RGBA image (what the SVG rasteriser makes) turned into ARGB8888 in its own pixels, which the new
+// surface takes over: a full-screen layer is not held twice while it is converted. Null (and `raw` left
+// alone) when it is another format or does not own its pixels.
+SDL_Surface* toArgbInPlace(SDL_Surface* raw) {
+    if (raw->format->format != SDL_PIXELFORMAT_ABGR8888 || (raw->flags & (SDL_PREALLOC | SDL_DONTFREE)) ||
+        raw->locked || SDL_MUSTLOCK(raw))
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(raw->pixels, raw->w, raw->h, 32, raw->pitch,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < raw->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(raw->pixels) + y * raw->pitch);
+        for (int x = 0; x < raw->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+        }
+    }
+    // The pixels change hands: freed with the new surface, the way the old one would have freed them.
+    s->flags = (s->flags & ~Uint32(SDL_PREALLOC)) | (raw->flags & SDL_SIMD_ALIGNED);
+    raw->flags |= SDL_PREALLOC;
+    SDL_FreeSurface(raw);
+    return s;
+}
+
 // The file as a w x h image in ARGB8888 (a bitmap keeps its own size).
 SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
     std::string sized = svg ? sizedSvg(bytes, w, h) : std::string();
@@ -66,6 +93,7 @@ SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
     SDL_Surface* raw = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!raw) return nullptr;
+    if (SDL_Surface* s = toArgbInPlace(raw)) return s;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     return s;
@@ -74,11 +102,18 @@ SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
 }  // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, Log& log)
-    : renderer_(renderer), dir_(std::move(spritesDir)), log_(log) {}
+    : renderer_(renderer), dir_(std::move(spritesDir)), log_(log) {
+#ifdef __GLIBC__
+    // Images of a megabyte or more (layers, panels, their conversions) each get their own mapping, given
+    // back when freed. Left to itself, glibc raises that bar to the largest block freed so far, and the
+    // next images come from heaps that keep their pages: a scene's start would stay at its peak for good.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 SpriteTextures::~SpriteTextures() {
     clear();
-    for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
+    dropUnused();
     if (dot_) SDL_DestroyTexture(dot_);
 }
 
@@ -219,6 +254,11 @@ void SpriteTextures::rasteriseCollected() {
     for (auto& t : threads) t.join();
     for (size_t i = 0; i < todo.size(); ++i)
         if (out[i]) ready_.emplace_back(std::move(todo[i]), out[i]);
+}
+
+void SpriteTextures::dropUnused() {
+    for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
+    ready_.clear();
 }
 
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {

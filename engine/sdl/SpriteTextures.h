@@ -49,7 +49,10 @@ public:
     // While collecting, exact() and image() note what they would rasterise and return null; then
     // rasteriseCollected() makes all of it on several threads, ready for the next calls.
     void beginCollecting() { collecting_ = true; }
+    bool collecting() const { return collecting_; }
     void rasteriseCollected();
+    // Frees the images rasterised ahead that no call took.
+    void dropUnused();
 
 private:
     struct File {

@@ -261,6 +261,75 @@ void SpriteTextures::dropUnused() {
     ready_.clear();
 }
 
+namespace {
+
+// The largest rectangle of opaque pixels through the image's centre column, as [x0, x1) x [y0, y1):
+// each row's opaque run around the centre, narrowed over the rows taken.
+SDL_Rect opaqueRect(const SDL_Surface* s) {
+    int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
+    auto opaque = [s](int x, int y) {
+        return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >>
+                24) == 0xFF;
+    };
+    size_t rows = size_t(h);
+    std::vector<int> left(rows), right(rows);  // run [left, right) per row; empty if none
+    for (int y = 0; y < h; ++y) {
+        if (!opaque(cx, y)) continue;
+        int l = cx, r = cx + 1;
+        while (l > 0 && opaque(l - 1, y)) --l;
+        while (r < w && opaque(r, y)) ++r;
+        left[size_t(y)] = l;
+        right[size_t(y)] = r;
+    }
+    if (right[size_t(cy)] <= left[size_t(cy)]) return {};
+    // The narrowed run from the centre row up to each row, and down to each row.
+    std::vector<int> upL(rows), upR(rows), downL(rows), downR(rows);
+    int l = left[size_t(cy)], r = right[size_t(cy)];
+    int top = cy;
+    for (int y = cy; y >= 0 && right[size_t(y)] > left[size_t(y)]; --y, top = y + 1) {
+        l = std::max(l, left[size_t(y)]), r = std::min(r, right[size_t(y)]);
+        upL[size_t(y)] = l, upR[size_t(y)] = r;
+    }
+    l = left[size_t(cy)], r = right[size_t(cy)];
+    int bottom = cy;
+    for (int y = cy; y < h && right[size_t(y)] > left[size_t(y)]; ++y, bottom = y - 1) {
+        l = std::max(l, left[size_t(y)]), r = std::min(r, right[size_t(y)]);
+        downL[size_t(y)] = l, downR[size_t(y)] = r;
+    }
+    SDL_Rect best{};
+    long bestArea = 0;
+    for (int y0 = top; y0 <= cy; ++y0)
+        for (int y1 = cy; y1 <= bottom; ++y1) {
+            int x0 = std::max(upL[size_t(y0)], downL[size_t(y1)]),
+                x1 = std::min(upR[size_t(y0)], downR[size_t(y1)]);
+            long area = long(x1 - x0) * long(y1 + 1 - y0);
+            if (x1 > x0 && area > bestArea) bestArea = area, best = {x0, y0, x1 - x0, y1 + 1 - y0};
+        }
+    return best;
+}
+
+}  // namespace
+
+SpriteTextures::Interior SpriteTextures::opaqueInterior(const SpriteInfo& sprite, int width, int height) {
+    constexpr int kProbe = 96;  // pixels across the small image
+    if (width < 1 || height < 1) return {};
+    int pw = kProbe, ph = std::clamp(int(std::lround(float(kProbe) * float(height) / float(width))), 1, 1024);
+    auto key = std::make_tuple(sprite.file, pw, ph);
+    if (auto it = interiors_.find(key); it != interiors_.end()) return it->second;
+    Interior in;
+    File& f = file(sprite.file);
+    if (SDL_Surface* s = f.failed ? nullptr : rasterise(f.bytes, f.svg, pw, ph)) {
+        // Shrunk by a pixel of the small image on every side: its edges are where sizes round apart.
+        SDL_Rect r = opaqueRect(s);
+        if (r.w > 2 && r.h > 2)
+            in = {float(r.x + 1) / float(s->w), float(r.y + 1) / float(s->h),
+                  float(r.x + r.w - 1) / float(s->w), float(r.y + r.h - 1) / float(s->h)};
+        SDL_FreeSurface(s);
+    }
+    interiors_.emplace(key, in);
+    return in;
+}
+
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     int w = int(std::lround(float(sprite.width) * scale)), h = int(std::lround(float(sprite.height) * scale));

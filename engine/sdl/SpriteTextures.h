@@ -4,8 +4,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +37,13 @@ public:
     // bitmaps and once the sprite has kMaxSizes sizes.
     const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, bool mirrorX = false,
                                bool mirrorY = false);
+    // The part of the sprite drawn at `width` x `height` that is opaque for sure, as fractions of that size
+    // (x right, y down); empty (x1 <= x0) when there is none. Worked out once per sprite and aspect from a
+    // small image, so it is known before the sprite is rasterised at its size.
+    struct Interior {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Interior opaqueInterior(const SpriteInfo& sprite, int width, int height);
     // The texture for drawing at `scale` times the manifest size.
     SDL_Texture* get(const SpriteInfo& sprite, float scale);
     SDL_Texture* softDot();
@@ -67,6 +76,7 @@ private:
     std::string dir_;
     Log& log_;
     std::unordered_map<std::string, File> files_;
+    std::map<std::tuple<std::string, int, int>, Interior> interiors_;
     struct Request {
         std::string file;
         int width, height;

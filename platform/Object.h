@@ -108,6 +108,10 @@ private:
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     uint64_t transformVersion_ = 0;
+    // worldMatrix() as last found, for the versions along the parents it was found at.
+    mutable Affine world_;
+    mutable uint64_t worldVersions_ = 0, worldEpoch_ = 0;
+    mutable bool worldKnown_ = false;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

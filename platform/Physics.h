@@ -11,6 +11,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -33,7 +34,8 @@ struct Contact {
     // The other party: for a collision the object of the other collider's body (as it has one), for a
     // trigger contact the other collider's own object.
     Ref<Object> other;
-    std::string otherTag;
+    // The other party's tag, valid during the hook (copy it to keep it).
+    std::string_view otherTag;
     Vec2 point;             // a world point of the contact
     Vec2 normal;            // unit normal pointing from the other collider towards this one (collisions)
     Vec2 relativeVelocity;  // the other body's velocity minus this one's

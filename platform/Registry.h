@@ -303,6 +303,7 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     // The per-step hooks the type overrides; the engine calls only those (unregistered types get all).
     bool hasFixedUpdate = true, hasUpdate = true, hasAfterPhysics = true, hasLateUpdate = true;
+    bool hasContactHooks = true;  // any of the trigger and collision hooks
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -515,6 +516,15 @@ bool defineComponent(const char* name) {
         info.hasAfterPhysics = !std::is_same_v<decltype(&T::afterPhysics), Hook>;
     if constexpr (requires { &T::lateUpdate; })
         info.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), Hook>;
+    using ContactHook = void (Component::*)(const Contact&);
+    auto own = []<class M>(M) { return !std::is_same_v<M, ContactHook>; };
+    if constexpr (requires {
+                      &T::onTriggerEnter, &T::onTriggerStay, &T::onTriggerExit, &T::onCollisionEnter,
+                          &T::onCollisionStay, &T::onCollisionExit;
+                  })
+        info.hasContactHooks = own(&T::onTriggerEnter) || own(&T::onTriggerStay) || own(&T::onTriggerExit) ||
+                               own(&T::onCollisionEnter) || own(&T::onCollisionStay) ||
+                               own(&T::onCollisionExit);
     TypeInfo& stored = Registry::types().add(std::move(info));
     TypeBuilder<T> b(stored);
     if constexpr (requires { T::reflect(b); }) T::reflect(b);

@@ -102,15 +102,21 @@ for scene in 1 8; do
 done
 
 # Frames without drawing: the whole engine frame against raw Box2D steps of the same bodies.
+# Below each, the same frame split: Box2D's own step inside the engine (as Box2D times it) against the
+# bare steps, and the engine's own work (the rest of the frame) against the bare steps.
 for step in 0.02 0.001; do
-    e=""; b=""
+    e=""; b=""; w=""; o=""
     for _ in $(seq "$runs"); do
-        read -r us spf < <("$eng" frame 1 "$step" "$tmp/world" $quick)
+        read -r us spf box < <("$eng" frame 1 "$step" "$tmp/world" $quick)
         e+=" $us"
+        w+=" $box"
+        o+=" $(awk -v a="$us" -v b="$box" 'BEGIN {printf "%.3f", a - b}')"
         b+=" $("$bare" frame "$tmp/world" "$spf" "$step" $quick)"
     done
     bodies=$(grep -c '^body' "$tmp/world")
     row "frame, level 1, $step s step, $bodies bodies (us)" "$e" "$b"
+    row "  of it Box2D's step in the engine (us)" "$w" "$b"
+    row "  of it the engine's own work (us)" "$o" "$b"
 done
 
 e=""; b=""

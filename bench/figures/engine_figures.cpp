@@ -2,7 +2,8 @@
 // (one number, in the unit the command names), and writes what the bare-library program needs to do the
 // same work (the draws of the frame, the bodies of the world).
 //   qf_engine_figures draw SCENE DRAWS_OUT [--quick]          ms per drawn frame
-//   qf_engine_figures frame SCENE STEP WORLD_OUT [--quick]    us per non-drawn frame, then steps per frame
+//   qf_engine_figures frame SCENE STEP WORLD_OUT [--quick]    us per non-drawn frame, steps per frame, and
+//                                                            us of it in Box2D's own step
 //   qf_engine_figures arrows COUNT WORLD_OUT [--quick]        us per frame with COUNT arrows in flight
 //   qf_engine_figures pref DB [--quick]                       us per preference write
 #include <SDL.h>
@@ -151,9 +152,12 @@ int figureFrame(int scene, float step, const std::string& worldOut, bool quick) 
     auto* physics = qf::physicsOf(run.engine);
     if (!physics) return std::fprintf(stderr, "scene %d has no physics\n", scene), 1;
     qfbench::writeWorld(physics->world(), worldOut);
-    int perBatch = quick ? 20 : 120;
-    double s = medianPerCall(quick ? 3 : 9, perBatch, [&] { run.engine.frame(1.0 / 60.0); });
-    std::printf("%.3f %.4f\n", s * 1e6, (1.0 / 60.0) / double(step));
+    int perBatch = quick ? 20 : 120, batches = quick ? 3 : 9;
+    double worldMs = physics->worldStepMilliseconds();
+    double s = medianPerCall(batches, perBatch, [&] { run.engine.frame(1.0 / 60.0); });
+    // Box2D's own share of those frames, as it timed its steps: the rest is the engine's.
+    double worldUs = (physics->worldStepMilliseconds() - worldMs) * 1e3 / double(batches * perBatch);
+    std::printf("%.3f %.4f %.3f\n", s * 1e6, (1.0 / 60.0) / double(step), worldUs);
     return 0;
 }
 

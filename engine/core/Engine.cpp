@@ -143,6 +143,7 @@ void EngineCore::componentsCompacted() {
 }
 
 void EngineCore::registerTree(Object& o) {
+    ++hierarchyEpoch_;
     o.inScene_ = true;
     for (auto& c : o.components_) addLive(c.get());
     for (auto& ch : o.children_) {
@@ -162,6 +163,7 @@ Object& EngineCore::addToScene(std::unique_ptr<Object> root, Object* parent) {
 
 void EngineCore::adoptDetached(Object& parent, std::unique_ptr<Object> child) {
     child->parent_ = &parent;
+    ++hierarchyEpoch_;
     parent.children_.push_back(std::move(child));
 }
 
@@ -209,6 +211,7 @@ std::unique_ptr<Object> EngineCore::copyTree(const Object& original) {
             for (const FieldInfo& f : c->typeInfo().fields)
                 if (f.remap) f.remap(*c, remap);
     root->parent_ = nullptr;
+    ++hierarchyEpoch_;
     return root;
 }
 
@@ -219,6 +222,7 @@ Object& EngineCore::instantiate(const Object& original, Object* parent) {
         root->localPosition_ = original.position();
         root->localRotation_ = original.rotation();
         root->localScale_ = original.lossyScale();
+        root->markTransformChanged();
     }
     return addToScene(std::move(root), parent);
 }
@@ -230,6 +234,7 @@ Object& EngineCore::instantiate(const Object& original, Vec3 position, float rot
     r->setPosition(position);
     r->setRotation(rotation);
     r->parent_ = nullptr;
+    ++hierarchyEpoch_;
     return addToScene(std::move(root), parent);
 }
 

@@ -134,6 +134,9 @@ public:
     // Removes every object, survivors included (shutdown, tests).
     void clearAll();
 
+    // Bumped whenever an object gets another parent (world poses kept by objects and systems are stale).
+    uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+
 protected:
     const std::vector<Component*>& componentsOfType(std::type_index type,
                                                     bool (*is)(Component*)) const override;
@@ -195,6 +198,8 @@ private:
     // these, not the scene.
     std::vector<Component*> pendingStart_;
     uint64_t nextOrder_ = 0;
+    // Bumped whenever an object gets another parent: the world matrices objects keep are found again.
+    uint64_t hierarchyEpoch_ = 0;
     bool componentsDirty_ = false;
     // The components of each looked-up type, kept until the component list changes: a look-up walks its
     // own type's list, not every component of the scene.

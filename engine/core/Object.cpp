@@ -53,8 +53,17 @@ void Object::setLocalScale(Vec3 s) {
 }
 
 Affine Object::worldMatrix() const {
+    // Versions only grow, so an unchanged sum along the same parents means nothing above moved.
+    uint64_t versions = 0;
+    for (const Object* o = this; o; o = o->parent_) versions += o->transformVersion_;
+    uint64_t epoch = core(*engine_).hierarchyEpoch_;
+    if (worldKnown_ && versions == worldVersions_ && epoch == worldEpoch_) return world_;
     Affine local = Affine::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
+    world_ = parent_ ? parent_->worldMatrix() * local : local;
+    worldVersions_ = versions;
+    worldEpoch_ = epoch;
+    worldKnown_ = true;
+    return world_;
 }
 
 Vec3 Object::position() const {
@@ -98,6 +107,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     std::unique_ptr<Object> self = std::move(*it);
     from.erase(it);
     parent_ = parent;
+    ++core(*engine_).hierarchyEpoch_;
     (parent ? parent->children_ : core(*engine_).roots_).push_back(std::move(self));
 
     if (keepWorld) {

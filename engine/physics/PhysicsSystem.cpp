@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineCore.h"
 #include "engine/physics/Shapes.h"
+#include "platform/Registry.h"
 
 namespace qf {
 
@@ -508,6 +509,37 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
     for (auto& s : shapes.edges) add(s);
 }
 
+// The same pieces moved within their body (a collider on an animated bone): the fixtures are placed anew
+// and keep their contacts, where unmaking and making them would cost a broad-phase insert each step.
+bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& relative) {
+    if (!host.body || cs.fixtures.empty()) return false;
+    BuiltShapes shapes = makeShapes(cs.parts, relative);
+    if (shapes.count() != cs.fixtures.size()) return false;
+    // The fixtures were made polygons first, then circles, then edges.
+    size_t i = 0;
+    for (auto [n, type] : {std::pair{shapes.polygons.size(), b2Shape::e_polygon},
+                           std::pair{shapes.circles.size(), b2Shape::e_circle},
+                           std::pair{shapes.edges.size(), b2Shape::e_edge}})
+        for (size_t k = 0; k < n; ++k, ++i)
+            if (cs.fixtures[i]->GetType() != type) return false;
+    i = 0;
+    for (auto& s : shapes.polygons) *static_cast<b2PolygonShape*>(cs.fixtures[i++]->GetShape()) = s;
+    for (auto& s : shapes.circles) *static_cast<b2CircleShape*>(cs.fixtures[i++]->GetShape()) = s;
+    for (auto& s : shapes.edges) *static_cast<b2EdgeShape*>(cs.fixtures[i++]->GetShape()) = s;
+    cs.relative = relative;
+    host.massDirty = true;
+    // Puts the body's fixtures where they now lie in the broad phase; the body itself stays.
+    host.body->SetTransform(host.body->GetPosition(), host.body->GetAngle());
+    return true;
+}
+
+void PhysicsSystem::settle(ColliderState& cs, uint64_t versions) {
+    cs.settled = true;
+    cs.settledVersions = versions;
+    cs.settledHierarchy = engine_.hierarchyEpoch();
+    cs.settledHosts = hostEpoch_;
+}
+
 // --- The step ---
 
 void PhysicsSystem::syncBefore(float dt) {
@@ -534,8 +566,13 @@ void PhysicsSystem::syncBefore(float dt) {
             }
             continue;
         }
-        BodyState* host = cachedHost(c, cs);
-        follow(*host, dt);
+        // Nothing above the collider moved and no body came or went since it was last current: its host
+        // and its place on it are as they were (versions only grow; a new parent bumps the epoch).
+        uint64_t versions = c.object().transformVersion();
+        bool unmoved = cs.settled && cs.host && versions == cs.settledVersions &&
+                       engine_.hierarchyEpoch() == cs.settledHierarchy && hostEpoch_ == cs.settledHosts;
+        BodyState* host = unmoved ? cs.host : cachedHost(c, cs);
+        if (!unmoved) follow(*host, dt);
         int layer = layerOf(c, cs);
         if (layer < 0) {
             if (cs.warnedLayer != c.layer) {
@@ -550,13 +587,20 @@ void PhysicsSystem::syncBefore(float dt) {
         }
         bool flagsSame = c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
                          c.bounciness == cs.bounciness;
-        if (cs.host == host && flagsSame && posesMatch(cs, *host) && sameLocalShape(c, cs.parts)) continue;
+        cs.settled = false;
+        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) &&
+            sameLocalShape(c, cs.parts)) {
+            settle(cs, versions);
+            continue;
+        }
         Affine frame =
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         Affine relative = frame.inverse() * c.object().worldMatrix();
         std::vector<ShapePart> parts = c.localShape();
-        if (cs.host == host && near(relative, cs.relative) && parts == cs.parts && flagsSame) {
+        if (cs.host == host && parts == cs.parts && flagsSame &&
+            (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
+            settle(cs, versions);
             continue;
         }
         destroyFixtures(cs);
@@ -568,6 +612,7 @@ void PhysicsSystem::syncBefore(float dt) {
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, std::move(parts), layer);
         notePoses(cs, *host);
+        settle(cs, versions);
     }
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
@@ -606,6 +651,7 @@ void PhysicsSystem::physicsStep(EngineCore&, float dt) {
     if (dt <= 0) return;
     syncBefore(dt);
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    worldStepMs_ += world_->GetProfile().step;
     syncAfter(dt);
     report();
 }
@@ -722,6 +768,32 @@ bool PhysicsSystem::triggerNear(const b2AABB& box) {
     return false;
 }
 
+// Where fixture `f` of the body `s`, swept from `t0` to `t1`, first touches `g` (which stays put).
+std::optional<Vec2> PhysicsSystem::sweepMeets(const BodyState& s, b2Fixture* f, b2Fixture* g,
+                                              const b2Transform& t0, const b2Transform& t1) {
+    b2TOIInput in;
+    in.proxyA.Set(f->GetShape(), 0);
+    in.proxyB.Set(g->GetShape(), 0);
+    in.sweepA.localCenter.SetZero();
+    in.sweepA.c0 = t0.p;
+    in.sweepA.c = t1.p;
+    in.sweepA.a0 = s.beforeAngle;
+    in.sweepA.a = s.body->GetAngle();
+    in.sweepA.alpha0 = 0;
+    const b2Transform& tg = g->GetBody()->GetTransform();
+    in.sweepB.localCenter.SetZero();
+    in.sweepB.c0 = in.sweepB.c = tg.p;
+    in.sweepB.a0 = in.sweepB.a = g->GetBody()->GetAngle();
+    in.sweepB.alpha0 = 0;
+    in.tMax = 1;
+    b2TOIOutput out;
+    b2TimeOfImpact(&out, &in);
+    if (out.state != b2TOIOutput::e_touching && out.state != b2TOIOutput::e_overlapped) return std::nullopt;
+    b2Transform at;
+    in.sweepA.GetTransform(&at, out.t);
+    return fromB2(at.p);
+}
+
 void PhysicsSystem::sweepContinuous(PairMap& now) {
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
@@ -735,8 +807,11 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
             f->GetShape()->ComputeAABB(&box0, t0, 0);
             f->GetShape()->ComputeAABB(&box1, t1, 0);
             box.Combine(box0, box1);
-            // Only triggers matter to a solid shape: the others are Box2D's own continuous contacts.
-            if (!f->IsSensor() && !triggerNear(box)) continue;
+            if (sweepWithinBroadPhase(f, box)) {
+                if (!pairedMeetsNew(s, f, *fs, t0, t1, now)) continue;
+            } else if (!f->IsSensor() && !triggerNear(box)) {
+                continue;  // only triggers matter to a solid shape: the others are Box2D's own contacts
+            }
             FixtureCollector q;
             q.found.swap(sweepFound_);  // its storage kept from step to step
             q.found.clear();
@@ -749,31 +824,40 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
                 if (!gs || gs == fs) continue;
                 PairKey key = keyOf(*fs->collider, *gs->collider);
                 if (now.contains(key)) continue;
-                b2TOIInput in;
-                in.proxyA.Set(f->GetShape(), 0);
-                in.proxyB.Set(g->GetShape(), 0);
-                in.sweepA.localCenter.SetZero();
-                in.sweepA.c0 = t0.p;
-                in.sweepA.c = t1.p;
-                in.sweepA.a0 = s.beforeAngle;
-                in.sweepA.a = s.body->GetAngle();
-                in.sweepA.alpha0 = 0;
-                const b2Transform& tg = g->GetBody()->GetTransform();
-                in.sweepB.localCenter.SetZero();
-                in.sweepB.c0 = in.sweepB.c = tg.p;
-                in.sweepB.a0 = in.sweepB.a = g->GetBody()->GetAngle();
-                in.sweepB.alpha0 = 0;
-                in.tMax = 1;
-                b2TOIOutput out;
-                b2TimeOfImpact(&out, &in);
-                if (out.state != b2TOIOutput::e_touching && out.state != b2TOIOutput::e_overlapped) continue;
-                b2Transform at;
-                in.sweepA.GetTransform(&at, out.t);
-                addTriggerPair(now, f, g, fromB2(at.p));
+                if (auto at = sweepMeets(s, f, g, t0, t1)) addTriggerPair(now, f, g, *at);
             }
             sweepFound_.swap(q.found);
         }
     }
+}
+
+// Box2D keeps a contact for every fixture whose broad-phase box overlaps this one's, and that box holds the
+// fixture's path of the step plus a margin. When the sweep lies within the box Box2D last gave the fixture
+// (well inside the margin), every fixture a query along it could find is one of those contacts. A path
+// Box2D cut short (a time-of-impact stop) may fall outside, and is queried.
+bool PhysicsSystem::sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box) {
+    b2Body* body = f->GetBody();
+    if (!body->IsEnabled() || body->GetJointList() || f->GetShape()->GetChildCount() != 1) return false;
+    const b2AABB& held = f->GetAABB(0);
+    constexpr float margin = 0.5f * b2_aabbExtension;
+    return box.lowerBound.x >= held.lowerBound.x - margin && box.lowerBound.y >= held.lowerBound.y - margin &&
+           box.upperBound.x <= held.upperBound.x + margin && box.upperBound.y <= held.upperBound.y + margin;
+}
+
+// Whether the sweep meets a fixture Box2D pairs with `f` that is not yet a pair of this step. When none, a
+// query would add nothing; when one, the query runs as it always has, so the pairs come in its order.
+bool PhysicsSystem::pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs,
+                                   const b2Transform& t0, const b2Transform& t1, const PairMap& now) {
+    for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
+        b2Fixture* a = e->contact->GetFixtureA();
+        b2Fixture* b = e->contact->GetFixtureB();
+        b2Fixture* g = a == f ? b : b == f ? a : nullptr;
+        if (!g || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
+        const ColliderState* gs = stateOf(g);
+        if (!gs || gs == &fs || now.contains(keyOf(*fs.collider, *gs->collider))) continue;
+        if (sweepMeets(s, f, g, t0, t1)) return true;
+    }
+    return false;
 }
 
 void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec2 point) {
@@ -876,12 +960,10 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     ct.self = self.collider;
     bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
     ct.other = viaBody ? other.bodyObject : other.colliderObject;
-    if (Object* o = ct.other.get()) {
-        ct.otherTag = o->tag();
-    } else {
-        const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
-        if (tag) ct.otherTag = *tag;
-    }
+    // The tag as it is now while the party lives, else as it was; interned, so no copy per delivery.
+    const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
+    if (Object* o = ct.other.get()) tag = tagOf(*o, tag);
+    if (tag) ct.otherTag = *tag;
     ct.point = r.pair.point;
     ct.normal = sideA ? -r.pair.normal : r.pair.normal;
     ct.relativeVelocity = other.velocity - self.velocity;
@@ -895,7 +977,7 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
         for (size_t i = 0; i < n && i < comps.size(); ++i) {
             if (o->isRemoved() || !o->activeInHierarchy()) break;
             Component* c = comps[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->typeInfo().hasContactHooks || !c->isActiveAndEnabled()) continue;
             engine_.guarded(*c, [&] {
                 if (r.pair.trigger) {
                     if (r.phase == Phase::Enter)

@@ -71,6 +71,10 @@ struct ColliderState {
     std::vector<Pose> poses;
     uint64_t hostParentVersion = 0;
     bool posesKnown = false;
+    // When the fixtures were last found current: the object's transform versions summed to the root, the
+    // engine's hierarchy epoch and the world's body epoch. All the same, host and place are too.
+    bool settled = false;
+    uint64_t settledVersions = 0, settledHierarchy = 0, settledHosts = 0;
     // The layer name last looked up, and its index in the layer table of `layersVersion`.
     std::string layerName;
     int layerFound = -1;
@@ -114,6 +118,8 @@ public:
     static bool drawCorrection(const Rigidbody& rb, float fraction, Affine& out);
 
     b2World& world() { return *world_; }
+    // Milliseconds Box2D's own steps have taken so far, as it times them (for the benchmarks).
+    double worldStepMilliseconds() const { return worldStepMs_; }
     EngineCore& engine() { return engine_; }
     int layerIndex(const std::string& name) const;
 
@@ -157,6 +163,11 @@ private:
     void sweepContinuous(PairMap& now);
     void kinematicTriggers(PairMap& now);
     void addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec2 point);
+    static std::optional<Vec2> sweepMeets(const BodyState& s, b2Fixture* f, b2Fixture* g,
+                                          const b2Transform& t0, const b2Transform& t1);
+    static bool sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box);
+    bool pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs, const b2Transform& t0,
+                        const b2Transform& t1, const PairMap& now);
     // Whether a trigger's box comes near `box` (the trigger boxes of this step, noted once).
     bool triggerNear(const b2AABB& box);
     void report();
@@ -175,6 +186,9 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
+    void settle(ColliderState& cs, uint64_t versions);
+    // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
+    bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
     Side sideOf(const Collider& c);
@@ -207,6 +221,7 @@ private:
     // Bumped whenever a body is made or unmade: remembered hosts are found again.
     uint64_t hostEpoch_ = 1;
     uint64_t layersVersion_ = 1;
+    double worldStepMs_ = 0;
 };
 
 // The world of `e`, or null when the run has none.

@@ -120,7 +120,7 @@ void arrow::onCollisionEnter(const qf::Contact& c) {
         return;
     }
     hit = true;
-    engine().log().error(c.otherTag);
+    engine().log().error(std::string(c.otherTag));
     if (c.otherTag == "enemy") {
         if (c.other) hitEnemy(*c.other);
     } else {
@@ -132,7 +132,7 @@ void arrow::onCollisionEnter(const qf::Contact& c) {
 
 void arrow::onTriggerEnter(const qf::Contact& c) {
     if (!piercing(index) || hit) return;
-    engine().log().error(c.otherTag);
+    engine().log().error(std::string(c.otherTag));
     if (c.otherTag == "enemy") {
         if (c.other) hitEnemy(*c.other);
     } else {

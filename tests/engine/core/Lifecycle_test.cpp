@@ -174,17 +174,22 @@ struct AfterOnly : Component {
     void afterPhysics() override { ++after; }
 };
 QF_REGISTER(AfterOnly)
+struct ExitOnly : Component {
+    int exits = 0;
+    void onCollisionExit(const Contact&) override { ++exits; }
+};
+QF_REGISTER(ExitOnly)
 }  // namespace
 
 // The engine calls a per-step hook only for types that override it, here or in a base between.
 TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
     struct Case {
         const char* type;
-        bool fixed, update, after, late;
+        bool fixed, update, after, late, contact;
     } cases[] = {
-        {"Tracer", true, true, false, true},     {"TracerKind", true, true, false, true},
-        {"LateOnly", false, false, false, true}, {"AfterOnly", false, false, true, false},
-        {"Quiet", false, false, false, false},
+        {"Tracer", true, true, false, true, false},     {"TracerKind", true, true, false, true, false},
+        {"LateOnly", false, false, false, true, false}, {"AfterOnly", false, false, true, false, false},
+        {"Quiet", false, false, false, false, false},   {"ExitOnly", false, false, false, false, true},
     };
     for (const Case& c : cases) {
         const TypeInfo* t = Registry::types().find(c.type);
@@ -193,6 +198,7 @@ TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
         EXPECT_EQ(t->hasUpdate, c.update) << c.type;
         EXPECT_EQ(t->hasAfterPhysics, c.after) << c.type;
         EXPECT_EQ(t->hasLateUpdate, c.late) << c.type;
+        EXPECT_EQ(t->hasContactHooks, c.contact) << c.type;
     }
     // Components added to a live object and removed again join and leave the hook lists.
     EngineCore e;

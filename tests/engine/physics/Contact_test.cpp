@@ -256,3 +256,109 @@ TEST(Contact, ABodilessColliderMovedEveryFrameGoesWithItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collider on a child that moves within its body every step (a bow on an animated arm) is found where it
+// is now, even on a body the world never moves itself (a static one, which never touches a still trigger).
+TEST(Contact, AColliderMovingWithinItsBodyTouchesWhereItIsNow) {
+    struct Case {
+        BodyType type;
+        int enteredAt, exitedAt;  // -1: never
+    };
+    // Its right edge passes the zone's left one at step 24 and is told after that step's contacts; its left
+    // edge leaves the zone at step 36.
+    for (Case k : {Case{BodyType::Static, -1, -1}, Case{BodyType::Kinematic, 25, 37},
+                   Case{BodyType::Dynamic, 25, 37}}) {
+        SCOPED_TRACE(int(k.type));
+        World w;
+        std::vector<Heard> heard;
+        auto& zone = w.box("Zone", {3, 0}, {1, 1}, false, true);
+        zone.addComponent<ContactLog>().heard = &heard;
+        auto& archer = w.e.createObject("Archer");
+        auto& rb = archer.addComponent<Rigidbody>();
+        rb.setBodyType(k.type);
+        rb.setGravityScale(0);
+        auto& bow = w.e.createObject("Bow");
+        bow.setParent(&archer);
+        bow.addComponent<BoxCollider>().size = {0.2f, 1};
+        int enteredAt = -1, exitedAt = -1;
+        for (int i = 0; i <= 40; ++i) {
+            bow.setLocalPosition({0.05f + 0.1f * float(i), 0, 0});
+            w.run(1);
+            if (enteredAt < 0 && count(heard, "triggerEnter", "Bow")) enteredAt = i;
+            if (exitedAt < 0 && count(heard, "triggerExit", "Bow")) exitedAt = i;
+        }
+        EXPECT_EQ(enteredAt, k.enteredAt);
+        EXPECT_EQ(exitedAt, k.exitedAt);
+        EXPECT_EQ(count(heard, "triggerEnter"), k.enteredAt < 0 ? 0 : 1);
+        auto hit = w.physics->raycast({4, 5}, {0, -1}, 10, false);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object.get(), &bow);
+        EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A fast body stopped by a wall within a step still tells the trigger its sensor crossed before the wall.
+TEST(Contact, AFastSensorStoppedByAWallCountsWhatItCrossedFirst) {
+    World w;
+    std::vector<Heard> heard;
+    w.box("Thin", {5, 0}, {0.1f, 2}, false, true);
+    w.box("Wall", {6.2f, 0}, {0.2f, 4}, false);
+    auto& runner = w.box("Runner", {0, 0}, {0.5f, 0.5f}, true);
+    auto* rb = runner.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    rb->setContinuous(true);
+    rb->setVelocity({72, 6});  // 1.44 m a step, a little upward
+    auto& nose = w.e.createObject("Nose", &runner);
+    auto& sensor = nose.addComponent<BoxCollider>();
+    sensor.isTrigger = true;
+    sensor.size = {0.2f, 0.2f};
+    nose.addComponent<ContactLog>().heard = &heard;
+    w.run(20);
+    EXPECT_EQ(count(heard, "triggerEnter", "Thin"), 1);
+    EXPECT_LT(runner.position().x, 6.2f);  // the wall held it
+}
+
+}  // namespace
+
+namespace {
+
+// A collider left alone for a while is still found where it is after a change that moves none of its own
+// transforms: a new parent elsewhere, or a new size.
+TEST(Contact, ARestingColliderFollowsANewParentAndANewSize) {
+    struct Case {
+        const char* what;
+        bool reparent;
+        float width;
+        float hitX;  // where a downward ray must hit the plank after the change
+    } cases[] = {{"new parent", true, 1, 10}, {"new size", false, 6, 2.5f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World w;
+        // Two changes to Left, one to Right: under Right, after its own parent change, the plank's
+        // versions add up to what they did under Left.
+        auto& left = w.e.createObject("Left");
+        left.setLocalPosition({1, 0, 0});
+        left.setLocalPosition({0, 0, 0});
+        auto& right = w.e.createObject("Right");
+        right.setLocalPosition({10, 0, 0});
+        auto& plank = w.e.createObject("Plank", &left);
+        auto& box = plank.addComponent<BoxCollider>();
+        box.size = {1, 0.2f};
+        w.run(10);
+        ASSERT_TRUE(w.physics->raycast({0, 5}, {0, -1}, 10, false).has_value());
+        if (k.reparent) plank.setParent(&right, false);
+        box.size = {k.width, 0.2f};
+        w.run(1);
+        auto hit = w.physics->raycast({k.hitX, 5}, {0, -1}, 10, false);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object.get(), &plank);
+    }
+}
+
+}  // namespace

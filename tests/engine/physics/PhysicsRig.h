@@ -29,7 +29,8 @@ struct ContactLog : qf::Component {
 
     void put(const char* what, const qf::Contact& c) {
         if (heard)
-            heard->push_back({what, c.other ? c.other->name() : "(gone)", c.otherTag, steps ? *steps : 0});
+            heard->push_back(
+                {what, c.other ? c.other->name() : "(gone)", std::string(c.otherTag), steps ? *steps : 0});
     }
     void fixedUpdate() override {
         if (steps) ++*steps;

@@ -36,6 +36,10 @@ public:
     // Went down this frame and nobody took it yet: the first caller gets it, so one press of a key
     // presses one thing (Escape that opens the pause panel does not also close it).
     virtual bool takeKeyPress(const std::string& name) { return keyPressed(name); }
+    // Whether any key or pad button went down this frame (taken or not), or is held: false lets a
+    // listener skip asking by name. An input that cannot tell says true.
+    virtual bool anyKeyPressed() const { return true; }
+    virtual bool anyKeyHeld() const { return true; }
     // Takes the first keyboard key (not a gamepad button) that went down this frame and nobody took:
     // its name, or "" when there is none. A key being rebound listens this way.
     virtual std::string takeAnyKeyPress() { return ""; }

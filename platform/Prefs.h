@@ -1,6 +1,7 @@
 // The persistent key-value preference store: int, float and string, each read with a default.
 #pragma once
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,10 +16,11 @@ public:
     };
 
     virtual ~Prefs() = default;
-    // A read of a missing key, or of a key that holds another type, returns the default.
-    virtual int getInt(const std::string& key, int fallback = 0) = 0;
-    virtual float getFloat(const std::string& key, float fallback = 0) = 0;
-    virtual std::string getString(const std::string& key, const std::string& fallback = "") = 0;
+    // A read of a missing key, or of a key that holds another type, returns the default. Scripts read
+    // every frame, so a key is a view: a name written in the code costs no copy.
+    virtual int getInt(std::string_view key, int fallback = 0) = 0;
+    virtual float getFloat(std::string_view key, float fallback = 0) = 0;
+    virtual std::string getString(std::string_view key, const std::string& fallback = "") = 0;
     // Each set is durable before it returns.
     virtual void setInt(const std::string& key, int value) = 0;
     virtual void setFloat(const std::string& key, float value) = 0;

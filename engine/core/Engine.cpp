@@ -244,6 +244,7 @@ void EngineCore::destroy(Object& object, float delay) {
         return;
     }
     if (object.removed_) return;
+    structureChanged();
     std::vector<Object*> stack{&object};
     while (!stack.empty()) {
         Object* o = stack.back();
@@ -334,6 +335,7 @@ std::string EngineCore::pathOf(const Object& o) const {
 // --- Activation ---
 
 void EngineCore::activationChanged(Object& o) {
+    structureChanged();
     bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
     if (o.parent_ && !o.parent_->inScene_) parentActive = false;
     refreshActive(o, parentActive);
@@ -499,6 +501,7 @@ void EngineCore::removeComponentNow(Component& c) {
     if (c.awoken_) guarded(c, [&] { c.onDestroy(); });
     stopRoutines(c);
     c.removed_ = true;
+    structureChanged();
     componentsDirty_ = true;
     compactComponents();
     Object& o = c.object();
@@ -523,6 +526,7 @@ void EngineCore::removeNow(Object& o) {
         stopRoutines(*c);
         c->removed_ = true;
     }
+    structureChanged();
     componentsDirty_ = true;
     compactComponents();
     // Detach and free the tree; the destructors release the handles.

@@ -117,6 +117,10 @@ public:
     // Offers an input-script line to the systems; false when none handles it.
     bool dispatchScriptEvent(const ScriptEvent& ev);
     HandleTable& handles() { return handles_; }
+    // Bumped whenever objects or components come or go, turn on or off, or change parent or sibling
+    // order: caches of what the scene's tree looks like (the UI's layout) compare it instead of walking.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
 
     // Routine support for Component::startRoutine.
     void startRoutine(Component& owner, Routine routine);
@@ -221,6 +225,7 @@ private:
         controllers_;
     int requestedScene_ = -1;
     bool inFrame_ = false;
+    uint64_t structureVersion_ = 0;
 };
 
 // The engine behind a component's engine(): there is one implementation, so engine code reaches the rest

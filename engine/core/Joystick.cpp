@@ -86,6 +86,7 @@ void Joystick::refresh() const {
         value_ = {clamp(stick.x, -1, 1), clamp(stick.y, -1, 1)};
         return;
     }
+    if (!in.anyKeyHeld()) return;  // value_ stays nought
     auto held = [&in](const char* a, const char* b) { return in.keyHeld(a) || in.keyHeld(b); };
     value_ = {float(held("right", "d")) - float(held("left", "a")),
               float(held("up", "w")) - float(held("down", "s"))};

@@ -28,6 +28,7 @@ void KeyBinding::start() {
 bool KeyBinding::triggered() const {
     if (!engine().hasInput()) return false;
     Input& in = engine().input();
+    if (!in.anyKeyPressed()) return false;
     return (!key.empty() && in.keyPressed(key)) || (!button.empty() && in.keyPressed("gamepad " + button));
 }
 

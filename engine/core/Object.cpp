@@ -109,6 +109,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     parent_ = parent;
     ++core(*engine_).hierarchyEpoch_;
     (parent ? parent->children_ : core(*engine_).roots_).push_back(std::move(self));
+    core(*engine_).structureChanged();
 
     if (keepWorld) {
         setPosition(worldPos);
@@ -142,6 +143,7 @@ void Object::setSiblingIndex(int index) {
     std::unique_ptr<Object> self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    core(*engine_).structureChanged();
 }
 
 // A segment "Name" matches the first child of that name; "Name[k]" the child at sibling index k.
@@ -204,6 +206,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     ref.handle_.table = &core(*engine_).handles();
     ref.handle_.index = core(*engine_).handles().add(&ref, ref.handle_.generation);
     components_.push_back(std::move(c));
+    core(*engine_).structureChanged();
     if (inScene_) {
         core(*engine_).addLive(&ref);
         if (activeInHierarchy_) {
@@ -252,6 +255,7 @@ void Component::setPosition(Vec3 p) {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (object_) core(engine()).structureChanged();
     if (!object_ || !object_->inScene() || !object_->activeInHierarchy()) return;
     EngineCore& e = core(engine());
     if (on && !enabledNotified_) {

@@ -496,8 +496,8 @@ bool SqlitePrefs::findRow(const std::string& key) {
 namespace {
 // A pending value answers a read as a stored one would: the default for a delete or another type.
 template <typename T>
-std::optional<T> pendingAs(const std::map<std::string, std::optional<Prefs::Value>>& pending,
-                           const std::string& key, const T& fallback) {
+std::optional<T> pendingAs(const std::map<std::string, std::optional<Prefs::Value>, std::less<>>& pending,
+                           std::string_view key, const T& fallback) {
     auto it = pending.find(key);
     if (it == pending.end()) return std::nullopt;
     if (!it->second) return fallback;
@@ -506,13 +506,14 @@ std::optional<T> pendingAs(const std::map<std::string, std::optional<Prefs::Valu
 }
 }  // namespace
 
-const std::optional<Prefs::Value>* SqlitePrefs::read(const std::string& key) {
+const std::optional<Prefs::Value>* SqlitePrefs::read(std::string_view keyView) {
     // This connection is the store's only writer, so a value read or written once is known until it
     // changes here: the frame's reads (stocks, cooldowns) cost no query and no file lock.
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = cache_.find(keyView); it != cache_.end()) {
         lastError_.clear();
         return &it->second;
     }
+    std::string key(keyView);
     std::optional<Value> value;
     if (findRow(key)) {
         value = decode(get_.get(), 0);
@@ -529,24 +530,24 @@ const std::optional<Prefs::Value>* SqlitePrefs::read(const std::string& key) {
 }
 
 template <typename T>
-T SqlitePrefs::readOr(const std::string& key, const T& fallback) {
+T SqlitePrefs::readOr(std::string_view key, const T& fallback) {
     const std::optional<Value>* v = read(key);
     if (!v || !*v) return fallback;
     if (const T* typed = std::get_if<T>(&**v)) return *typed;
     return fallback;
 }
 
-int SqlitePrefs::getInt(const std::string& key, int fallback) {
+int SqlitePrefs::getInt(std::string_view key, int fallback) {
     if (auto v = pendingAs<int>(pending_, key, fallback)) return *v;
     return readOr<int>(key, fallback);
 }
 
-float SqlitePrefs::getFloat(const std::string& key, float fallback) {
+float SqlitePrefs::getFloat(std::string_view key, float fallback) {
     if (auto v = pendingAs<float>(pending_, key, fallback)) return *v;
     return readOr<float>(key, fallback);
 }
 
-std::string SqlitePrefs::getString(const std::string& key, const std::string& fallback) {
+std::string SqlitePrefs::getString(std::string_view key, const std::string& fallback) {
     if (auto v = pendingAs<std::string>(pending_, key, fallback)) return *v;
     return readOr<std::string>(key, fallback);
 }

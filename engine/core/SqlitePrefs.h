@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,9 +41,9 @@ public:
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
 
-    int getInt(const std::string& key, int fallback = 0) override;
-    float getFloat(const std::string& key, float fallback = 0) override;
-    std::string getString(const std::string& key, const std::string& fallback = "") override;
+    int getInt(std::string_view key, int fallback = 0) override;
+    float getFloat(std::string_view key, float fallback = 0) override;
+    std::string getString(std::string_view key, const std::string& fallback = "") override;
     void setInt(const std::string& key, int value) override;
     void setFloat(const std::string& key, float value) override;
     void setString(const std::string& key, const std::string& value) override;
@@ -83,9 +84,14 @@ private:
     void keepPending(const std::string& key, std::optional<Prefs::Value> value, int code);
     void fail(const std::string& what, int code);
     // The value of `key` (empty: no such key) from memory or the database; null when it cannot be read.
-    const std::optional<Value>* read(const std::string& key);
+    const std::optional<Value>* read(std::string_view key);
     template <typename T>
-    T readOr(const std::string& key, const T& fallback);
+    T readOr(std::string_view key, const T& fallback);
+    // Looked up by a view, without making a string of it.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -94,11 +100,12 @@ private:
     Statement put_;
     Statement remove_;
     Statement list_;
-    std::unordered_map<std::string, std::optional<Value>> cache_;  // what the file holds, once read
+    std::unordered_map<std::string, std::optional<Value>, KeyHash, std::equal_to<>>
+        cache_;          // what the file holds, once read
     int lockFd_ = -1;    // holds the save against a second game
     int flushCode_ = 0;  // why the last retry of pending values failed (0: it did not)
     // Values given but not yet written; nullopt is a delete.
-    std::map<std::string, std::optional<Prefs::Value>> pending_;
+    std::map<std::string, std::optional<Prefs::Value>, std::less<>> pending_;
     std::set<std::string> reported_;
     Reporter reporter_;
 };

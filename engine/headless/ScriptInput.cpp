@@ -184,6 +184,16 @@ bool ScriptInput::keyReleased(const std::string& name) const {
     return keys_.released(name);
 }
 
+bool ScriptInput::anyKeyPressed() const {
+    sync();
+    return !keys_.pressedKeys().empty();
+}
+
+bool ScriptInput::anyKeyHeld() const {
+    sync();
+    return !keys_.heldKeys().empty();
+}
+
 bool ScriptInput::takeKeyPress(const std::string& name) {
     sync();
     return keys_.take(name);

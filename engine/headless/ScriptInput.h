@@ -28,6 +28,8 @@ public:
     bool keyPressed(const std::string& name) const override;
     bool keyReleased(const std::string& name) const override;
     bool takeKeyPress(const std::string& name) override;
+    bool anyKeyPressed() const override;
+    bool anyKeyHeld() const override;
     std::string takeAnyKeyPress() override;
     Vec2 stick() const override;
     int padAimFinger() const override { return aim_.down ? aim_.finger : -1; }

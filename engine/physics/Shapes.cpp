@@ -104,9 +104,27 @@ std::vector<std::vector<Vec2>> merged(std::vector<std::vector<Vec2>> pieces) {
     return pieces;
 }
 
+// A small outline that welding would leave as it is and that is convex already: what convexPieces would
+// return, without the copies (a box or a capsule's middle, remade whenever its bone moves).
+bool plainConvex(std::vector<Vec2>& points) {
+    size_t n = points.size();
+    if (n < 3 || n > size_t(b2_maxPolygonVertices)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 a = points[(i + n - 1) % n], b = points[i], c = points[(i + 1) % n];
+        if (distance(b, c) <= kWeld || std::fabs(cross(a, b, c)) <= 1e-7f) return false;
+    }
+    float area = signedArea(points);
+    if (std::fabs(area) < kMinArea) return false;
+    if (area < 0) std::reverse(points.begin(), points.end());
+    if (convex(points)) return true;
+    if (area < 0) std::reverse(points.begin(), points.end());  // as given, for the general cut
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::vector<Vec2>> convexPieces(std::vector<Vec2> points) {
+    if (plainConvex(points)) return {std::move(points)};
     points = welded(points);
     if (points.size() < 3 || std::fabs(signedArea(points)) < kMinArea) return {};
     if (signedArea(points) < 0) std::reverse(points.begin(), points.end());

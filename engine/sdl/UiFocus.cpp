@@ -143,7 +143,7 @@ void ButtonFocus::update() {
     recheck_ = false;
     Input* in = engine().hasInput() ? &engine().input() : nullptr;
     // The key that showed the panel does not also act on it.
-    bool keys = in && shownFrame_ != engine().time().frameCount;
+    bool keys = in && shownFrame_ != engine().time().frameCount && in->anyKeyPressed();
     int move = 0;  // 1 up, 2 down, 3 left, 4 right
     bool confirm = false, goBack = false;
     if (keys) {

@@ -41,6 +41,7 @@ bool KeyCycle::stepBy(int step) {
 void KeyCycle::update() {
     if (!engine().hasInput()) return;
     Input& in = engine().input();
+    if (!in.anyKeyPressed()) return;
     auto hit = [&](const std::string& key, const std::string& pad) {
         return (!key.empty() && in.keyPressed(key)) || (!pad.empty() && in.keyPressed("gamepad " + pad));
     };

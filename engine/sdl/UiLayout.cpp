@@ -1,6 +1,7 @@
 #include "engine/sdl/UiLayout.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/EngineCore.h"
 #include "engine/sdl/UiScroll.h"
@@ -138,7 +139,7 @@ UiCanvasLayout layoutCanvas(Canvas& canvas) {
     return l;
 }
 
-bool locateNode(const Object& o, UiCanvasLayout& canvas, UiNode& node) {
+bool locateNode(const Object& o, UiCanvasLayout& canvas, UiNode& node, std::vector<const Object*>* seen) {
     // The path from the object up to the scene root; the topmost enabled canvas on it is the drawn one.
     std::vector<Object*> path;
     size_t top = 0;
@@ -156,7 +157,97 @@ bool locateNode(const Object& o, UiCanvasLayout& canvas, UiNode& node) {
     UiNode n = canvas.nodes.front();
     for (size_t i = top; i-- > 0;) n = childNode(n, *path[i]);
     node = n;
+    if (seen) seen->assign(path.begin(), path.end());
     return true;
+}
+
+UiLayoutCache::Watch UiLayoutCache::Watch::of(const Object& o) {
+    Watch w;
+    w.object = &o;
+    w.rect = o.getComponent<RectTransform>();
+    Vec3 p = o.localPosition(), s = o.localScale();
+    float r = o.localRotation();
+    Vec2 anchor, pivot, size;
+    if (w.rect) anchor = w.rect->anchor, pivot = w.rect->pivot, size = w.rect->size;
+    float v[13] = {p.x, p.y, p.z, r, s.x, s.y, s.z, anchor.x, anchor.y, pivot.x, pivot.y, size.x, size.y};
+    std::memcpy(w.at, v, sizeof v);
+    return w;
+}
+
+bool UiLayoutCache::Watch::holds() const {
+    // The object and its rectangle are alive: their removal changes the structure version first.
+    Vec3 p = object->localPosition(), s = object->localScale();
+    float r = object->localRotation();
+    Vec2 anchor, pivot, size;
+    if (rect) anchor = rect->anchor, pivot = rect->pivot, size = rect->size;
+    float v[13] = {p.x, p.y, p.z, r, s.x, s.y, s.z, anchor.x, anchor.y, pivot.x, pivot.y, size.x, size.y};
+    return std::memcmp(at, v, sizeof v) == 0;  // bit for bit: the same inputs give the same layout
+}
+
+bool UiLayoutCache::holds(const std::vector<Watch>& watches) {
+    for (const Watch& w : watches)
+        if (!w.holds()) return false;
+    return true;
+}
+
+bool UiLayoutCache::structureHolds(uint64_t& seen) {
+    uint64_t now = engine_.structureVersion();
+    if (seen == now) return true;
+    seen = now;
+    return false;
+}
+
+void UiLayoutCache::clear() {
+    located_.clear();
+    locatedVersion_ = laidVersion_ = ~uint64_t(0);
+    laidValid_ = false;
+    laid_.clear();
+    laidKeys_.clear();
+    laidWatches_.clear();
+}
+
+bool UiLayoutCache::locate(const Object& o, const UiCanvasLayout*& canvas, const UiNode*& node) {
+    if (!structureHolds(locatedVersion_)) located_.clear();
+    auto [it, added] = located_.try_emplace(&o);
+    Located& l = it->second;
+    if (!added && int(l.canvas.canvas->mode) == l.mode && holds(l.watches)) {
+        canvas = &l.canvas;
+        node = &l.node;
+        return true;
+    }
+    std::vector<const Object*> path;
+    if (!locateNode(o, l.canvas, l.node, &path)) {
+        located_.erase(it);
+        return false;
+    }
+    l.mode = int(l.canvas.canvas->mode);
+    l.watches.clear();
+    l.watches.reserve(path.size());
+    for (const Object* p : path) l.watches.push_back(Watch::of(*p));
+    canvas = &l.canvas;
+    node = &l.node;
+    return true;
+}
+
+const std::vector<UiCanvasLayout>& UiLayoutCache::canvases() {
+    bool fresh = structureHolds(laidVersion_) && laidValid_;
+    for (size_t i = 0; fresh && i < laid_.size(); ++i)
+        fresh = int(laid_[i].canvas->mode) == laidKeys_[i].mode &&
+                laid_[i].canvas->sortingOrder == laidKeys_[i].sortingOrder;
+    if (fresh && holds(laidWatches_)) return laid_;
+    laid_.clear();
+    laidKeys_.clear();
+    laidWatches_.clear();
+    for (Canvas* c : rootCanvases(engine_)) {
+        laid_.push_back(layoutCanvas(*c));
+        laidKeys_.push_back({int(c->mode), c->sortingOrder});
+        // A world canvas sits where the objects above it put it.
+        for (const Object* p = c->object().parent(); p; p = p->parent())
+            laidWatches_.push_back(Watch::of(*p));
+        for (const UiNode& n : laid_.back().nodes) laidWatches_.push_back(Watch::of(*n.object));
+    }
+    laidValid_ = true;
+    return laid_;
 }
 
 }  // namespace qf

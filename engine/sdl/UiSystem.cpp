@@ -22,7 +22,7 @@ bool takesTouches(const Object& o) {
 
 }  // namespace
 
-UiSystem::UiSystem(EngineCore& engine) : engine_(engine) {
+UiSystem::UiSystem(EngineCore& engine) : engine_(engine), layout_(engine) {
     engine.setUi(this);
 }
 
@@ -42,10 +42,10 @@ Vec2 UiSystem::toCanvas(const UiCanvasLayout& l, Vec2 p) const {
 }
 
 UiSystem::Hit UiSystem::hitTest(Vec2 p, bool screenOnly) const {
-    std::vector<Canvas*> canvases = rootCanvases(engine_);
+    const std::vector<UiCanvasLayout>& canvases = layout_.canvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (screenOnly && (*it)->mode == CanvasMode::World) continue;
-        UiCanvasLayout l = layoutCanvas(**it);
+        if (screenOnly && it->canvas->mode == CanvasMode::World) continue;
+        const UiCanvasLayout& l = *it;
         Vec2 cp = toCanvas(l, p);
         for (auto n = l.nodes.rbegin(); n != l.nodes.rend(); ++n) {
             if (!takesTouches(*n->object) || !n->contains(cp)) continue;
@@ -121,17 +121,16 @@ bool touchBeganOnButton(Engine& engine, int fingerId) {
 }
 
 bool UiSystem::screenRect(const Object& o, Vec2& min, Vec2& max) const {
-    UiCanvasLayout l;
-    UiNode node;
-    if (!locateNode(o, l, node)) return false;
-    const UiNode* n = &node;
-    CameraView view = CameraView::of(engine_);
+    const UiCanvasLayout* l;
+    const UiNode* n;
+    if (!layout_.locate(o, l, n)) return false;
+    CameraView view = l->world ? CameraView::of(engine_) : CameraView{};
     Vec2 corners[4] = {n->min, {n->max.x, n->min.y}, {n->min.x, n->max.y}, n->max};
     for (int i = 0; i < 4; ++i) {
         Vec3 q = n->toCanvas.apply({corners[i].x, corners[i].y, 0});
         Vec2 s{q.x, q.y};
-        if (l.world) {
-            Vec3 w = l.canvasToWorld.apply(q);
+        if (l->world) {
+            Vec3 w = l->canvasToWorld.apply(q);
             s = view.worldToScreen({w.x, w.y});
         }
         if (i == 0) min = max = s;
@@ -193,13 +192,13 @@ void UiSystem::handlePresses() {
 }
 
 void UiSystem::drag(Slider& s, Vec2 p) const {
-    UiCanvasLayout l;
-    UiNode node;
-    if (!locateNode(s.object(), l, node)) return;
-    Vec2 cp = toCanvas(l, p);
-    Vec3 local = node.toCanvas.inverse().apply({cp.x, cp.y, 0});
-    float w = node.max.x - node.min.x;
-    if (w > 0) s.setNormalizedValue(clamp((local.x - node.min.x) / w, 0, 1));
+    const UiCanvasLayout* l;
+    const UiNode* node;
+    if (!layout_.locate(s.object(), l, node)) return;
+    Vec2 cp = toCanvas(*l, p);
+    Vec3 local = node->toCanvas.inverse().apply({cp.x, cp.y, 0});
+    float w = node->max.x - node->min.x;
+    if (w > 0) s.setNormalizedValue(clamp((local.x - node->min.x) / w, 0, 1));
 }
 
 void UiSystem::handleTouches() {
@@ -268,13 +267,28 @@ void UiSystem::handleTouches() {
 }
 
 void UiSystem::updateSliders() {
-    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
+    // The live sliders and the parts they drive, found again only when the scene's structure changes
+    // (or a script points a slider at other parts).
+    if (slidersVersion_ != engine_.structureVersion()) {
+        slidersVersion_ = engine_.structureVersion();
+        sliders_.clear();
+        for (Slider* s : engine_.findObjectsOfType<Slider>()) sliders_.push_back({s});
+    }
+    for (LiveSlider& l : sliders_) {
+        Slider* s = l.slider;
         s->setValueWithoutNotify(s->value);
         float t = s->normalizedValue();
-        if (Object* f = s->fillRect.get())
-            if (auto* img = f->getComponent<Image>()) img->fillAmount = t;
-        if (Object* h = s->handleRect.get())
-            if (auto* rt = h->getComponent<RectTransform>()) rt->anchor.x = t;
+        if (Object* f = s->fillRect.get(); f != l.fill || !l.partsFound) {
+            l.fill = f;
+            l.image = f ? f->getComponent<Image>() : nullptr;
+        }
+        if (Object* h = s->handleRect.get(); h != l.handle || !l.partsFound) {
+            l.handle = h;
+            l.rect = h ? h->getComponent<RectTransform>() : nullptr;
+        }
+        l.partsFound = true;
+        if (l.image) l.image->fillAmount = t;
+        if (l.rect) l.rect->anchor.x = t;
     }
 }
 
@@ -293,6 +307,9 @@ void UiSystem::sceneUnloading(EngineCore&) {
     fingers_.clear();
     presses_.clear();
     scroller_.clear();
+    layout_.clear();
+    sliders_.clear();
+    slidersVersion_ = ~uint64_t(0);
 }
 
 }  // namespace qf

@@ -59,10 +59,22 @@ private:
     void drag(Slider& s, Vec2 layoutPixel) const;
     Vec2 toCanvas(const UiCanvasLayout& l, Vec2 layoutPixel) const;
 
+    struct LiveSlider {
+        Slider* slider = nullptr;
+        Object* fill = nullptr;
+        Image* image = nullptr;
+        Object* handle = nullptr;
+        RectTransform* rect = nullptr;
+        bool partsFound = false;
+    };
+
     EngineCore& engine_;
+    std::vector<LiveSlider> sliders_;
+    uint64_t slidersVersion_ = ~uint64_t(0);
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
     UiScroller scroller_;
+    mutable UiLayoutCache layout_;
 };
 
 }  // namespace qf

@@ -42,6 +42,28 @@ TEST(Shapes, ConcaveOutlinesBecomeConvexPiecesOfTheSameArea) {
     }
 }
 
+// Outlines that need no cutting come back as one counter-clockwise piece of their own corners, less the
+// ones Box2D would weld or that lie on a straight edge.
+TEST(Shapes, ConvexOutlinesComeBackAsOnePiece) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points, piece;
+    } cases[] = {
+        {"counter-clockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+        {"a corner on an edge",
+         {{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"a doubled corner", {{0, 0}, {1, 0}, {1, 0.001f}, {1, 1}, {0, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pieces = convexPieces(c.points);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0], c.piece);
+    }
+}
+
 TEST(Shapes, MirroredAndScaledBoxesAndCapsules) {
     ShapePart box;
     box.points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -310,8 +310,11 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         textures_->beginCollecting();
         drawScene(r);
         textures_->rasteriseCollected();
+        drawScene(r);
+        textures_->dropUnused();
+    } else {
+        drawScene(r);
     }
-    drawScene(r);
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
     text_->endFrame();
@@ -334,7 +337,8 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
     std::vector<BackgroundComposite::Layer> layers = cameraLayers(engine_, items, view, first);
     if (layers.size() < 2 ||
         !composite_.draw(r, *textures_, int(kLayoutWidth), int(kLayoutHeight), bg, layers)) {
-        first = 0;
+        // While collecting, the layers were asked for as images to compose: not as textures too.
+        if (layers.size() < 2 || !textures_->collecting()) first = 0;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(r);

@@ -1,6 +1,9 @@
 #include "engine/sdl/SpriteTextures.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -59,6 +62,30 @@ std::string sizedSvg(const std::string& bytes, int w, int h) {
     return bytes.substr(0, open) + tag + bytes.substr(close);
 }
 
+// An RGBA image (what the SVG rasteriser makes) turned into ARGB8888 in its own pixels, which the new
+// surface takes over: a full-screen layer is not held twice while it is converted. Null (and `raw` left
+// alone) when it is another format or does not own its pixels.
+SDL_Surface* toArgbInPlace(SDL_Surface* raw) {
+    if (raw->format->format != SDL_PIXELFORMAT_ABGR8888 || (raw->flags & (SDL_PREALLOC | SDL_DONTFREE)) ||
+        raw->locked || SDL_MUSTLOCK(raw))
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(raw->pixels, raw->w, raw->h, 32, raw->pitch,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < raw->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(raw->pixels) + y * raw->pitch);
+        for (int x = 0; x < raw->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+        }
+    }
+    // The pixels change hands: freed with the new surface, the way the old one would have freed them.
+    s->flags = (s->flags & ~Uint32(SDL_PREALLOC)) | (raw->flags & SDL_SIMD_ALIGNED);
+    raw->flags |= SDL_PREALLOC;
+    SDL_FreeSurface(raw);
+    return s;
+}
+
 // The file as a w x h image in ARGB8888 (a bitmap keeps its own size).
 SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
     std::string sized = svg ? sizedSvg(bytes, w, h) : std::string();
@@ -67,6 +94,7 @@ SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
     SDL_Surface* raw = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!raw) return nullptr;
+    if (SDL_Surface* s = toArgbInPlace(raw)) return s;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     return s;
@@ -75,12 +103,19 @@ SDL_Surface* rasterise(const std::string& bytes, bool svg, int w, int h) {
 }  // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, Log& log)
-    : renderer_(renderer), dir_(std::move(spritesDir)), log_(log) {}
+    : renderer_(renderer), dir_(std::move(spritesDir)), log_(log) {
+#ifdef __GLIBC__
+    // Images of a megabyte or more (layers, panels, their conversions) each get their own mapping, given
+    // back when freed. Left to itself, glibc raises that bar to the largest block freed so far, and the
+    // next images come from heaps that keep their pages: a scene's start would stay at its peak for good.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 SpriteTextures::~SpriteTextures() {
     finishRasterising();
     clear();
-    for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
+    dropUnused();
     if (dot_) SDL_DestroyTexture(dot_);
 }
 
@@ -239,6 +274,80 @@ void SpriteTextures::finishRasterising() {
     for (size_t i = 0; i < batch_->todo.size(); ++i)
         if (batch_->out[i]) ready_.emplace_back(std::move(batch_->todo[i]), batch_->out[i]);
     batch_.reset();
+}
+
+void SpriteTextures::dropUnused() {
+    for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
+    ready_.clear();
+}
+
+namespace {
+
+// The largest rectangle of opaque pixels through the image's centre column, as [x0, x1) x [y0, y1):
+// each row's opaque run around the centre, narrowed over the rows taken.
+SDL_Rect opaqueRect(const SDL_Surface* s) {
+    int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
+    auto opaque = [s](int x, int y) {
+        return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >>
+                24) == 0xFF;
+    };
+    size_t rows = size_t(h);
+    std::vector<int> left(rows), right(rows);  // run [left, right) per row; empty if none
+    for (int y = 0; y < h; ++y) {
+        if (!opaque(cx, y)) continue;
+        int l = cx, r = cx + 1;
+        while (l > 0 && opaque(l - 1, y)) --l;
+        while (r < w && opaque(r, y)) ++r;
+        left[size_t(y)] = l;
+        right[size_t(y)] = r;
+    }
+    if (right[size_t(cy)] <= left[size_t(cy)]) return {};
+    // The narrowed run from the centre row up to each row, and down to each row.
+    std::vector<int> upL(rows), upR(rows), downL(rows), downR(rows);
+    int l = left[size_t(cy)], r = right[size_t(cy)];
+    int top = cy;
+    for (int y = cy; y >= 0 && right[size_t(y)] > left[size_t(y)]; --y, top = y + 1) {
+        l = std::max(l, left[size_t(y)]), r = std::min(r, right[size_t(y)]);
+        upL[size_t(y)] = l, upR[size_t(y)] = r;
+    }
+    l = left[size_t(cy)], r = right[size_t(cy)];
+    int bottom = cy;
+    for (int y = cy; y < h && right[size_t(y)] > left[size_t(y)]; ++y, bottom = y - 1) {
+        l = std::max(l, left[size_t(y)]), r = std::min(r, right[size_t(y)]);
+        downL[size_t(y)] = l, downR[size_t(y)] = r;
+    }
+    SDL_Rect best{};
+    long bestArea = 0;
+    for (int y0 = top; y0 <= cy; ++y0)
+        for (int y1 = cy; y1 <= bottom; ++y1) {
+            int x0 = std::max(upL[size_t(y0)], downL[size_t(y1)]),
+                x1 = std::min(upR[size_t(y0)], downR[size_t(y1)]);
+            long area = long(x1 - x0) * long(y1 + 1 - y0);
+            if (x1 > x0 && area > bestArea) bestArea = area, best = {x0, y0, x1 - x0, y1 + 1 - y0};
+        }
+    return best;
+}
+
+}  // namespace
+
+SpriteTextures::Interior SpriteTextures::opaqueInterior(const SpriteInfo& sprite, int width, int height) {
+    constexpr int kProbe = 96;  // pixels across the small image
+    if (width < 1 || height < 1) return {};
+    int pw = kProbe, ph = std::clamp(int(std::lround(float(kProbe) * float(height) / float(width))), 1, 1024);
+    auto key = std::make_tuple(sprite.file, pw, ph);
+    if (auto it = interiors_.find(key); it != interiors_.end()) return it->second;
+    Interior in;
+    File& f = file(sprite.file);
+    if (SDL_Surface* s = f.failed ? nullptr : rasterise(f.bytes, f.svg, pw, ph)) {
+        // Shrunk by a pixel of the small image on every side: its edges are where sizes round apart.
+        SDL_Rect r = opaqueRect(s);
+        if (r.w > 2 && r.h > 2)
+            in = {float(r.x + 1) / float(s->w), float(r.y + 1) / float(s->h),
+                  float(r.x + r.w - 1) / float(s->w), float(r.y + r.h - 1) / float(s->h)};
+        SDL_FreeSurface(s);
+    }
+    interiors_.emplace(key, in);
+    return in;
 }
 
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {

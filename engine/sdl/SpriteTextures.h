@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +39,13 @@ public:
     // bitmaps and once the sprite has kMaxSizes sizes.
     const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, bool mirrorX = false,
                                bool mirrorY = false);
+    // The part of the sprite drawn at `width` x `height` that is opaque for sure, as fractions of that size
+    // (x right, y down); empty (x1 <= x0) when there is none. Worked out once per sprite and aspect from a
+    // small image, so it is known before the sprite is rasterised at its size.
+    struct Interior {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Interior opaqueInterior(const SpriteInfo& sprite, int width, int height);
     // The texture for drawing at `scale` times the manifest size.
     SDL_Texture* get(const SpriteInfo& sprite, float scale);
     SDL_Texture* softDot();
@@ -53,6 +62,7 @@ public:
     // While collecting, exact() and image() note what they would rasterise and return null; then
     // rasteriseCollected() makes all of it on several threads, ready for the next calls.
     void beginCollecting() { collecting_ = true; }
+    bool collecting() const { return collecting_; }
     void rasteriseCollected();
     // The same in two halves, for doing other work meanwhile on the calling thread: between the two calls
     // nothing of this object may be used. finishRasterising() waits for the threads.
@@ -60,6 +70,8 @@ public:
     void finishRasterising();
     // For textures made before there was a renderer: only while none is kept.
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
+    // Frees the images rasterised ahead that no call took.
+    void dropUnused();
 
 private:
     struct File {
@@ -74,6 +86,7 @@ private:
     std::string dir_;
     Log& log_;
     std::unordered_map<std::string, File> files_;
+    std::map<std::tuple<std::string, int, int>, Interior> interiors_;
     struct Request {
         std::string file;
         int width, height;

@@ -7,6 +7,7 @@
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/sdl/TextCache.h"
 #include "engine/sdl/UiScroll.h"
+#include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/UI.h"
 
@@ -52,10 +53,98 @@ std::vector<Vec2> radialFillPolygon(Vec2 min, Vec2 max, int origin, float amount
     return pts;
 }
 
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;  // target pixels
+    bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+};
+
+bool upright(const Affine& m) {
+    return std::fabs(m.b) <= 1e-4f * std::fabs(m.a) && std::fabs(m.c) <= 1e-4f * std::fabs(m.d);
+}
+
+Box targetBox(const Affine& m, Vec2 mn, Vec2 mx) {
+    Vec3 p = m.apply({mn.x, mn.y, 0}), q = m.apply({mx.x, mx.y, 0});
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+// Everything the node may paint, in target pixels, or false when that is not known (turned, focused).
+bool paintedBox(const UiNode& n, const Affine& m, Box& out) {
+    if (!upright(m)) return false;
+    if (auto* b = n.object->getComponent<Button>(); b && b->isFocused()) return false;
+    if (auto* sl = n.object->getComponent<Slider>(); sl && sl->isFocused()) return false;
+    out = targetBox(m, n.min, n.max);
+    if (auto* t = n.object->getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->fontSize > 0) {
+        // A generous bound of the label: every glyph at most 1.5 em wide, every line 1.6 em high, placed
+        // by the alignment the way the label is.
+        size_t lines = 1, longest = 0, run = 0;
+        for (char c : t->text) {
+            if (c == '\n')
+                ++lines, run = 0;
+            else
+                longest = std::max(longest, ++run);
+        }
+        float w = float(longest) * float(t->fontSize) * 1.5f, h = float(lines) * float(t->fontSize) * 1.6f;
+        int ha = int(t->alignment) % 3, va = int(t->alignment) / 3;
+        float x0 = ha == 0 ? n.min.x : ha == 1 ? (n.min.x + n.max.x - w) * 0.5f : n.max.x - w;
+        float top = va == 0 ? n.max.y : va == 1 ? (n.min.y + n.max.y + h) * 0.5f : n.min.y + h;
+        Box tb = targetBox(m, {x0, top - h}, {x0 + w, top});
+        out = {std::min(out.x0, tb.x0), std::min(out.y0, tb.y0), std::max(out.x1, tb.x1),
+               std::max(out.y1, tb.y1)};
+    }
+    out = {out.x0 - 2, out.y0 - 2, out.x1 + 2, out.y1 + 2};  // whole-pixel rounding
+    return true;
+}
+
+// The target box the node's art hides for sure, when it is a large plain opaque image drawn upright as
+// itself: the opaque inside of its art.
+bool covers(const UiNode& n, const Affine& m, SpriteTextures& textures, const UiPainter::SpriteLookup& lookup,
+            Box& out) {
+    if (n.clipped || !upright(m) || m.a <= 0 || m.d >= 0) return false;
+    auto* img = n.object->getComponent<Image>();
+    if (!img || !img->enabled() || img->sprite.empty() || img->color.a < 1 || img->preserveAspect)
+        return false;
+    if (img->fillMethod != FillMethod::None && img->fillAmount < 1) return false;
+    if (n.object->getComponent<Button>()) return false;
+    Box b = targetBox(m, n.min, n.max);
+    int tw = int(std::lround(b.x1 - b.x0)), th = int(std::lround(b.y1 - b.y0));
+    if (float(tw) * float(th) < kLayoutWidth * kLayoutHeight / 16) return false;  // only large ones pay off
+    const SpriteInfo* info = lookup(img->sprite);
+    if (!info) return false;
+    SpriteTextures::Interior in = textures.opaqueInterior(*info, tw, th);
+    if (in.x1 <= in.x0 || in.y1 <= in.y0) return false;
+    float w = b.x1 - b.x0, h = b.y1 - b.y0;
+    out = {b.x0 + in.x0 * w, b.y0 + in.y0 * h, b.x0 + in.x1 * w, b.y0 + in.y1 * h};
+    return true;
+}
+
+}  // namespace
+
 void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget) {
-    for (const UiNode& n : layout.nodes) {
-        // Scrolled out of its viewport: not drawn at all; partly out: cut at the viewport's edge.
+    // Nodes wholly under the opaque inside of a later one (the panels stacked behind the one on top) are
+    // not drawn: nothing of them would show, and their art and labels need not be made.
+    size_t count = layout.nodes.size();
+    std::vector<char> hidden(count, 0);
+    std::vector<Box> covering;
+    for (size_t i = count; i-- > 0;) {
+        const UiNode& n = layout.nodes[i];
         if (!showsThroughClip(n)) continue;
+        Affine m = canvasToTarget * n.toCanvas;
+        Box painted;
+        if (!covering.empty() && paintedBox(n, m, painted))
+            for (const Box& c : covering)
+                if (painted.inside(c)) {
+                    hidden[i] = 1;
+                    break;
+                }
+        Box cover;
+        if (!hidden[i] && covers(n, m, textures_, lookup_, cover)) covering.push_back(cover);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const UiNode& n = layout.nodes[i];
+        // Scrolled out of its viewport: not drawn at all; partly out: cut at the viewport's edge.
+        if (hidden[i] || !showsThroughClip(n)) continue;
         if (n.clipped) {
             SDL_Rect clip = clipInTarget(n, canvasToTarget);
             SDL_RenderSetClipRect(renderer_, &clip);

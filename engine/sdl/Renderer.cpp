@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/EngineCore.h"
 #include "engine/sdl/BackgroundComposite.h"
@@ -293,6 +294,7 @@ bool RenderSystem::openWindow() {
     bool made = window_->create(windowError_);
     text_->finishRendering();
     textures_->finishRasterising();
+    dropLeftovers_ = true;
     if (!made) return false;
     SDL_Renderer* r = window_->renderer();
     textures_->setRenderer(r);
@@ -314,6 +316,8 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         textures_->dropUnused();
     } else {
         drawScene(r);
+        // The images rasterised ahead of the window that its first frame did not take.
+        if (std::exchange(dropLeftovers_, false)) textures_->dropUnused();
     }
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);

@@ -90,7 +90,8 @@ private:
     GeometryBatch batch_;
     BackgroundComposite composite_;
     int framesDrawn_ = 0;
-    int preparedScene_ = -2;  // the scene whose images were rasterised ahead
+    bool dropLeftovers_ = false;  // after the first frame drawn in the window
+    int preparedScene_ = -2;      // the scene whose images were rasterised ahead
 };
 
 }  // namespace qf

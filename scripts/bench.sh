@@ -144,6 +144,16 @@ if [ -n "${DISPLAY:-}" ]; then
     done
 fi
 row "start to first frame, windowed (ms)" "$e" "$b"
+# The same without an audio device, as the bare window has none: closing SDL's device alone waits out
+# about two of its buffers.
+e=""
+if [ -n "${DISPLAY:-}" ]; then
+    for _ in $(seq "$runs"); do
+        e+=" $(SDL_AUDIODRIVER=none wall "$game" --windowed --scene 0 --frames 1 --prefs "$tmp/start.db")"
+        rm -f "$tmp"/start.db*
+    done
+fi
+row "  the same, no audio device (ms)" "$e" "$b"
 
 e=""; b=""
 for _ in $(seq "$runs"); do

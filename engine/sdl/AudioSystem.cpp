@@ -18,7 +18,8 @@ AudioSystem::AudioSystem(EngineCore& engine, bool openDevice) : engine_(engine),
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine.log().engineWarning(std::string("no audio (") + SDL_GetError() +
                                        "); the game runs silent");
-        } else if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, 1024, nullptr, 0) != 0) {
+        } else if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceChunk, nullptr,
+                                       0) != 0) {
             engine.log().engineWarning(std::string("cannot open the audio device (") + Mix_GetError() +
                                        "); the game runs silent");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -27,6 +27,9 @@ public:
     // The device's format: 16-bit stereo at this rate.
     static constexpr int kDeviceRate = 44100;
     static constexpr int kDeviceChannels = 2;
+    // Frames a device buffer: 11.6 ms, so a loosed arrow is heard as it leaves (and opening and closing
+    // the device, which wait out a few buffers, stay short).
+    static constexpr int kDeviceChunk = 512;
     // A fixed gain after every source's volume (and its mixer group): the clips are levelled with headroom
     // by tools/sfxgen.py, and this keeps the music, several shots and a hit at once below full scale.
     static constexpr float kMasterGain = 0.5f;

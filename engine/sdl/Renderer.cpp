@@ -316,8 +316,11 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         textures_->dropUnused();
     } else {
         drawScene(r);
-        // The images rasterised ahead of the window that its first frame did not take.
-        if (std::exchange(dropLeftovers_, false)) textures_->dropUnused();
+        // The images and texts made ahead of the window that its first frame did not take.
+        if (std::exchange(dropLeftovers_, false)) {
+            textures_->dropUnused();
+            text_->dropUnused();
+        }
     }
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);

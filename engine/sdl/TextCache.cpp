@@ -34,7 +34,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
 
 TextCache::~TextCache() {
     finishRendering();
-    for (auto& [key, s] : rendered_) SDL_FreeSurface(s);
+    dropUnused();
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (font_) TTF_CloseFont(font_);
@@ -103,6 +103,11 @@ void TextCache::startRendering() {
 void TextCache::finishRendering() {
     if (worker_.joinable()) worker_.join();
     asked_.clear();
+}
+
+void TextCache::dropUnused() {
+    for (auto& [key, s] : rendered_) SDL_FreeSurface(s);
+    rendered_.clear();
 }
 
 void TextCache::endFrame() {

@@ -40,6 +40,9 @@ public:
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
     void startRendering();
     void finishRendering();
+    // Frees the texts rendered ahead that no call took.
+    void dropUnused();
+    size_t aheadCount() const { return rendered_.size(); }
     size_t size() const { return entries_.size(); }
 
 private:

@@ -112,6 +112,7 @@ TEST(Text, TextsAskedBeforeThereIsARendererAreRenderedAheadOnAnotherThread) {
     TextCache cache(nullptr, QF_FONT_FILE, s.engine.log());
     EXPECT_EQ(cache.get("Play", 40, true, 1), nullptr);
     EXPECT_EQ(cache.get("Quit", 40, false, 0), nullptr);
+    EXPECT_EQ(cache.get("Never drawn", 40, false, 0), nullptr);
     EXPECT_EQ(cache.size(), 0u);
     cache.startRendering();
     cache.finishRendering();
@@ -127,6 +128,9 @@ TEST(Text, TextsAskedBeforeThereIsARendererAreRenderedAheadOnAnotherThread) {
         EXPECT_EQ(a->height, b->height) << text;
     }
     EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.aheadCount(), 1u);  // the one no frame drew waits, until dropped
+    cache.dropUnused();
+    EXPECT_EQ(cache.aheadCount(), 0u);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
 }

@@ -4,11 +4,15 @@
 // camera) and again after the frame ticks (for targets moved by code). With no dead zone, a target that
 // moves inside the bounds stays at the same place on the screen.
 #pragma once
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace qf {
+
+class Camera;
 
 class FollowCamera : public Component {
 public:
@@ -33,6 +37,10 @@ public:
 private:
     void track();
     Vec2 bounded(Vec2 p) const;
+    const Camera* camera() const;
+    // The object's camera as found at the engine's structure version `cameraAt_` (0: not yet looked).
+    mutable Ref<Camera> camera_;
+    mutable uint64_t cameraAt_ = 0;
 };
 
 }  // namespace qf

@@ -116,6 +116,10 @@ private:
     mutable Affine world_;
     mutable uint64_t worldVersions_ = 0, worldEpoch_ = 0;
     mutable bool worldKnown_ = false;
+    // The local transform as a matrix, for the transformVersion_ it was made at.
+    mutable Affine local_;
+    mutable uint64_t localVersion_ = 0;
+    mutable bool localKnown_ = false;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -129,14 +129,14 @@ const std::vector<Component*>& EngineCore::componentsOfType(std::type_index type
     if (added) {
         t.is = is;
         for (Component* c : components_)
-            if (t.is(c)) t.list.push_back(c);
+            if (t.matches(c)) t.list.push_back(c);
     }
     return t.list;
 }
 
 void EngineCore::componentAdded(Component* c) {
     for (auto& [type, t] : byType_)
-        if (t.is(c)) t.list.push_back(c);
+        if (t.matches(c)) t.list.push_back(c);
 }
 
 void EngineCore::componentsCompacted() {
@@ -684,18 +684,18 @@ void EngineCore::frame(double realStep) {
     size_t n = afterPhysicsHooks_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = afterPhysicsHooks_[i];
-        if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->afterPhysics(); });
+        if (ticks(c)) guarded(*c, [&] { c->afterPhysics(); });
     }
     n = updateHooks_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateHooks_[i];
-        if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->update(); });
+        if (ticks(c)) guarded(*c, [&] { c->update(); });
     }
     runRoutines(false);
     n = lateHooks_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateHooks_[i];
-        if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->lateUpdate(); });
+        if (ticks(c)) guarded(*c, [&] { c->lateUpdate(); });
     }
     for (auto& s : systems_) s->render(*this);
     runRoutines(true);

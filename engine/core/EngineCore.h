@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -159,6 +160,11 @@ private:
         bool endPassSet = false;  // the wait was set during the end-of-frame pass
     };
 
+    // started and isActiveAndEnabled(), read in place: the frame asks it of every hooked component.
+    static bool ticks(const Component* c) {
+        return c->started_ && c->enabled_ && !c->removed_ && c->object_ && c->object_->inScene_ &&
+               c->object_->activeInHierarchy_;
+    }
     void activationChanged(Object& o);
     void refreshActive(Object& o, bool parentActive);
     void startPending();
@@ -213,6 +219,14 @@ private:
     struct TypeList {
         bool (*is)(Component*) = nullptr;
         std::vector<Component*> list;
+        // is() by the component's own class, which alone decides it: each class is cast once, not each
+        // component that joins the scene (a scene holds a few dozen classes and spawns many copies).
+        std::unordered_map<const std::type_info*, bool> byClass;
+        bool matches(Component* c) {
+            auto [it, added] = byClass.try_emplace(&typeid(*c), false);
+            if (added) it->second = is(c);
+            return it->second;
+        }
     };
     mutable std::unordered_map<std::type_index, TypeList> byType_;
     std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines

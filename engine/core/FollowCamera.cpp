@@ -30,7 +30,7 @@ Vec2 FollowCamera::lookAt(Vec2 current, Vec3 t) const {
 Vec2 FollowCamera::bounded(Vec2 p) const {
     if (!useBounds) return p;
     Vec2 half{5 * Camera::kAspect, 5};
-    if (auto* cam = getComponent<Camera>()) half = cam->halfExtents();
+    if (const Camera* cam = camera()) half = cam->halfExtents();
     auto axis = [](float v, float lo, float hi, float h) {
         lo += h;
         hi -= h;
@@ -38,6 +38,16 @@ Vec2 FollowCamera::bounded(Vec2 p) const {
         return clamp(v, lo, hi);
     };
     return {axis(p.x, boundsMin.x, boundsMax.x, half.x), axis(p.y, boundsMin.y, boundsMax.y, half.y)};
+}
+
+// Components come and go only with a new structure version: the look-up is kept until then.
+const Camera* FollowCamera::camera() const {
+    uint64_t at = core(engine()).structureVersion() + 1;
+    if (cameraAt_ != at) {
+        camera_ = getComponent<Camera>();
+        cameraAt_ = at;
+    }
+    return camera_.get();
 }
 
 void FollowCamera::snap() {

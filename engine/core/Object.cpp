@@ -71,8 +71,13 @@ const Affine& Object::resolveWorld(uint64_t epoch, uint64_t& versions) const {
     const Affine* parentWorld = parent_ ? &parent_->resolveWorld(epoch, above) : nullptr;
     versions = above + transformVersion_;
     if (worldKnown_ && versions == worldVersions_ && epoch == worldEpoch_) return world_;
-    Affine local = Affine::trs(localPosition_, localRotation_, localScale_);
-    world_ = parentWorld ? *parentWorld * local : local;
+    // A parent that moved leaves this object's own matrix as it was: no sine and cosine again.
+    if (!localKnown_ || localVersion_ != transformVersion_) {
+        local_ = Affine::trs(localPosition_, localRotation_, localScale_);
+        localVersion_ = transformVersion_;
+        localKnown_ = true;
+    }
+    world_ = parentWorld ? *parentWorld * local_ : local_;
     worldVersions_ = versions;
     worldEpoch_ = epoch;
     worldKnown_ = true;

@@ -222,12 +222,17 @@ TEST_F(SqlitePrefsTest, ReadingAnotherTypeReturnsTheDefault) {
 TEST_F(SqlitePrefsTest, ASetReplacesTheTypeAndDeleteRemovesTheKey) {
     auto store = openStore();
     ASSERT_TRUE(store);
+    // Readers that keep a value re-read when the revision moves: every set and delete moves it.
+    uint64_t revision = store->revision();
     store->setInt("volume", 7);
     store->setString("volume", "loud");
+    EXPECT_EQ(store->revision(), revision + 2);
     EXPECT_EQ(store->getInt("volume", -1), -1);
     EXPECT_EQ(store->getString("volume"), "loud");
+    EXPECT_EQ(store->revision(), revision + 2);
     store->deleteKey("volume");
     store->deleteKey("never.there");
+    EXPECT_EQ(store->revision(), revision + 4);
     EXPECT_EQ(store->lastError(), "");
     EXPECT_FALSE(store->hasKey("volume"));
     EXPECT_EQ(store->getString("volume", "gone"), "gone");
@@ -638,8 +643,10 @@ TEST_F(SqlitePrefsTest, AHeldLockSendsWritesPendingAndTheyLandOnceItIsReleased) 
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (int coins = 2; coins <= 10; ++coins) {
+        uint64_t revision = store->revision();
         store->setInt("coins", coins);
         EXPECT_EQ(store->getInt("coins"), coins);
+        EXPECT_GT(store->revision(), revision);  // a pending value is read back like a stored one
     }
     EXPECT_EQ(store->pendingCount(), 1u);
     ASSERT_EQ(notices.size(), 1u);

@@ -650,8 +650,10 @@ void PhysicsSystem::syncAfter(float) {
 void PhysicsSystem::physicsStep(EngineCore&, float dt) {
     if (dt <= 0) return;
     syncBefore(dt);
+    if (watcher_) watcher_(watcherUser_, *world_, false);
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     worldStepMs_ += world_->GetProfile().step;
+    if (watcher_) watcher_(watcherUser_, *world_, true);
     syncAfter(dt);
     report();
 }

@@ -120,6 +120,13 @@ public:
     b2World& world() { return *world_; }
     // Milliseconds Box2D's own steps have taken so far, as it times them (for the benchmarks).
     double worldStepMilliseconds() const { return worldStepMs_; }
+    // Called just before (after = false) and just after each world step; the benchmark records what the
+    // engine changed in the world between steps. Null for none.
+    using StepWatcher = void (*)(void* user, const b2World& world, bool after);
+    void watchSteps(StepWatcher watcher, void* user) {
+        watcher_ = watcher;
+        watcherUser_ = user;
+    }
     EngineCore& engine() { return engine_; }
     int layerIndex(const std::string& name) const;
 
@@ -222,6 +229,8 @@ private:
     uint64_t hostEpoch_ = 1;
     uint64_t layersVersion_ = 1;
     double worldStepMs_ = 0;
+    StepWatcher watcher_ = nullptr;
+    void* watcherUser_ = nullptr;
 };
 
 // The world of `e`, or null when the run has none.

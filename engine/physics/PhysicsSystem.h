@@ -174,11 +174,13 @@ private:
                                           const b2Transform& t0, const b2Transform& t1);
     static bool sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box);
     bool pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs, const b2Transform& t0,
-                        const b2Transform& t1, const PairMap& now);
+                        const b2Transform& t1, const b2AABB& reach, const PairMap& now);
+    static b2AABB sweptReach(const b2AABB& box, const b2AABB& box0, b2Vec2 origin, float turn);
     // Whether a trigger's box comes near `box` (the trigger boxes of this step, noted once).
     bool triggerNear(const b2AABB& box);
     void report();
     void deliver(const Report& r, bool sideA);
+    Contact contactFor(const Report& r, const Side& self, const Side& other, bool sideA);
 
     void createBody(Rigidbody& rb);
     void destroyBody(BodyState& s);

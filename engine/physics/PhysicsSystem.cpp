@@ -227,6 +227,7 @@ void PhysicsSystem::configure(BodyState& s) {
                                                             : b2_dynamicBody;
     if (b->GetType() != type) {
         b->SetType(type);
+        ++typesVersion_;
         if (type == b2_staticBody) {
             rb.velocity_ = {};
             rb.angularVelocity_ = 0;
@@ -623,13 +624,20 @@ void PhysicsSystem::syncBefore(float dt) {
 }
 
 void PhysicsSystem::syncAfter(float) {
-    // Parents first, so that a body below another one ends where its own body is.
-    std::vector<BodyState*> moving;
-    for (Rigidbody* rb : bodies_)
-        if (rb->state_->body && rb->state_->body->GetType() != b2_staticBody) moving.push_back(rb->state_);
-    std::stable_sort(moving.begin(), moving.end(),
-                     [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
-    for (BodyState* s : moving) {
+    // Parents first, so that a body below another one ends where its own body is. The order holds while
+    // no body comes, goes or changes its type and no parent changes.
+    uint64_t key[3] = {hostEpoch_, engine_.hierarchyEpoch(), typesVersion_};
+    if (!movingKnown_ || !std::equal(key, key + 3, movingKey_)) {
+        movingKnown_ = true;
+        std::copy(key, key + 3, movingKey_);
+        moving_.clear();
+        for (Rigidbody* rb : bodies_)
+            if (rb->state_->body && rb->state_->body->GetType() != b2_staticBody)
+                moving_.push_back(rb->state_);
+        std::stable_sort(moving_.begin(), moving_.end(),
+                         [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
+    }
+    for (BodyState* s : moving_) {
         s->drawFrom = s->objectPosition;
         s->drawFromRotation = s->objectRotation;
         writePose(*s);

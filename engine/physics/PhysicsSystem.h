@@ -214,6 +214,11 @@ private:
     EngineCore& engine_;
     std::unique_ptr<b2World> world_;
     std::vector<Rigidbody*> bodies_;
+    // The bodies that move, parents first, as of the key (host epoch, hierarchy epoch, types version).
+    std::vector<BodyState*> moving_;
+    uint64_t movingKey_[3] = {};
+    bool movingKnown_ = false;
+    uint64_t typesVersion_ = 0;  // bumped when a body changes its type
     std::vector<Collider*> colliders_;
     std::unordered_map<Object*, std::unique_ptr<BodyState>> stillBodies_;
     PairMap pairs_;      // touching after the last step, in the order found

@@ -132,8 +132,16 @@ int figureWorld(const std::string& worldFile, double stepsPerFrame, float step, 
     };
     int perBatch = turnBullets ? 10 : quick ? 20 : 120;
     double s = medianPerCall(turnBullets ? (quick ? 2 : 6) : (quick ? 3 : 9), perBatch, frame);
-    if (!motionFile.empty() && !motion.done())
-        std::fputs("the motion log was not played to its end\n", stderr);
+    if (!motionFile.empty()) {
+        if (!motion.done()) std::fputs("the motion log was not played to its end\n", stderr);
+        // The engine's world at the end of the recorded frames: as many bodies should be left here.
+        std::ifstream end(worldFile + ".end");
+        int expected = 0, left = world.GetBodyCount();
+        for (std::string line; std::getline(end, line);) expected += line.rfind("body ", 0) == 0;
+        if (end.is_open() && expected != left)
+            std::fprintf(stderr, "the bare world ended with %d bodies, the engine's with %d\n", left,
+                         expected);
+    }
     std::printf("%.3f\n", s * 1e6);
     return 0;
 }

@@ -4,7 +4,8 @@
 //   qf_engine_figures draw SCENE DRAWS_OUT [--quick]          ms per drawn frame
 //   qf_engine_figures frame SCENE STEP WORLD_OUT [--quick]    us per non-drawn frame, steps per frame, and
 //                                                            us of it in Box2D's own step; the world's
-//                                                            changes between steps go to WORLD_OUT.motion
+//                                                            changes between steps go to WORLD_OUT.motion,
+//                                                            the world at the end to WORLD_OUT.end
 //   qf_engine_figures arrows COUNT WORLD_OUT [--quick]        us per frame with COUNT arrows in flight
 //   qf_engine_figures pref DB [--quick]                       us per preference write
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +174,7 @@ int figureFrame(int scene, float step, const std::string& worldOut, bool quick) 
         if (!log.save(worldOut + ".motion"))
             return std::fprintf(stderr, "cannot write %s.motion\n", worldOut.c_str()), 1;
         qfbench::writeWorld(physics->world(), recordedEnd);
+        std::ofstream(worldOut + ".end") << recordedEnd.str();  // for the bare program to check its end
     }
     Run run(prefsPathFor("frame"));
     if (!run.load(scene)) return std::fprintf(stderr, "%s\n", run.error.c_str()), 1;

@@ -983,6 +983,7 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     const int hook = contactHookBit(r.pair.trigger, int(r.phase));
     Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
     if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+    if (!(receiverHooks(mine->state_, receivers) & hook)) return;
     // Most receivers have no hook for this phase (a stay is reported every step): the contact is made
     // only for one that has.
     std::optional<Contact> ct;
@@ -1014,6 +1015,27 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
             });
         }
     }
+}
+
+// The contact hooks the receivers' component types have between them (whether enabled or not), kept on
+// the collider until a component comes or goes or the receivers change.
+uint8_t PhysicsSystem::receiverHooks(ColliderState* cs, Object* const (&receivers)[2]) const {
+    uint64_t version = engine_.structureVersion();
+    if (cs && cs->hooksKnown && cs->hooksVersion == version && cs->hooksFor[0] == receivers[0] &&
+        cs->hooksFor[1] == receivers[1])
+        return cs->hooks;
+    uint8_t hooks = 0;
+    for (Object* o : receivers)
+        if (o)
+            for (const auto& c : o->components()) hooks |= c->typeInfo().contactHooks;
+    if (cs) {
+        cs->hooksKnown = true;
+        cs->hooksVersion = version;
+        cs->hooksFor[0] = receivers[0];
+        cs->hooksFor[1] = receivers[1];
+        cs->hooks = hooks;
+    }
+    return hooks;
 }
 
 Contact PhysicsSystem::contactFor(const Report& r, const Side& self, const Side& other, bool sideA) {

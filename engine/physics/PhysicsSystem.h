@@ -80,6 +80,11 @@ struct ColliderState {
     int layerFound = -1;
     uint64_t layersVersion = 0;
     const std::string* tag = nullptr;  // its object's tag, interned
+    // The contact hooks of the components its contacts go to, for the objects and structure version noted.
+    uint8_t hooks = 0;
+    bool hooksKnown = false;
+    uint64_t hooksVersion = 0;
+    const Object* hooksFor[2] = {};
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {
@@ -180,6 +185,7 @@ private:
     bool triggerNear(const b2AABB& box);
     void report();
     void deliver(const Report& r, bool sideA);
+    uint8_t receiverHooks(ColliderState* cs, Object* const (&receivers)[2]) const;
     Contact contactFor(const Report& r, const Side& self, const Side& other, bool sideA);
 
     void createBody(Rigidbody& rb);

@@ -94,6 +94,10 @@ private:
     Object(Engine& engine, std::string name);
     Component& attach(std::unique_ptr<Component> c);
     void markTransformChanged();
+    // worldMatrix(), from the cache when nothing along the parents changed.
+    const Affine& cachedWorld() const;
+    // The same with the parents resolved first; `versions` gets the sum along them.
+    const Affine& resolveWorld(uint64_t epoch, uint64_t& versions) const;
 
     Engine* engine_;
     Handle handle_;

@@ -1,5 +1,6 @@
 // The persistent key-value preference store: int, float and string, each read with a default.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,15 @@ public:
     virtual void deleteKey(const std::string& key) = 0;
     // Every key the store holds, sorted by key.
     virtual std::vector<Entry> entries() = 0;
+    // Grows with every set and delete: a script that shows a saved value keeps what it read and reads
+    // again only when this has moved.
+    uint64_t revision() const { return revision_; }
+
+protected:
+    void changed() { ++revision_; }
+
+private:
+    uint64_t revision_ = 0;
 };
 
 }  // namespace qf

@@ -27,6 +27,7 @@ namespace {
 struct BindingSlot {
     Ref<Object> target;
     Ref<Component> component;
+    uint64_t epoch = 0;  // the hierarchy epoch at which target was last found under the animator
     const FieldInfo* field = nullptr;
     bool written = false;
     AnimValue last;  // what was last written to a field, so unchanged values are not written again
@@ -488,13 +489,20 @@ void Animator::writePose() {
     const AnimState* cur = &c.states[size_t(r.current)];
     auto localTime = [](const AnimState& st, double t) {
         if (st.length <= 0) return 0.0;
-        return st.loop ? std::fmod(t, double(st.length)) : std::min(t, double(st.length));
+        double len = st.length;
+        // fmod of a time within the first pass is that time: the common case skips the division.
+        if (t >= 0 && t < len) return t;
+        return st.loop ? std::fmod(t, len) : std::min(t, len);
     };
     const AnimState* src = r.fading && r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
     float w = r.fading && r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;
     double curAt = localTime(*cur, r.time);
     double srcAt = src ? localTime(*src, r.sourceTime) : 0;
-    for (size_t b = 0; b < c.bindings.size(); ++b) {
+    const uint64_t epoch = core(engine()).hierarchyEpoch();
+    // Outside a cross-fade only the current state's tracks write, so only its bindings are visited.
+    const size_t count = r.fading ? c.bindings.size() : cur->bound.size();
+    for (size_t i = 0; i < count; ++i) {
+        size_t b = r.fading ? i : size_t(cur->bound[i]);
         int td = cur->trackOf[b];
         int ts = src ? src->trackOf[b] : -1;
         if (td < 0 && ts < 0) continue;
@@ -522,7 +530,8 @@ void Animator::writePose() {
         // Write it.
         BindingSlot& slot = r.slots[b];
         Object* target = slot.target.get();
-        if (!target || !isWithin(target, &object())) {
+        // Only a change of parents anywhere can take a live target out from under the animator.
+        if (!target || (slot.epoch != epoch && !isWithin(target, &object()))) {
             target = object().find(bind.path);
             slot.target = target;
             slot.component.reset();
@@ -531,6 +540,7 @@ void Animator::writePose() {
                 continue;
             }
         }
+        slot.epoch = epoch;
         switch (bind.property) {
             case AnimProperty::Position:
             case AnimProperty::Scale: {

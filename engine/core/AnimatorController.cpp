@@ -361,6 +361,8 @@ void parseAll(const Json& j, AnimatorController& c) {
                      " has two tracks");
             slot = int(t);
         }
+        for (size_t b = 0; b < s.trackOf.size(); ++b)
+            if (s.trackOf[b] >= 0) s.bound.push_back(int(b));
     }
     c.defaultState = 0;
     if (j.contains("defaultState")) c.defaultState = stateNamed(c, j, "defaultState", "");

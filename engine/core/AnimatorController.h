@@ -65,6 +65,7 @@ struct AnimState {
     std::vector<AnimTrack> tracks;
     std::vector<AnimEvent> events;  // sorted by time
     std::vector<int> trackOf;       // per binding: index into tracks, or -1
+    std::vector<int> bound;         // the bindings it has a track for, in binding order
 };
 
 enum class AnimConditionOp { Equals, NotEquals, Greater, Less, Trigger };

@@ -1,6 +1,7 @@
 #include "engine/core/EngineCore.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <unordered_map>
@@ -660,7 +661,12 @@ void EngineCore::frame(double realStep) {
     for (auto& s : systems_) s->beginFrame(*this);
     startPending();
 
-    const double stepLength = decimalOf(time_.fixedDeltaTime);
+    // Formatting and parsing the step costs more than the rest of a quiet frame: only when it changes.
+    if (std::bit_cast<uint32_t>(time_.fixedDeltaTime) != stepBits_) {
+        stepBits_ = std::bit_cast<uint32_t>(time_.fixedDeltaTime);
+        stepDecimal_ = decimalOf(time_.fixedDeltaTime);
+    }
+    const double stepLength = stepDecimal_;
     accumulator_ = std::min(accumulator_ + gameStep, double(kMaxPhysicsPerFrame) + stepLength);
     while (gameStep > 0 && accumulator_ + kTimeEpsilon >= stepLength) {
         float step = time_.fixedDeltaTime;

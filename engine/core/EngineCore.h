@@ -190,6 +190,9 @@ private:
     std::unique_ptr<BuildList> buildList_;
     std::string buildListError_;
     double accumulator_ = 0;
+    // The physics step as its decimal, for the step's bits it was found for (none yet: a NaN's bits).
+    uint32_t stepBits_ = 0xffffffffu;
+    double stepDecimal_ = 0;
     HandleTable handles_;
     Diagnostics diag_;
 

@@ -53,13 +53,26 @@ void Object::setLocalScale(Vec3 s) {
 }
 
 Affine Object::worldMatrix() const {
+    return cachedWorld();
+}
+
+const Affine& Object::cachedWorld() const {
     // Versions only grow, so an unchanged sum along the same parents means nothing above moved.
     uint64_t versions = 0;
     for (const Object* o = this; o; o = o->parent_) versions += o->transformVersion_;
     uint64_t epoch = core(*engine_).hierarchyEpoch_;
     if (worldKnown_ && versions == worldVersions_ && epoch == worldEpoch_) return world_;
+    return resolveWorld(epoch, versions);
+}
+
+const Affine& Object::resolveWorld(uint64_t epoch, uint64_t& versions) const {
+    // The parents first: one walk up finds every sum and every stale matrix on the way.
+    uint64_t above = 0;
+    const Affine* parentWorld = parent_ ? &parent_->resolveWorld(epoch, above) : nullptr;
+    versions = above + transformVersion_;
+    if (worldKnown_ && versions == worldVersions_ && epoch == worldEpoch_) return world_;
     Affine local = Affine::trs(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->worldMatrix() * local : local;
+    world_ = parentWorld ? *parentWorld * local : local;
     worldVersions_ = versions;
     worldEpoch_ = epoch;
     worldKnown_ = true;
@@ -67,7 +80,7 @@ Affine Object::worldMatrix() const {
 }
 
 Vec3 Object::position() const {
-    Affine m = worldMatrix();
+    const Affine& m = cachedWorld();
     return {m.tx, m.ty, m.tz};
 }
 

@@ -538,17 +538,20 @@ T SqlitePrefs::readOr(std::string_view key, const T& fallback) {
 }
 
 int SqlitePrefs::getInt(std::string_view key, int fallback) {
-    if (auto v = pendingAs<int>(pending_, key, fallback)) return *v;
+    if (!pending_.empty())
+        if (auto v = pendingAs<int>(pending_, key, fallback)) return *v;
     return readOr<int>(key, fallback);
 }
 
 float SqlitePrefs::getFloat(std::string_view key, float fallback) {
-    if (auto v = pendingAs<float>(pending_, key, fallback)) return *v;
+    if (!pending_.empty())
+        if (auto v = pendingAs<float>(pending_, key, fallback)) return *v;
     return readOr<float>(key, fallback);
 }
 
 std::string SqlitePrefs::getString(std::string_view key, const std::string& fallback) {
-    if (auto v = pendingAs<std::string>(pending_, key, fallback)) return *v;
+    if (!pending_.empty())
+        if (auto v = pendingAs<std::string>(pending_, key, fallback)) return *v;
     return readOr<std::string>(key, fallback);
 }
 
@@ -570,6 +573,7 @@ void SqlitePrefs::setString(const std::string& key, const std::string& value) {
 }
 
 void SqlitePrefs::write(const std::string& key, const Prefs::Value& value) {
+    changed();
     pending_.erase(key);
     // While another connection holds the lock, one wait a write is enough.
     int rc = flushPending() ? 0 : flushCode_;
@@ -664,6 +668,7 @@ bool SqlitePrefs::hasKey(const std::string& key) {
 }
 
 void SqlitePrefs::deleteKey(const std::string& key) {
+    changed();
     pending_.erase(key);
     int rc = flushPending() ? 0 : flushCode_;
     lastError_.clear();

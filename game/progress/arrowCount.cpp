@@ -33,15 +33,21 @@ void arrowCount::set(int i) {
 
 void arrowCount::update() {
     qf::Prefs& prefs = engine().prefs();
-    int equipped = prefs.getInt(prefKeys::bowskin.key, prefKeys::bowskin.fallback);
-    if (index != equipped && index != 0) {
-        int left = colletion::getSkill(prefs, type);
+    if (!read_ || readAt_ != prefs.revision() || readType_ != type) {
+        equipped_ = prefs.getInt(prefKeys::bowskin.key, prefKeys::bowskin.fallback);
+        left_ = colletion::getSkill(prefs, type);
+        leftText_ = std::to_string(left_);
+        readType_ = type;
+        readAt_ = prefs.revision();
+        read_ = true;
+    }
+    if (index != equipped_ && index != 0) {
         // Shown again when a slot takes a counted type after holding the equipped one.
         if (text) {
             text->object().setActive(true);
-            text->setText(std::to_string(left));
+            if (text->text != leftText_) text->setText(leftText_);
         }
-        if (button) button->setInteractable(left > 0);
+        if (button) button->setInteractable(left_ > 0);
     } else {
         // The label's object goes, so a badge behind the number goes with it.
         if (text) text->object().setActive(false);

@@ -2,6 +2,7 @@
 // slots 1 to 3 the types placed on the slot screen, with their stock. In play it picks the slot's arrow;
 // on the slot screen it is the picture of a slot.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ public:
     void setarrow();
 
     static void reflect(qf::TypeBuilder<arrowCount>& t);
+
+private:
+    // What the saved values read at `readAt_` (the store's revision) for `readType_`: the slot is
+    // drawn every frame, the values change only on a purchase or a shot.
+    bool read_ = false;
+    uint64_t readAt_ = 0;
+    std::string readType_;
+    int equipped_ = 0;
+    int left_ = 0;
+    std::string leftText_;
 };
 
 }  // namespace game

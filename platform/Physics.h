@@ -153,6 +153,8 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The collider's outline in its object's local space.
     virtual std::vector<ShapePart> localShape() const = 0;
+    // Whether localShape() would equal `parts`, without building the outline: the physics asks every step.
+    virtual bool hasShape(const std::vector<ShapePart>& parts) const { return localShape() == parts; }
     // Touching another collider after the last physics step.
     bool isTouching(const Collider& other) const;
 
@@ -172,6 +174,7 @@ public:
     static void reflect(TypeBuilder<BoxCollider>& t);
     Vec2 size{1, 1};
     std::vector<ShapePart> localShape() const override;
+    bool hasShape(const std::vector<ShapePart>& parts) const override;
 };
 
 class CircleCollider : public Collider {
@@ -179,6 +182,7 @@ public:
     static void reflect(TypeBuilder<CircleCollider>& t);
     float radius = 0.5f;
     std::vector<ShapePart> localShape() const override;
+    bool hasShape(const std::vector<ShapePart>& parts) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -187,6 +191,7 @@ public:
     Vec2 size{0.5f, 1};
     bool horizontal = false;  // round ends left and right instead of top and bottom
     std::vector<ShapePart> localShape() const override;
+    bool hasShape(const std::vector<ShapePart>& parts) const override;
 };
 
 // A line through the points, solid from both sides.
@@ -195,6 +200,7 @@ public:
     static void reflect(TypeBuilder<EdgeCollider>& t);
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     std::vector<ShapePart> localShape() const override;
+    bool hasShape(const std::vector<ShapePart>& parts) const override;
 };
 
 // A closed outline; concave ones are cut into convex pieces.
@@ -203,6 +209,7 @@ public:
     static void reflect(TypeBuilder<PolygonCollider>& t);
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     std::vector<ShapePart> localShape() const override;
+    bool hasShape(const std::vector<ShapePart>& parts) const override;
 };
 
 // A scene's physics: gravity, its collision layers and the pairs of layers that do not touch.

@@ -294,6 +294,11 @@ struct OpInfo {
     void callWith(Component& c, const std::vector<OpArg>& args) const { invoke(c, args); }
 };
 
+// The bit of TypeInfo::contactHooks for a trigger or collision hook; `phase` 0 enter, 1 stay, 2 exit.
+constexpr int contactHookBit(bool trigger, int phase) {
+    return 1 << ((trigger ? 0 : 3) + phase);
+}
+
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
@@ -303,7 +308,8 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     // The per-step hooks the type overrides; the engine calls only those (unregistered types get all).
     bool hasFixedUpdate = true, hasUpdate = true, hasAfterPhysics = true, hasLateUpdate = true;
-    bool hasContactHooks = true;  // any of the trigger and collision hooks
+    // The trigger and collision hooks it overrides, a bit each (contactHookBit); all for unregistered types.
+    uint8_t contactHooks = 0x3F;
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -517,14 +523,17 @@ bool defineComponent(const char* name) {
     if constexpr (requires { &T::lateUpdate; })
         info.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), Hook>;
     using ContactHook = void (Component::*)(const Contact&);
-    auto own = []<class M>(M) { return !std::is_same_v<M, ContactHook>; };
+    auto own = []<class M>(M, int bit) { return std::is_same_v<M, ContactHook> ? 0 : bit; };
     if constexpr (requires {
                       &T::onTriggerEnter, &T::onTriggerStay, &T::onTriggerExit, &T::onCollisionEnter,
                           &T::onCollisionStay, &T::onCollisionExit;
                   })
-        info.hasContactHooks = own(&T::onTriggerEnter) || own(&T::onTriggerStay) || own(&T::onTriggerExit) ||
-                               own(&T::onCollisionEnter) || own(&T::onCollisionStay) ||
-                               own(&T::onCollisionExit);
+        info.contactHooks = uint8_t(own(&T::onTriggerEnter, contactHookBit(true, 0)) |
+                                    own(&T::onTriggerStay, contactHookBit(true, 1)) |
+                                    own(&T::onTriggerExit, contactHookBit(true, 2)) |
+                                    own(&T::onCollisionEnter, contactHookBit(false, 0)) |
+                                    own(&T::onCollisionStay, contactHookBit(false, 1)) |
+                                    own(&T::onCollisionExit, contactHookBit(false, 2)));
     TypeInfo& stored = Registry::types().add(std::move(info));
     TypeBuilder<T> b(stored);
     if constexpr (requires { T::reflect(b); }) T::reflect(b);

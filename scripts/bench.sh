@@ -101,22 +101,27 @@ for scene in 1 8; do
     row "drawn frame, $label, software (ms)" "$e" "$b"
 done
 
-# Frames without drawing: the whole engine frame against raw Box2D steps of the same bodies.
+# Frames without drawing: the whole engine frame against raw Box2D stepping the same bodies, with the
+# changes the engine made between its steps (walkers' speeds, bodies moved by code, arrows loosed,
+# outlines re-placed on animated bones) recorded and made the same way before each bare step.
 # Below each, the same frame split: Box2D's own step inside the engine (as Box2D times it) against the
-# bare steps, and the engine's own work (the rest of the frame) against the bare steps.
+# bare steps, and the engine's own work (the rest of the frame) against the bare steps; and, for
+# reference, the bare world stepped with nothing changing it, where it settles and sleeps.
 for step in 0.02 0.001; do
-    e=""; b=""; w=""; o=""
+    e=""; b=""; w=""; o=""; still=""
     for _ in $(seq "$runs"); do
         read -r us spf box < <("$eng" frame 1 "$step" "$tmp/world" $quick)
         e+=" $us"
         w+=" $box"
         o+=" $(awk -v a="$us" -v b="$box" 'BEGIN {printf "%.3f", a - b}')"
-        b+=" $("$bare" frame "$tmp/world" "$spf" "$step" $quick)"
+        b+=" $("$bare" frame "$tmp/world" "$spf" "$step" "$tmp/world.motion" $quick)"
+        still+=" $("$bare" frame "$tmp/world" "$spf" "$step" $quick)"
     done
     bodies=$(grep -c '^body' "$tmp/world")
     row "frame, level 1, $step s step, $bodies bodies (us)" "$e" "$b"
     row "  of it Box2D's step in the engine (us)" "$w" "$b"
     row "  of it the engine's own work (us)" "$o" "$b"
+    row "  against the bare world left to settle (us)" "$e" "$still"
 done
 
 e=""; b=""

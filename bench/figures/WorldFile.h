@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qfbench {
 
-inline void writeWorld(const b2World& w, const std::string& path) {
-    std::ofstream out(path);
+inline void writeWorld(const b2World& w, std::ostream& out) {
     out.precision(9);
     b2Vec2 g = w.GetGravity();
     out << "world " << g.x << ' ' << g.y << ' ' << w.GetAllowSleeping() << ' ' << w.GetContinuousPhysics()
@@ -65,8 +65,14 @@ inline void writeWorld(const b2World& w, const std::string& path) {
     }
 }
 
-// Builds the bodies of a world file into `w`; returns the number of bodies, -1 when the file is unreadable.
-inline int readWorld(b2World& w, const std::string& path) {
+inline void writeWorld(const b2World& w, const std::string& path) {
+    std::ofstream out(path);
+    writeWorld(w, out);
+}
+
+// Builds the bodies of a world file into `w`, in the file's order into `made` when given; returns the number
+// of bodies, -1 when the file is unreadable.
+inline int readWorld(b2World& w, const std::string& path, std::vector<b2Body*>* made = nullptr) {
     std::ifstream in(path);
     if (!in) return -1;
     std::string line;
@@ -99,6 +105,7 @@ inline int readWorld(b2World& w, const std::string& path) {
             d.fixedRotation = fixedRot != 0;
             d.bullet = bullet != 0;
             body = w.CreateBody(&d);
+            if (made) made->push_back(body);
             hasMass = true;
             ++count;
         } else if (kind == "fixture" && body) {

@@ -1,7 +1,9 @@
 // The bare-library side of scripts/bench.sh: the same work as the engine's figures, done with SDL, Box2D
 // and SQLite alone. Prints one number a command, in the unit the engine's counterpart uses.
 //   qf_bare_figures draw SPRITES_DIR DRAWS [--quick]              ms per frame of exact-size draws
-//   qf_bare_figures frame WORLD STEPS_PER_FRAME STEP [--quick]    us per frame of world steps
+//   qf_bare_figures frame WORLD STEPS_PER_FRAME STEP [MOTION] [--quick]
+//                                                                 us per frame of world steps, with the
+//                                                                 engine's recorded changes when given
 //   qf_bare_figures arrows WORLD STEPS_PER_FRAME STEP [--quick]   the same, bullets turned along their flight
 //   qf_bare_figures pref DB [--quick]                             us per prepared UPSERT (WAL, NORMAL)
 //   qf_bare_figures start-headless | start-window                 start, one frame, quit
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "DrawList.h"
+#include "MotionLog.h"
 #include "Timing.h"
 #include "WorldFile.h"
 
@@ -34,7 +37,8 @@ using qfbench::medianPerCall;
 
 int usage() {
     std::fputs(
-        "usage: qf_bare_figures draw SPRITES_DIR DRAWS | frame WORLD STEPS STEP | arrows WORLD STEPS STEP |"
+        "usage: qf_bare_figures draw SPRITES_DIR DRAWS | frame WORLD STEPS STEP [MOTION] | arrows WORLD "
+        "STEPS STEP |"
         " pref DB | start-headless | start-window | peak-rss COMMAND...  [--quick]\n",
         stderr);
     return 2;
@@ -101,16 +105,22 @@ int figureDraw(const std::string& spritesDir, const std::string& drawsFile, bool
 }
 
 int figureWorld(const std::string& worldFile, double stepsPerFrame, float step, bool turnBullets,
-                bool quick) {
+                const std::string& motionFile, bool quick) {
     b2World world(b2Vec2(0, -9.81f));
-    int bodies = qfbench::readWorld(world, worldFile);
-    if (bodies < 0) return std::fprintf(stderr, "cannot read %s\n", worldFile.c_str()), 1;
+    std::vector<b2Body*> bodies;
+    if (qfbench::readWorld(world, worldFile, &bodies) < 0)
+        return std::fprintf(stderr, "cannot read %s\n", worldFile.c_str()), 1;
+    qfbench::MotionPlayer motion(world, bodies);
+    if (!motionFile.empty() && !motion.load(motionFile))
+        return std::fprintf(stderr, "cannot read %s\n", motionFile.c_str()), 1;
     // The same pacing as the engine's accumulator: whole steps as the frames' time adds up.
     double owed = 0;
     auto frame = [&] {
         owed += stepsPerFrame;
-        while (owed >= 1 - 1e-9) {
-            owed -= 1;
+        int steps = 0;
+        while (owed >= 1 - 1e-9) owed -= 1, ++steps;
+        if (!motionFile.empty()) return motion.frame(step, steps);
+        for (int i = 0; i < steps; ++i) {
             world.Step(step, 8, 3);
             if (!turnBullets) continue;
             for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
@@ -122,6 +132,16 @@ int figureWorld(const std::string& worldFile, double stepsPerFrame, float step, 
     };
     int perBatch = turnBullets ? 10 : quick ? 20 : 120;
     double s = medianPerCall(turnBullets ? (quick ? 2 : 6) : (quick ? 3 : 9), perBatch, frame);
+    if (!motionFile.empty()) {
+        if (!motion.done()) std::fputs("the motion log was not played to its end\n", stderr);
+        // The engine's world at the end of the recorded frames: as many bodies should be left here.
+        std::ifstream end(worldFile + ".end");
+        int expected = 0, left = world.GetBodyCount();
+        for (std::string line; std::getline(end, line);) expected += line.rfind("body ", 0) == 0;
+        if (end.is_open() && expected != left)
+            std::fprintf(stderr, "the bare world ended with %d bodies, the engine's with %d\n", left,
+                         expected);
+    }
     std::printf("%.3f\n", s * 1e6);
     return 0;
 }
@@ -224,9 +244,11 @@ int main(int argc, char** argv) {
             args.emplace_back(argv[i]);
     }
     if (args.size() == 3 && args[0] == "draw") return figureDraw(args[1], args[2], quick);
-    if (args.size() == 4 && (args[0] == "frame" || args[0] == "arrows"))
+    if ((args.size() == 4 || (args.size() == 5 && args[0] == "frame")) &&
+        (args[0] == "frame" || args[0] == "arrows"))
         return figureWorld(args[1], std::strtod(args[2].c_str(), nullptr),
-                           std::strtof(args[3].c_str(), nullptr), args[0] == "arrows", quick);
+                           std::strtof(args[3].c_str(), nullptr), args[0] == "arrows",
+                           args.size() == 5 ? args[4] : std::string(), quick);
     if (args.size() == 2 && args[0] == "pref") return figurePref(args[1], quick);
     if (args.size() == 1 && args[0] == "start-headless") return startHeadless();
     if (args.size() == 1 && args[0] == "start-window") return startWindow(1);

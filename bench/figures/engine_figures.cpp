@@ -3,7 +3,9 @@
 // same work (the draws of the frame, the bodies of the world).
 //   qf_engine_figures draw SCENE DRAWS_OUT [--quick]          ms per drawn frame
 //   qf_engine_figures frame SCENE STEP WORLD_OUT [--quick]    us per non-drawn frame, steps per frame, and
-//                                                            us of it in Box2D's own step
+//                                                            us of it in Box2D's own step; the world's
+//                                                            changes between steps go to WORLD_OUT.motion,
+//                                                            the world at the end to WORLD_OUT.end
 //   qf_engine_figures arrows COUNT WORLD_OUT [--quick]        us per frame with COUNT arrows in flight
 //   qf_engine_figures pref DB [--quick]                       us per preference write
 #include <SDL.h>
@@ -12,10 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DrawList.h"
+#include "MotionLog.h"
 #include "Timing.h"
 #include "WorldFile.h"
 #include "engine/core/EngineCore.h"
@@ -145,18 +150,45 @@ int figureDraw(int scene, const std::string& drawsOut, bool quick) {
 }
 
 int figureFrame(int scene, float step, const std::string& worldOut, bool quick) {
+    int perBatch = quick ? 20 : 120, batches = quick ? 3 : 9;
+    int frames = perBatch * batches;
+    // A first run records what the scene does to its world over the frames to be timed, for the bare
+    // program to do the same; the timed run is a second one, unwatched. Both start alike and run the same
+    // frames, so they step the same bodies.
+    std::ostringstream recordedEnd;
+    {
+        Run rec(prefsPathFor("frame"));
+        if (!rec.load(scene)) return std::fprintf(stderr, "%s\n", rec.error.c_str()), 1;
+        rec.engine.setPhysicsStep(step);
+        rec.frames(30);
+        auto* physics = qf::physicsOf(rec.engine);
+        if (!physics) return std::fprintf(stderr, "scene %d has no physics\n", scene), 1;
+        qfbench::writeWorld(physics->world(), worldOut);
+        qfbench::MotionWriter log(physics->world());
+        physics->watchSteps(&qfbench::MotionWriter::watch, &log);
+        for (int i = 0; i < frames; ++i) {
+            rec.engine.frame(1.0 / 60.0);
+            log.endFrame();
+        }
+        physics->watchSteps(nullptr, nullptr);
+        if (!log.save(worldOut + ".motion"))
+            return std::fprintf(stderr, "cannot write %s.motion\n", worldOut.c_str()), 1;
+        qfbench::writeWorld(physics->world(), recordedEnd);
+        std::ofstream(worldOut + ".end") << recordedEnd.str();  // for the bare program to check its end
+    }
     Run run(prefsPathFor("frame"));
     if (!run.load(scene)) return std::fprintf(stderr, "%s\n", run.error.c_str()), 1;
     run.engine.setPhysicsStep(step);
     run.frames(30);
     auto* physics = qf::physicsOf(run.engine);
-    if (!physics) return std::fprintf(stderr, "scene %d has no physics\n", scene), 1;
-    qfbench::writeWorld(physics->world(), worldOut);
-    int perBatch = quick ? 20 : 120, batches = quick ? 3 : 9;
     double worldMs = physics->worldStepMilliseconds();
     double s = medianPerCall(batches, perBatch, [&] { run.engine.frame(1.0 / 60.0); });
     // Box2D's own share of those frames, as it timed its steps: the rest is the engine's.
-    double worldUs = (physics->worldStepMilliseconds() - worldMs) * 1e3 / double(batches * perBatch);
+    double worldUs = (physics->worldStepMilliseconds() - worldMs) * 1e3 / double(frames);
+    std::ostringstream timedEnd;
+    qfbench::writeWorld(physics->world(), timedEnd);
+    if (timedEnd.str() != recordedEnd.str())
+        std::fputs("the recorded run and the timed run ended with different worlds\n", stderr);
     std::printf("%.3f %.4f %.3f\n", s * 1e6, (1.0 / 60.0) / double(step), worldUs);
     return 0;
 }

@@ -37,6 +37,10 @@ EngineCore::~EngineCore() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    for (auto& s : systems_) s->shuttingDown(*this);
+    // In the order they were added: a system that began a slow teardown above is destroyed after those
+    // before it.
+    for (auto& s : systems_) s.reset();
     systems_.clear();
 }
 

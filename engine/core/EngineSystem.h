@@ -23,6 +23,11 @@ public:
     virtual void sceneLoaded(EngineCore&) {}
     // Before the scene's objects are removed by a scene load or engine shutdown.
     virtual void sceneUnloading(EngineCore&) {}
+    // The engine is shutting down: the scene is gone and every system is about to be destroyed, in the
+    // order they were added. A teardown that only waits on something outside (a device draining) may
+    // start here and end in the destructor, while the systems before it tear down; after this call the
+    // system does nothing more.
+    virtual void shuttingDown(EngineCore&) {}
     // An input-script line for this frame; returns true when this system handled it. May throw
     // std::runtime_error with a message naming what is wrong.
     virtual bool scriptEvent(EngineCore&, const ScriptEvent&) { return false; }

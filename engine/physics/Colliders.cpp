@@ -132,46 +132,42 @@ bool samePoints(const ShapePart& built, ShapePart::Kind kind, Vec2 offset, const
 
 }  // namespace
 
-// The same answer as localShape() == parts, without building the outline: the physics asks every step.
-bool sameLocalShape(const Collider& c, const std::vector<ShapePart>& parts) {
-    if (parts.size() != 1) return c.localShape() == parts;
+bool BoxCollider::hasShape(const std::vector<ShapePart>& parts) const {
+    if (parts.size() != 1) return false;
     const ShapePart& p = parts[0];
-    const std::type_info& t = typeid(c);
-    if (t == typeid(BoxCollider)) {
-        const auto& b = static_cast<const BoxCollider&>(c);
-        Vec2 h = b.size * 0.5f;
-        if (p.kind != ShapePart::Kind::Polygon || p.points.size() != 4 ||
-            !(p.center == Vec2{} && p.size == Vec2{} && p.radius == 0 && p.vertical))
-            return false;
-        return p.points[0] == b.offset + Vec2{-h.x, -h.y} && p.points[1] == b.offset + Vec2{h.x, -h.y} &&
-               p.points[2] == b.offset + Vec2{h.x, h.y} && p.points[3] == b.offset + Vec2{-h.x, h.y};
-    }
-    if (t == typeid(CircleCollider)) {
-        const auto& k = static_cast<const CircleCollider&>(c);
-        ShapePart now;
-        now.kind = ShapePart::Kind::Circle;
-        now.center = k.offset;
-        now.radius = k.radius;
-        return samePlain(p, now);
-    }
-    if (t == typeid(CapsuleCollider)) {
-        const auto& k = static_cast<const CapsuleCollider&>(c);
-        ShapePart now;
-        now.kind = ShapePart::Kind::Capsule;
-        now.center = k.offset;
-        now.size = k.size;
-        now.vertical = !k.horizontal;
-        return samePlain(p, now);
-    }
-    if (t == typeid(EdgeCollider)) {
-        const auto& k = static_cast<const EdgeCollider&>(c);
-        return samePoints(p, ShapePart::Kind::Edges, k.offset, k.points);
-    }
-    if (t == typeid(PolygonCollider)) {
-        const auto& k = static_cast<const PolygonCollider&>(c);
-        return samePoints(p, ShapePart::Kind::Polygon, k.offset, k.points);
-    }
-    return c.localShape() == parts;
+    Vec2 h = size * 0.5f;
+    if (p.kind != ShapePart::Kind::Polygon || p.points.size() != 4 ||
+        !(p.center == Vec2{} && p.size == Vec2{} && p.radius == 0 && p.vertical))
+        return false;
+    return p.points[0] == offset + Vec2{-h.x, -h.y} && p.points[1] == offset + Vec2{h.x, -h.y} &&
+           p.points[2] == offset + Vec2{h.x, h.y} && p.points[3] == offset + Vec2{-h.x, h.y};
+}
+
+bool CircleCollider::hasShape(const std::vector<ShapePart>& parts) const {
+    if (parts.size() != 1) return false;
+    ShapePart now;
+    now.kind = ShapePart::Kind::Circle;
+    now.center = offset;
+    now.radius = radius;
+    return samePlain(parts[0], now);
+}
+
+bool CapsuleCollider::hasShape(const std::vector<ShapePart>& parts) const {
+    if (parts.size() != 1) return false;
+    ShapePart now;
+    now.kind = ShapePart::Kind::Capsule;
+    now.center = offset;
+    now.size = size;
+    now.vertical = !horizontal;
+    return samePlain(parts[0], now);
+}
+
+bool EdgeCollider::hasShape(const std::vector<ShapePart>& parts) const {
+    return parts.size() == 1 && samePoints(parts[0], ShapePart::Kind::Edges, offset, points);
+}
+
+bool PolygonCollider::hasShape(const std::vector<ShapePart>& parts) const {
+    return parts.size() == 1 && samePoints(parts[0], ShapePart::Kind::Polygon, offset, points);
 }
 
 }  // namespace qf

@@ -227,6 +227,7 @@ void PhysicsSystem::configure(BodyState& s) {
                                                             : b2_dynamicBody;
     if (b->GetType() != type) {
         b->SetType(type);
+        ++typesVersion_;
         if (type == b2_staticBody) {
             rb.velocity_ = {};
             rb.angularVelocity_ = 0;
@@ -588,8 +589,7 @@ void PhysicsSystem::syncBefore(float dt) {
         bool flagsSame = c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
                          c.bounciness == cs.bounciness;
         cs.settled = false;
-        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) &&
-            sameLocalShape(c, cs.parts)) {
+        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && c.hasShape(cs.parts)) {
             settle(cs, versions);
             continue;
         }
@@ -624,13 +624,20 @@ void PhysicsSystem::syncBefore(float dt) {
 }
 
 void PhysicsSystem::syncAfter(float) {
-    // Parents first, so that a body below another one ends where its own body is.
-    std::vector<BodyState*> moving;
-    for (Rigidbody* rb : bodies_)
-        if (rb->state_->body && rb->state_->body->GetType() != b2_staticBody) moving.push_back(rb->state_);
-    std::stable_sort(moving.begin(), moving.end(),
-                     [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
-    for (BodyState* s : moving) {
+    // Parents first, so that a body below another one ends where its own body is. The order holds while
+    // no body comes, goes or changes its type and no parent changes.
+    uint64_t key[3] = {hostEpoch_, engine_.hierarchyEpoch(), typesVersion_};
+    if (!movingKnown_ || !std::equal(key, key + 3, movingKey_)) {
+        movingKnown_ = true;
+        std::copy(key, key + 3, movingKey_);
+        moving_.clear();
+        for (Rigidbody* rb : bodies_)
+            if (rb->state_->body && rb->state_->body->GetType() != b2_staticBody)
+                moving_.push_back(rb->state_);
+        std::stable_sort(moving_.begin(), moving_.end(),
+                         [](BodyState* a, BodyState* b) { return depthOf(a->object) < depthOf(b->object); });
+    }
+    for (BodyState* s : moving_) {
         s->drawFrom = s->objectPosition;
         s->drawFromRotation = s->objectRotation;
         writePose(*s);
@@ -650,8 +657,10 @@ void PhysicsSystem::syncAfter(float) {
 void PhysicsSystem::physicsStep(EngineCore&, float dt) {
     if (dt <= 0) return;
     syncBefore(dt);
+    if (watcher_) watcher_(watcherUser_, *world_, false);
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     worldStepMs_ += world_->GetProfile().step;
+    if (watcher_) watcher_(watcherUser_, *world_, true);
     syncAfter(dt);
     report();
 }
@@ -768,6 +777,19 @@ bool PhysicsSystem::triggerNear(const b2AABB& box) {
     return false;
 }
 
+// Everywhere a shape swept as sweepMeets sweeps it can come within touching distance: the boxes at both
+// ends (`box`), widened by how far a turn of `turn` radians bows the shape out between them, around the
+// body's place `origin` at the start. A fixture whose box lies outside cannot be met, and is not swept.
+b2AABB PhysicsSystem::sweptReach(const b2AABB& box, const b2AABB& box0, b2Vec2 origin, float turn) {
+    b2Vec2 half = box0.GetExtents();
+    float radius = (box0.GetCenter() - origin).Length() + half.Length();
+    turn = std::fabs(turn);
+    float bow = radius * (turn >= b2_pi ? 2.0f : 1.0f - std::cos(0.5f * turn));
+    // Well past the distance the time-of-impact test still counts as touching.
+    b2Vec2 margin(bow + 4 * b2_linearSlop, bow + 4 * b2_linearSlop);
+    return {box.lowerBound - margin, box.upperBound + margin};
+}
+
 // Where fixture `f` of the body `s`, swept from `t0` to `t1`, first touches `g` (which stays put).
 std::optional<Vec2> PhysicsSystem::sweepMeets(const BodyState& s, b2Fixture* f, b2Fixture* g,
                                               const b2Transform& t0, const b2Transform& t1) {
@@ -807,8 +829,9 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
             f->GetShape()->ComputeAABB(&box0, t0, 0);
             f->GetShape()->ComputeAABB(&box1, t1, 0);
             box.Combine(box0, box1);
+            b2AABB reach = sweptReach(box, box0, t0.p, s.body->GetAngle() - s.beforeAngle);
             if (sweepWithinBroadPhase(f, box)) {
-                if (!pairedMeetsNew(s, f, *fs, t0, t1, now)) continue;
+                if (!pairedMeetsNew(s, f, *fs, t0, t1, reach, now)) continue;
             } else if (!f->IsSensor() && !triggerNear(box)) {
                 continue;  // only triggers matter to a solid shape: the others are Box2D's own contacts
             }
@@ -821,7 +844,7 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
                 if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g))
                     continue;
                 ColliderState* gs = stateOf(g);
-                if (!gs || gs == fs) continue;
+                if (!gs || gs == fs || !b2TestOverlap(reach, g->GetAABB(0))) continue;
                 PairKey key = keyOf(*fs->collider, *gs->collider);
                 if (now.contains(key)) continue;
                 if (auto at = sweepMeets(s, f, g, t0, t1)) addTriggerPair(now, f, g, *at);
@@ -847,14 +870,16 @@ bool PhysicsSystem::sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box) {
 // Whether the sweep meets a fixture Box2D pairs with `f` that is not yet a pair of this step. When none, a
 // query would add nothing; when one, the query runs as it always has, so the pairs come in its order.
 bool PhysicsSystem::pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs,
-                                   const b2Transform& t0, const b2Transform& t1, const PairMap& now) {
+                                   const b2Transform& t0, const b2Transform& t1, const b2AABB& reach,
+                                   const PairMap& now) {
     for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
         b2Fixture* a = e->contact->GetFixtureA();
         b2Fixture* b = e->contact->GetFixtureB();
         b2Fixture* g = a == f ? b : b == f ? a : nullptr;
         if (!g || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
         const ColliderState* gs = stateOf(g);
-        if (!gs || gs == &fs || now.contains(keyOf(*fs.collider, *gs->collider))) continue;
+        if (!gs || gs == &fs || !b2TestOverlap(reach, g->GetAABB(0))) continue;
+        if (now.contains(keyOf(*fs.collider, *gs->collider))) continue;
         if (sweepMeets(s, f, g, t0, t1)) return true;
     }
     return false;
@@ -955,6 +980,65 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
         if (!mine->isActiveAndEnabled() || !theirs || !theirs->isActiveAndEnabled()) return;
         if (theirs->object().isRemoved()) return;
     }
+    const int hook = contactHookBit(r.pair.trigger, int(r.phase));
+    Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
+    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+    if (!(receiverHooks(mine->state_, receivers) & hook)) return;
+    // Most receivers have no hook for this phase (a stay is reported every step): the contact is made
+    // only for one that has.
+    std::optional<Contact> ct;
+    for (Object* o : receivers) {
+        if (!o) continue;
+        const auto& comps = o->components();
+        size_t n = comps.size();
+        for (size_t i = 0; i < n && i < comps.size(); ++i) {
+            if (o->isRemoved() || !o->activeInHierarchy()) break;
+            Component* c = comps[i].get();
+            if (!(c->typeInfo().contactHooks & hook) || !c->isActiveAndEnabled()) continue;
+            if (!ct) ct = contactFor(r, self, other, sideA);
+            engine_.guarded(*c, [&] {
+                if (r.pair.trigger) {
+                    if (r.phase == Phase::Enter)
+                        c->onTriggerEnter(*ct);
+                    else if (r.phase == Phase::Stay)
+                        c->onTriggerStay(*ct);
+                    else
+                        c->onTriggerExit(*ct);
+                } else {
+                    if (r.phase == Phase::Enter)
+                        c->onCollisionEnter(*ct);
+                    else if (r.phase == Phase::Stay)
+                        c->onCollisionStay(*ct);
+                    else
+                        c->onCollisionExit(*ct);
+                }
+            });
+        }
+    }
+}
+
+// The contact hooks the receivers' component types have between them (whether enabled or not), kept on
+// the collider until a component comes or goes or the receivers change.
+uint8_t PhysicsSystem::receiverHooks(ColliderState* cs, Object* const (&receivers)[2]) const {
+    uint64_t version = engine_.structureVersion();
+    if (cs && cs->hooksKnown && cs->hooksVersion == version && cs->hooksFor[0] == receivers[0] &&
+        cs->hooksFor[1] == receivers[1])
+        return cs->hooks;
+    uint8_t hooks = 0;
+    for (Object* o : receivers)
+        if (o)
+            for (const auto& c : o->components()) hooks |= c->typeInfo().contactHooks;
+    if (cs) {
+        cs->hooksKnown = true;
+        cs->hooksVersion = version;
+        cs->hooksFor[0] = receivers[0];
+        cs->hooksFor[1] = receivers[1];
+        cs->hooks = hooks;
+    }
+    return hooks;
+}
+
+Contact PhysicsSystem::contactFor(const Report& r, const Side& self, const Side& other, bool sideA) {
     Contact ct;
     ct.collider = other.collider;
     ct.self = self.collider;
@@ -967,36 +1051,7 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     ct.point = r.pair.point;
     ct.normal = sideA ? -r.pair.normal : r.pair.normal;
     ct.relativeVelocity = other.velocity - self.velocity;
-
-    Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
-    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
-    for (Object* o : receivers) {
-        if (!o) continue;
-        const auto& comps = o->components();
-        size_t n = comps.size();
-        for (size_t i = 0; i < n && i < comps.size(); ++i) {
-            if (o->isRemoved() || !o->activeInHierarchy()) break;
-            Component* c = comps[i].get();
-            if (!c->typeInfo().hasContactHooks || !c->isActiveAndEnabled()) continue;
-            engine_.guarded(*c, [&] {
-                if (r.pair.trigger) {
-                    if (r.phase == Phase::Enter)
-                        c->onTriggerEnter(ct);
-                    else if (r.phase == Phase::Stay)
-                        c->onTriggerStay(ct);
-                    else
-                        c->onTriggerExit(ct);
-                } else {
-                    if (r.phase == Phase::Enter)
-                        c->onCollisionEnter(ct);
-                    else if (r.phase == Phase::Stay)
-                        c->onCollisionStay(ct);
-                    else
-                        c->onCollisionExit(ct);
-                }
-            });
-        }
-    }
+    return ct;
 }
 
 // --- Queries ---

@@ -80,6 +80,11 @@ struct ColliderState {
     int layerFound = -1;
     uint64_t layersVersion = 0;
     const std::string* tag = nullptr;  // its object's tag, interned
+    // The contact hooks of the components its contacts go to, for the objects and structure version noted.
+    uint8_t hooks = 0;
+    bool hooksKnown = false;
+    uint64_t hooksVersion = 0;
+    const Object* hooksFor[2] = {};
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {
@@ -120,6 +125,13 @@ public:
     b2World& world() { return *world_; }
     // Milliseconds Box2D's own steps have taken so far, as it times them (for the benchmarks).
     double worldStepMilliseconds() const { return worldStepMs_; }
+    // Called just before (after = false) and just after each world step; the benchmark records what the
+    // engine changed in the world between steps. Null for none.
+    using StepWatcher = void (*)(void* user, const b2World& world, bool after);
+    void watchSteps(StepWatcher watcher, void* user) {
+        watcher_ = watcher;
+        watcherUser_ = user;
+    }
     EngineCore& engine() { return engine_; }
     int layerIndex(const std::string& name) const;
 
@@ -167,11 +179,14 @@ private:
                                           const b2Transform& t0, const b2Transform& t1);
     static bool sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box);
     bool pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs, const b2Transform& t0,
-                        const b2Transform& t1, const PairMap& now);
+                        const b2Transform& t1, const b2AABB& reach, const PairMap& now);
+    static b2AABB sweptReach(const b2AABB& box, const b2AABB& box0, b2Vec2 origin, float turn);
     // Whether a trigger's box comes near `box` (the trigger boxes of this step, noted once).
     bool triggerNear(const b2AABB& box);
     void report();
     void deliver(const Report& r, bool sideA);
+    uint8_t receiverHooks(ColliderState* cs, Object* const (&receivers)[2]) const;
+    Contact contactFor(const Report& r, const Side& self, const Side& other, bool sideA);
 
     void createBody(Rigidbody& rb);
     void destroyBody(BodyState& s);
@@ -205,6 +220,11 @@ private:
     EngineCore& engine_;
     std::unique_ptr<b2World> world_;
     std::vector<Rigidbody*> bodies_;
+    // The bodies that move, parents first, as of the key (host epoch, hierarchy epoch, types version).
+    std::vector<BodyState*> moving_;
+    uint64_t movingKey_[3] = {};
+    bool movingKnown_ = false;
+    uint64_t typesVersion_ = 0;  // bumped when a body changes its type
     std::vector<Collider*> colliders_;
     std::unordered_map<Object*, std::unique_ptr<BodyState>> stillBodies_;
     PairMap pairs_;      // touching after the last step, in the order found
@@ -222,6 +242,8 @@ private:
     uint64_t hostEpoch_ = 1;
     uint64_t layersVersion_ = 1;
     double worldStepMs_ = 0;
+    StepWatcher watcher_ = nullptr;
+    void* watcherUser_ = nullptr;
 };
 
 // The world of `e`, or null when the run has none.

@@ -143,20 +143,25 @@ std::vector<std::vector<Vec2>> convexPieces(std::vector<Vec2> points) {
 
 BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& m) {
     BuiltShapes out;
+    out.polygons.reserve(parts.size());
     Vec2 ax = m.applyVector({1, 0}), ay = m.applyVector({0, 1});
     float sx = ax.length(), sy = ay.length();
     auto place = [&m](Vec2 p) {
         Vec3 q = m.apply(Vec3{p.x, p.y, 0});
         return Vec2{q.x, q.y};
     };
-    auto addPolygon = [&out](const std::vector<Vec2>& pts) {
-        for (auto& piece : convexPieces(pts)) {
-            b2Vec2 v[b2_maxPolygonVertices];
-            for (size_t i = 0; i < piece.size(); ++i) v[i] = {piece[i].x, piece[i].y};
-            b2PolygonShape s;
-            s.Set(v, int32(piece.size()));
-            out.polygons.push_back(s);
-        }
+    auto addPiece = [&out](const std::vector<Vec2>& piece) {
+        b2Vec2 v[b2_maxPolygonVertices];
+        for (size_t i = 0; i < piece.size(); ++i) v[i] = {piece[i].x, piece[i].y};
+        b2PolygonShape s;
+        s.Set(v, int32(piece.size()));
+        out.polygons.push_back(s);
+    };
+    auto addPolygon = [&addPiece](std::vector<Vec2> pts) {
+        // A box or a capsule's middle is its own one piece: no list of pieces to make (they are remade
+        // whenever their bone moves).
+        if (plainConvex(pts)) return addPiece(pts);
+        for (auto& piece : convexPieces(std::move(pts))) addPiece(piece);
     };
     auto addCircle = [&out](Vec2 c, float r) {
         if (r <= kWeld) return;
@@ -169,8 +174,9 @@ BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& m) {
         switch (part.kind) {
             case ShapePart::Kind::Polygon: {
                 std::vector<Vec2> pts;
+                pts.reserve(part.points.size());
                 for (Vec2 p : part.points) pts.push_back(place(p));
-                addPolygon(pts);
+                addPolygon(std::move(pts));
                 break;
             }
             case ShapePart::Kind::Circle:

@@ -19,9 +19,6 @@ struct BuiltShapes {
 // `relative` maps the collider object's local space into the body's frame.
 BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& relative);
 
-// Whether `c.localShape()` would equal `parts`.
-bool sameLocalShape(const Collider& c, const std::vector<ShapePart>& parts);
-
 // Cuts a simple polygon (either winding) into convex pieces of at most 8 corners, counter-clockwise.
 // Corners closer than Box2D welds them are merged first; slivers are dropped.
 std::vector<std::vector<Vec2>> convexPieces(std::vector<Vec2> points);

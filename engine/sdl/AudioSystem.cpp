@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <system_error>
 
 #include "engine/core/EngineCore.h"
 
@@ -33,17 +34,35 @@ AudioSystem::AudioSystem(EngineCore& engine, bool openDevice) : engine_(engine),
 }
 
 AudioSystem::~AudioSystem() {
+    bool opened = device_ || closing_.joinable();
     if (device_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [path, m] : music_)
-            if (m) Mix_FreeMusic(m);
-        music_.clear();
-        chunks_.clear();
+        releaseAll();
         Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (closing_.joinable()) closing_.join();
+    if (opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     engine_.setAudio(nullptr);
+}
+
+void AudioSystem::releaseAll() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, m] : music_)
+        if (m) Mix_FreeMusic(m);
+    music_.clear();
+    chunks_.clear();
+    voices_.clear();
+}
+
+void AudioSystem::shuttingDown(EngineCore&) {
+    if (!device_) return;
+    releaseAll();
+    device_ = false;  // nothing reaches the device from here on
+    try {
+        closing_ = std::thread([] { Mix_CloseAudio(); });
+    } catch (const std::system_error&) {
+        Mix_CloseAudio();  // no thread to be had: wait here
+    }
 }
 
 int AudioSystem::channelVolume(float volume) {

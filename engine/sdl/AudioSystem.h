@@ -4,6 +4,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
 
     void beginFrame(EngineCore& e) override;
     void endFrame(EngineCore& e) override;
+    // Closing the device waits out its last buffers: that runs on a thread while the systems after this
+    // one tear down, and the destructor joins it.
+    void shuttingDown(EngineCore& e) override;
 
     AudioMixer& mixer() override { return mixer_; }
     AudioMixerGraph& mixerGraph() { return mixer_; }
@@ -73,11 +77,13 @@ private:
     // music track is free and the pitch is 1; false when it should go on a channel instead.
     bool playStreamed(Voice& v, const std::string& path, float pitch, int volume);
     bool ownsMusic(const Voice& v) const;
+    void releaseAll();  // halts and frees every sound, the device still open
     void warnOnce(const std::string& key, const std::string& text);
 
     EngineCore& engine_;
     AudioMixerGraph mixer_;
     bool device_ = false;
+    std::thread closing_;  // closes the device at shutdown
     bool interrupted_ = false;
     bool paused_ = false;
     std::unordered_map<uint32_t, Voice> voices_;  // by the source's handle slot

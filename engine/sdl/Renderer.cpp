@@ -314,12 +314,14 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         textures_->rasteriseCollected();
         drawScene(r);
         textures_->dropUnused();
+        SpriteTextures::releaseFreed();
     } else {
         drawScene(r);
         // The images and texts made ahead of the window that its first frame did not take.
         if (std::exchange(dropLeftovers_, false)) {
             textures_->dropUnused();
             text_->dropUnused();
+            SpriteTextures::releaseFreed();
         }
     }
     auto overlays = overlays_;

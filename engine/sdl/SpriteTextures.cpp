@@ -281,6 +281,12 @@ void SpriteTextures::dropUnused() {
     ready_.clear();
 }
 
+void SpriteTextures::releaseFreed() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 namespace {
 
 // The largest rectangle of opaque pixels through the image's centre column, as [x0, x1) x [y0, y1):

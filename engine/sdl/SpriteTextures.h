@@ -72,6 +72,9 @@ public:
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
     // Frees the images rasterised ahead that no call took.
     void dropUnused();
+    // Gives the pages that rasterising and uploading freed back to the system: the threads' heaps keep
+    // them otherwise, and a scene's first frame frees several megabytes of images at once.
+    static void releaseFreed();
 
 private:
     struct File {

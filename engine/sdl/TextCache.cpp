@@ -1,9 +1,20 @@
 #include "engine/sdl/TextCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#if __has_include(<sys/mman.h>)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define QF_MAP_FONT 1
+#else
+#define QF_MAP_FONT 0
+#endif
 
 namespace qf {
 
@@ -18,13 +29,30 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
         return;
     }
     // From memory: every new text size makes FreeType read outlines again, a seek and a read apiece from a
-    // file.
-    std::ifstream in(fontFile, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    fontBytes_ = bytes.str();
-    if (!fontBytes_.empty())
-        font_ = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, 32);
+    // file. Mapped rather than copied, the font costs only the pages of the glyphs drawn, shared with the
+    // file cache.
+#if QF_MAP_FONT
+    int fd = ::open(fontFile.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* m = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m != MAP_FAILED) {
+            fontMap_ = m;
+            fontMapSize_ = size_t(st.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+#endif
+    if (!fontMap_) {
+        std::ifstream in(fontFile, std::ios::binary);
+        std::ostringstream bytes;
+        if (in) bytes << in.rdbuf();
+        fontBytes_ = bytes.str();
+    }
+    const void* data = fontMap_ ? fontMap_ : fontBytes_.data();
+    size_t size = fontMap_ ? fontMapSize_ : fontBytes_.size();
+    if (size > 0 && size <= size_t(INT32_MAX))
+        font_ = TTF_OpenFontRW(SDL_RWFromConstMem(data, int(size)), 1, 32);
     else
         font_ = TTF_OpenFont(fontFile.c_str(), 32);  // names the failure
     if (!font_)
@@ -38,6 +66,9 @@ TextCache::~TextCache() {
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (font_) TTF_CloseFont(font_);
+#if QF_MAP_FONT
+    if (fontMap_) ::munmap(fontMap_, fontMapSize_);
+#endif
     TTF_Quit();
 }
 

@@ -48,7 +48,10 @@ public:
 private:
     SDL_Renderer* renderer_;
     Log& log_;
-    std::string fontBytes_;  // the font file, read once; the font reads from it
+    // The font file, mapped (or read once where it cannot be); the font reads from it.
+    void* fontMap_ = nullptr;
+    size_t fontMapSize_ = 0;
+    std::string fontBytes_;
     TTF_Font* font_ = nullptr;
     using Key = std::tuple<std::string, int, bool, int>;
     SDL_Surface* render(const Key& key);

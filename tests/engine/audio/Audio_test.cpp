@@ -365,3 +365,44 @@ TEST(AudioDevice, OggMusicStreamsAndOthersFallBackToChannels) {
     e.frame(kFrame);
     EXPECT_FALSE(Mix_PlayingMusic());
 }
+
+namespace {
+// Looks at the audio while the systems are torn down: it is destroyed before the audio system.
+struct TeardownProbe : EngineSystem {
+    AudioSystem* audio = nullptr;
+    bool* deviceInTeardown = nullptr;
+    ~TeardownProbe() override {
+        if (!audio) return;
+        *deviceInTeardown = audio->hasDevice();
+        audio->setInterrupted(true);  // too late to reach the device: does nothing
+    }
+};
+}  // namespace
+
+// At shutdown the device is closed while the other systems tear down; once the engine is gone it is
+// closed, and the next engine opens it again.
+TEST(AudioDevice, ShutdownClosesTheDeviceForTheNextEngine) {
+    auto dir = qftest::freshDir("audio_shutdown");
+    qftest::writeFile(dir / "audio/half.wav", wav(0.5));
+    bool deviceInTeardown = true;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EngineCore e(EngineConfig{dir.string(), 0, true});
+        auto& probe = static_cast<TeardownProbe&>(e.addSystem(std::make_unique<TeardownProbe>()));
+        auto& audio = static_cast<AudioSystem&>(e.addSystem(std::make_unique<AudioSystem>(e, true)));
+        if (!audio.hasDevice()) GTEST_SKIP() << "no dummy audio device here";
+        probe.audio = &audio;
+        probe.deviceInTeardown = &deviceInTeardown;
+        auto& s = e.createObject("S").addComponent<AudioSource>();
+        s.clip = "half.wav";
+        s.loop = true;
+        e.frame(kFrame);
+        s.play();
+        EXPECT_TRUE(s.isPlaying());
+        e.frame(kFrame);
+    }
+    EXPECT_FALSE(deviceInTeardown);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_EQ(Mix_QuerySpec(&freq, &format, &channels), 0);  // closed
+}

@@ -179,17 +179,27 @@ struct ExitOnly : Component {
     void onCollisionExit(const Contact&) override { ++exits; }
 };
 QF_REGISTER(ExitOnly)
+struct TriggerStays : Component {
+    void onTriggerEnter(const Contact&) override {}
+    void onTriggerStay(const Contact&) override {}
+};
+QF_REGISTER(TriggerStays)
 }  // namespace
 
 // The engine calls a per-step hook only for types that override it, here or in a base between.
 TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
     struct Case {
         const char* type;
-        bool fixed, update, after, late, contact;
+        bool fixed, update, after, late;
+        int contact;
     } cases[] = {
-        {"Tracer", true, true, false, true, false},     {"TracerKind", true, true, false, true, false},
-        {"LateOnly", false, false, false, true, false}, {"AfterOnly", false, false, true, false, false},
-        {"Quiet", false, false, false, false, false},   {"ExitOnly", false, false, false, false, true},
+        {"Tracer", true, true, false, true, 0},
+        {"TracerKind", true, true, false, true, 0},
+        {"LateOnly", false, false, false, true, 0},
+        {"AfterOnly", false, false, true, false, 0},
+        {"Quiet", false, false, false, false, 0},
+        {"ExitOnly", false, false, false, false, contactHookBit(false, 2)},
+        {"TriggerStays", false, false, false, false, contactHookBit(true, 0) | contactHookBit(true, 1)},
     };
     for (const Case& c : cases) {
         const TypeInfo* t = Registry::types().find(c.type);
@@ -198,7 +208,7 @@ TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
         EXPECT_EQ(t->hasUpdate, c.update) << c.type;
         EXPECT_EQ(t->hasAfterPhysics, c.after) << c.type;
         EXPECT_EQ(t->hasLateUpdate, c.late) << c.type;
-        EXPECT_EQ(t->hasContactHooks, c.contact) << c.type;
+        EXPECT_EQ(t->contactHooks, c.contact) << c.type;
     }
     // Components added to a live object and removed again join and leave the hook lists.
     EngineCore e;

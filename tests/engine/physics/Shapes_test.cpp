@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/physics/Shapes.h"
 
 using namespace qf;
@@ -83,6 +86,45 @@ TEST(Shapes, MirroredAndScaledBoxesAndCapsules) {
     EXPECT_NEAR(s.circles[0].m_radius, 0.5f, 1e-6f);
     EXPECT_NEAR(std::fabs(s.circles[0].m_p.y), 0.5f, 1e-6f);
     EXPECT_EQ(s.polygons.size(), 1u);
+}
+
+// The physics compares a collider with the outline it built every step, without building a new one: the
+// answer must be the same as comparing the outlines, for each shape and each field that shapes it.
+TEST(Shapes, CollidersKnowTheirOwnOutlineAndNoticeEveryChange) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<Collider> collider;
+        std::function<void(Collider&)> change;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, std::unique_ptr<Collider> c, std::function<void(Collider&)> change) {
+        cases.push_back({name, std::move(c), std::move(change)});
+    };
+    add("box size", std::make_unique<BoxCollider>(),
+        [](Collider& c) { static_cast<BoxCollider&>(c).size.x = 2; });
+    add("box offset", std::make_unique<BoxCollider>(), [](Collider& c) { c.offset.y = 0.25f; });
+    add("circle radius", std::make_unique<CircleCollider>(),
+        [](Collider& c) { static_cast<CircleCollider&>(c).radius = 1; });
+    add("capsule turned", std::make_unique<CapsuleCollider>(),
+        [](Collider& c) { static_cast<CapsuleCollider&>(c).horizontal = true; });
+    add("capsule size", std::make_unique<CapsuleCollider>(),
+        [](Collider& c) { static_cast<CapsuleCollider&>(c).size.y = 3; });
+    add("edge point", std::make_unique<EdgeCollider>(), [](Collider& c) {
+        static_cast<EdgeCollider&>(c).points.push_back({1, 1});
+    });
+    add("polygon corner", std::make_unique<PolygonCollider>(), [](Collider& c) {
+        static_cast<PolygonCollider&>(c).points[2] = {0.75f, 0.5f};
+    });
+    add("polygon offset", std::make_unique<PolygonCollider>(), [](Collider& c) { c.offset.x = -1; });
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ShapePart> before = c.collider->localShape();
+        EXPECT_TRUE(c.collider->hasShape(before));
+        EXPECT_FALSE(c.collider->hasShape({}));
+        c.change(*c.collider);
+        EXPECT_FALSE(c.collider->hasShape(before));
+        EXPECT_TRUE(c.collider->hasShape(c.collider->localShape()));
+    }
 }
 
 }  // namespace

@@ -490,9 +490,8 @@ void Animator::writePose() {
     auto localTime = [](const AnimState& st, double t) {
         if (st.length <= 0) return 0.0;
         double len = st.length;
-        // fmod of a time within the first pass is that time: the common case skips the division.
-        if (t >= 0 && t < len) return t;
-        return st.loop ? std::fmod(t, len) : std::min(t, len);
+        if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
+        return st.loop ? loopTime(t, st.length) : std::min(t, len);
     };
     const AnimState* src = r.fading && r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
     float w = r.fading && r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;

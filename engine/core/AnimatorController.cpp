@@ -456,4 +456,16 @@ std::string loadAnimatorController(const std::string& contentDir, const std::str
     return {};
 }
 
+double loopTime(double t, float length) {
+    double len = length;
+    // length has 24 significant bits, so n * len is exact in a double while n stays below 2^28, and the
+    // remainder t - n * len is then exact too (as fmod's is): the same bits as fmod.
+    if (!(t >= 0) || !(len > 0) || t >= len * double(1 << 28)) return std::fmod(t, len);
+    double n = std::floor(t / len);
+    // The rounded quotient can land on the next whole number, never below the true one.
+    if (n * len > t) n -= 1;
+    if ((n + 1) * len <= t) n += 1;
+    return t - n * len;
+}
+
 }  // namespace qf

@@ -100,6 +100,9 @@ struct AnimatorController {
     int findState(const std::string& name) const;
 };
 
+// fmod(t, length) for a looping state's clock (length > 0), bit for bit, without fmod's long division.
+double loopTime(double t, float length);
+
 class Animator;
 // What is wrong with an animator's content, checked when its scene or template loads: its animation file,
 // its starting state, the component fields its tracks write and the operations its events call on its

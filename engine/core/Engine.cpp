@@ -403,7 +403,7 @@ void EngineCore::startRoutine(Component& owner, Routine routine) {
 
 void EngineCore::stopRoutines(const Component& owner) {
     for (auto& r : routines_)
-        if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = true;
+        if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = routinesFinished_ = true;
 }
 
 void EngineCore::resume(RoutineEntry& r) {
@@ -412,7 +412,7 @@ void EngineCore::resume(RoutineEntry& r) {
     h.resume();
     if (h.promise().error) {
         std::exception_ptr err = std::exchange(h.promise().error, nullptr);
-        r.done = true;
+        r.done = routinesFinished_ = true;
         Component* owner = static_cast<Component*>(r.ownerHandle.get());
         try {
             std::rethrow_exception(err);
@@ -427,7 +427,7 @@ void EngineCore::resume(RoutineEntry& r) {
         return;
     }
     if (h.done()) {
-        r.done = true;
+        r.done = routinesFinished_ = true;
         return;
     }
     r.wait = h.promise().wait;
@@ -445,7 +445,7 @@ void EngineCore::runRoutines(bool endOfFrame) {
         if (r.done) continue;
         Component* owner = static_cast<Component*>(r.ownerHandle.get());
         if (!owner || owner->removed_) {
-            r.done = true;
+            r.done = routinesFinished_ = true;
             continue;
         }
         if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
@@ -559,7 +559,9 @@ void EngineCore::compactComponents() {
 }
 
 void EngineCore::dropFinishedRoutines() {
-    // Finished routines are dropped here, outside any routine pass.
+    // Finished routines are dropped here, outside any routine pass; most frames finish none.
+    if (!routinesFinished_) return;
+    routinesFinished_ = false;
     for (auto& r : routines_)
         if (r.done && r.handle) {
             r.handle.destroy();
@@ -676,7 +678,7 @@ void EngineCore::frame(double realStep) {
         size_t n = fixedHooks_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixedHooks_[i];
-            if (c->started_ && c->isActiveAndEnabled()) guarded(*c, [&] { c->fixedUpdate(); });
+            if (ticks(c)) guarded(*c, [&] { c->fixedUpdate(); });
         }
         for (auto& s : systems_) s->physicsStep(*this, step);
         time_.inPhysicsStep = false;

@@ -230,6 +230,7 @@ private:
     };
     mutable std::unordered_map<std::type_index, TypeList> byType_;
     std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
+    bool routinesFinished_ = false;      // some entry is done and waits to be dropped
     std::vector<Handle> pendingRemoval_;
     struct Delayed {
         Handle object;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/core/AnimatorController.h"
 #include "engine/core/EngineCore.h"
@@ -372,5 +375,35 @@ TEST(AnimatorContent, EveryShippedAnimationLoads) {
         if (entry.path().extension() != ".json") continue;
         std::shared_ptr<const AnimatorController> c;
         EXPECT_EQ(loadAnimatorController(QF_CONTENT_DIR, entry.path().stem().string(), c), "");
+    }
+}
+
+// A looping state's clock wraps to the same bits as fmod, at the pass boundaries and beside them, for
+// clocks grown frame by frame as the animator grows them, and for far-off times that take fmod itself.
+TEST(Animator, LoopTimeIsFmodBitForBit) {
+    const float lengths[] = {0.3f, 0.5f, 1.0f, 1.0f / 3.0f, 0.7f, 2.4f, 0.0166f, 13.37f};
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> any(0.0, 5000.0);
+    auto same = [](double t, float len) {
+        double want = std::fmod(t, double(len)), got = loopTime(t, len);
+        return std::memcmp(&want, &got, sizeof want) == 0;
+    };
+    for (float len : lengths) {
+        for (int k = 0; k < 2000; ++k) {
+            double edge = double(k) * double(len);
+            for (double t : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)})
+                EXPECT_TRUE(same(t, len)) << "t " << t << " length " << len;
+        }
+        double clock = 0;
+        for (int frame = 0; frame < 20000; ++frame) {
+            clock += double(1.0f / 60.0f) * 1.25;
+            ASSERT_TRUE(same(clock, len)) << "frame " << frame << " length " << len;
+        }
+        for (int i = 0; i < 5000; ++i) {
+            double t = any(rng);
+            ASSERT_TRUE(same(t, len)) << "t " << t << " length " << len;
+        }
+        EXPECT_TRUE(same(1e12, len));
+        EXPECT_TRUE(same(0.0, len));
     }
 }

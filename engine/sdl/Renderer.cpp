@@ -367,7 +367,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
             // Turned: triangles, from an image rasterised at the size one tile lands on.
             int tw = int(std::lround(q.tile.x * columnLength(m.a, m.b)));
             int th = int(std::lround(q.tile.y * columnLength(m.c, m.d)));
-            const SpriteTexture* t = textures_->exact(*info, tw, th);
+            const SpriteTexture* t = textures_->exact(*info, tw, th, false, false, true);
             if (!t) continue;
             SDL_Texture* tex = t->texture;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -20,9 +20,14 @@ namespace qf {
 
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of the image it stands for
     bool mirrorX = false, mirrorY = false;
     bool opaque = false;  // every pixel fully opaque: drawn without blending when its colour is too
+    // Packed (drawn only through copyTexture): the image's rows [rowsFrom, rowsTo) are kept (the rest is
+    // clear), and its identical columns [runFrom, runTo) are kept as three, stretched when drawn.
+    bool packed = false;
+    int rowsFrom = 0, rowsTo = 0;
+    int runFrom = 0, runTo = 0;
 };
 
 class SpriteTextures {
@@ -37,8 +42,11 @@ public:
     // The sprite rasterised at `width` x `height` pixels (SVG; other files keep their own size), mirrored as
     // asked; nullptr when the file does not load (logged once). Its size differs from the one asked only for
     // bitmaps and once the sprite has kMaxSizes sizes.
+    // Unless `whole` is asked (drawing by texture coordinates), the texture may be packed: drawn only
+    // through copyTexture, it keeps neither clear rows above and below the art nor the repeats of a column
+    // that runs unchanged across it (a panel's or a button's middle), which can be most of a wide image.
     const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, bool mirrorX = false,
-                               bool mirrorY = false);
+                               bool mirrorY = false, bool whole = false);
     // The part of the sprite drawn at `width` x `height` that is opaque for sure, as fractions of that size
     // (x right, y down); empty (x1 <= x0) when there is none. Worked out once per sprite and aspect from a
     // small image, so it is known before the sprite is rasterised at its size.
@@ -117,8 +125,8 @@ private:
 
 namespace qf {
 
-// Copies `src` of `t` (all of it when null) to the whole-pixel rectangle `dst`, tinted by `c`; without
-// blending when the texture and the tint are both opaque.
+// Copies `src` of `t` (all of it when null; in pixels of the image it stands for) to the whole-pixel
+// rectangle `dst`, tinted by `c`; without blending when the texture and the tint are both opaque.
 void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
                  SDL_Color c);
 

@@ -309,8 +309,12 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         // A scene's first frame: a pass that only notes the images it needs, rasterised together on
         // several threads, instead of one after another as the draws meet them.
         preparedScene_ = engine_.sceneIndex();
+        composite_.reset();
+        textures_->beginPass();
         textures_->beginCollecting();
         drawScene(r);
+        // The last scene's art that this one does not draw goes before this one's is made.
+        textures_->dropStale();
         textures_->rasteriseCollected();
         drawScene(r);
         textures_->dropUnused();

@@ -184,6 +184,15 @@ void SpriteTextures::clear() {
     for (auto& [name, f] : files_) f.sizes.clear();
 }
 
+void SpriteTextures::dropStale() {
+    for (auto& [name, f] : files_)
+        std::erase_if(f.sizes, [this](const SpriteTexture& t) {
+            if (t.pass == pass_) return false;
+            if (t.texture) SDL_DestroyTexture(t.texture);
+            return true;
+        });
+}
+
 size_t SpriteTextures::textureCount() const {
     size_t n = 0;
     for (auto& [name, f] : files_) n += f.sizes.size();
@@ -222,15 +231,21 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     if (f.failed) return nullptr;
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
-    const SpriteTexture* nearest = nullptr;
+    SpriteTexture* nearest = nullptr;
     int best = 0;
-    for (const SpriteTexture& t : f.sizes) {
+    for (SpriteTexture& t : f.sizes) {
         if (t.mirrorX != mirrorX || t.mirrorY != mirrorY || (t.packed && whole)) continue;
-        if (!f.svg || (t.width == width && t.height == height)) return &t;
+        if (!f.svg || (t.width == width && t.height == height)) {
+            t.pass = pass_;
+            return &t;
+        }
         int d = std::abs(t.width - width) + std::abs(t.height - height);
         if (!nearest || d < best) nearest = &t, best = d;
     }
-    if (nearest && int(f.sizes.size()) >= kMaxSizes) return nearest;
+    if (nearest && int(f.sizes.size()) >= kMaxSizes) {
+        nearest->pass = pass_;
+        return nearest;
+    }
 
     Request request{sprite.file, width, height, mirrorX, mirrorY};
     if (collecting_) {
@@ -261,6 +276,7 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     t.texture = tex;
     t.mirrorX = mirrorX;
     t.mirrorY = mirrorY;
+    t.pass = pass_;
     f.sizes.push_back(t);
     return &f.sizes.back();
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ struct SpriteTexture {
     bool packed = false;
     int rowsFrom = 0, rowsTo = 0;
     int runFrom = 0, runTo = 0;
+    uint64_t pass = 0;  // the last pass that asked for it
 };
 
 class SpriteTextures {
@@ -67,6 +69,10 @@ public:
     size_t aheadCount() const { return ready_.size(); }
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
+    // A pass of draws starts; dropStale() then frees every texture that no call of the pass asked for
+    // (a scene's first frame lets go of the last scene's art).
+    void beginPass() { ++pass_; }
+    void dropStale();
     // While collecting, exact() and image() note what they would rasterise and return null; then
     // rasteriseCollected() makes all of it on several threads, ready for the next calls.
     void beginCollecting() { collecting_ = true; }
@@ -119,6 +125,7 @@ private:
     std::unique_ptr<Batch> batch_;  // rasterising, between startRasterising() and finishRasterising()
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
+    uint64_t pass_ = 0;
 };
 
 }  // namespace qf

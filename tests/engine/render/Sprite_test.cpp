@@ -328,6 +328,39 @@ TEST(SpriteTextures, APackedTextureDrawsAsTheWholeImage) {
     SDL_FreeSurface(b);
 }
 
+TEST(SpriteTextures, APassFreesTheTexturesItDidNotAskFor) {
+    // A scene's first frame is such a pass: what the last scene drew and this one does not is let go,
+    // what both draw is kept as it is.
+    RenderScene s;
+    const SpriteInfo* halves = s.render->sprite("halves");
+    const SpriteInfo* card = s.render->sprite("card");
+    ASSERT_TRUE(halves && card);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    {
+        SpriteTextures t(r, qftest::renderDataDir() + "/sprites", s.engine.log());
+        t.beginPass();
+        SDL_Texture* keptTexture = t.exact(*halves, 40, 20)->texture;
+        t.exact(*halves, 80, 40);
+        t.exact(*card, 40, 40);
+        ASSERT_EQ(t.textureCount(), 3u);
+        t.beginPass();
+        t.exact(*halves, 40, 20);
+        t.dropStale();
+        EXPECT_EQ(t.textureCount(), 1u);
+        const SpriteTexture* again = t.exact(*halves, 40, 20);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->texture, keptTexture);
+        EXPECT_EQ(t.textureCount(), 1u);
+        // Asked for again later, a dropped one is made anew from the file already read.
+        EXPECT_NE(t.exact(*card, 40, 40), nullptr);
+        EXPECT_EQ(t.textureCount(), 2u);
+        EXPECT_EQ(t.fileReads(), 2);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 TEST(SpriteTextures, OpaqueArtFillsItsWholeTextureAtAnySize) {
     RenderScene s;
     auto& o = s.engine.createObject("Box");

@@ -309,8 +309,12 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
         // A scene's first frame: a pass that only notes the images it needs, rasterised together on
         // several threads, instead of one after another as the draws meet them.
         preparedScene_ = engine_.sceneIndex();
+        composite_.reset();
+        textures_->beginPass();
         textures_->beginCollecting();
         drawScene(r);
+        // The last scene's art that this one does not draw goes before this one's is made.
+        textures_->dropStale();
         textures_->rasteriseCollected();
         drawScene(r);
         textures_->dropUnused();
@@ -367,7 +371,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
             // Turned: triangles, from an image rasterised at the size one tile lands on.
             int tw = int(std::lround(q.tile.x * columnLength(m.a, m.b)));
             int th = int(std::lround(q.tile.y * columnLength(m.c, m.d)));
-            const SpriteTexture* t = textures_->exact(*info, tw, th);
+            const SpriteTexture* t = textures_->exact(*info, tw, th, false, false, true);
             if (!t) continue;
             SDL_Texture* tex = t->texture;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

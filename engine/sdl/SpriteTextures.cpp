@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <span>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -37,6 +38,63 @@ void mirror(SDL_Surface* s, bool mx, bool my) {
         for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
     if (my)
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+}
+
+constexpr int kMinRun = 32;           // columns: shorter runs are not worth the extra copies
+constexpr int kMinSaved = 64 * 1024;  // bytes a packed image must save
+
+Uint32 pixelAt(const SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+// The image without its clear rows above and below the art and with its longest run of identical columns
+// cut to three copies, noted in `t`; null when that saves too little to be worth the pieces it is drawn in.
+SDL_Surface* packed(const SDL_Surface* s, SpriteTexture& t) {
+    int w = s->w, h = s->h;
+    auto clearRow = [s, w](int y) {
+        for (int x = 0; x < w; ++x)
+            if (pixelAt(s, x, y) >> 24) return false;
+        return true;
+    };
+    int y0 = 0, y1 = h;
+    while (y0 < y1 && clearRow(y0)) ++y0;
+    while (y1 > y0 && clearRow(y1 - 1)) --y1;
+    if (y1 <= y0) return nullptr;  // nothing to see: not worth a special case
+    auto sameColumns = [s, y0, y1](int a, int b) {
+        for (int y = y0; y < y1; ++y)
+            if (pixelAt(s, a, y) != pixelAt(s, b, y)) return false;
+        return true;
+    };
+    int runFrom = 0, runTo = 0;
+    for (int x = 0; x < w;) {
+        int e = x + 1;
+        while (e < w && sameColumns(x, e)) ++e;
+        if (e - x > runTo - runFrom) runFrom = x, runTo = e;
+        x = e;
+    }
+    if (runTo - runFrom < kMinRun) runFrom = runTo = 0;
+    int keptW = w - (runTo - runFrom) + (runTo > runFrom ? 3 : 0), keptH = y1 - y0;
+    if ((long(w) * h - long(keptW) * keptH) * 4 < kMinSaved) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, keptW, keptH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < keptH; ++y) {
+        const Uint32* from =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (y0 + y) * s->pitch);
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        if (runTo > runFrom) {
+            std::copy(from, from + runFrom, to);
+            std::fill(to + runFrom, to + runFrom + 3, from[runFrom]);
+            std::copy(from + runTo, from + w, to + runFrom + 3);
+        } else {
+            std::copy(from, from + w, to);
+        }
+    }
+    t.packed = true;
+    t.rowsFrom = y0;
+    t.rowsTo = y1;
+    t.runFrom = runFrom;
+    t.runTo = runTo;
+    return out;
 }
 
 // The SVG text with its root element sized w x h and its view box stretched over that, whatever its aspect:
@@ -126,6 +184,15 @@ void SpriteTextures::clear() {
     for (auto& [name, f] : files_) f.sizes.clear();
 }
 
+void SpriteTextures::dropStale() {
+    for (auto& [name, f] : files_)
+        std::erase_if(f.sizes, [this](const SpriteTexture& t) {
+            if (t.pass == pass_) return false;
+            if (t.texture) SDL_DestroyTexture(t.texture);
+            return true;
+        });
+}
+
 size_t SpriteTextures::textureCount() const {
     size_t n = 0;
     for (auto& [name, f] : files_) n += f.sizes.size();
@@ -159,20 +226,26 @@ SpriteTextures::File& SpriteTextures::file(const std::string& name) {
 }
 
 const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, int height, bool mirrorX,
-                                           bool mirrorY) {
+                                           bool mirrorY, bool whole) {
     File& f = file(sprite.file);
     if (f.failed) return nullptr;
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
-    const SpriteTexture* nearest = nullptr;
+    SpriteTexture* nearest = nullptr;
     int best = 0;
-    for (const SpriteTexture& t : f.sizes) {
-        if (t.mirrorX != mirrorX || t.mirrorY != mirrorY) continue;
-        if (!f.svg || (t.width == width && t.height == height)) return &t;
+    for (SpriteTexture& t : f.sizes) {
+        if (t.mirrorX != mirrorX || t.mirrorY != mirrorY || (t.packed && whole)) continue;
+        if (!f.svg || (t.width == width && t.height == height)) {
+            t.pass = pass_;
+            return &t;
+        }
         int d = std::abs(t.width - width) + std::abs(t.height - height);
         if (!nearest || d < best) nearest = &t, best = d;
     }
-    if (nearest && int(f.sizes.size()) >= kMaxSizes) return nearest;
+    if (nearest && int(f.sizes.size()) >= kMaxSizes) {
+        nearest->pass = pass_;
+        return nearest;
+    }
 
     Request request{sprite.file, width, height, mirrorX, mirrorY};
     if (collecting_) {
@@ -190,7 +263,9 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
         t.width = s->w;
         t.height = s->h;
         t.opaque = isOpaque(s);
-        tex = upload(s);
+        SDL_Surface* p = !whole && f.svg ? packed(s, t) : nullptr;
+        tex = upload(p ? p : s);
+        if (p) SDL_FreeSurface(p);
         SDL_FreeSurface(s);
     }
     if (!tex) {
@@ -201,6 +276,7 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     t.texture = tex;
     t.mirrorX = mirrorX;
     t.mirrorY = mirrorY;
+    t.pass = pass_;
     f.sizes.push_back(t);
     return &f.sizes.back();
 }
@@ -359,7 +435,7 @@ SpriteTextures::Interior SpriteTextures::opaqueInterior(const SpriteInfo& sprite
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     int w = int(std::lround(float(sprite.width) * scale)), h = int(std::lround(float(sprite.height) * scale));
-    const SpriteTexture* t = exact(sprite, w, h);
+    const SpriteTexture* t = exact(sprite, w, h, false, false, true);
     return t ? t->texture : nullptr;
 }
 
@@ -368,7 +444,40 @@ void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, c
     SDL_SetTextureBlendMode(t.texture, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
-    SDL_RenderCopy(r, t.texture, src, &dst);
+    if (!t.packed) {
+        SDL_RenderCopy(r, t.texture, src, &dst);
+        return;
+    }
+    // Packed: the part of `src` in the kept rows, in up to three pieces across (before the run, the run,
+    // after it), each placed where it falls in `dst`.
+    SDL_Rect whole{0, 0, t.width, t.height};
+    const SDL_Rect& s = src ? *src : whole;
+    if (s.w <= 0 || s.h <= 0) return;
+    float kx = float(dst.w) / float(s.w), ky = float(dst.h) / float(s.h);
+    int sy0 = std::max(s.y, t.rowsFrom), sy1 = std::min(s.y + s.h, t.rowsTo);
+    if (sy1 <= sy0) return;
+    int dy0 = dst.y + int(std::lround(float(sy0 - s.y) * ky)),
+        dy1 = dst.y + int(std::lround(float(sy1 - s.y) * ky));
+    bool run = t.runTo > t.runFrom;
+    int cut = run ? t.runTo - t.runFrom - 3 : 0;  // columns the texture leaves out
+    struct Piece {
+        int from, to;  // image columns
+        int texX;      // the texture column of `from`; -1: the run's middle column, stretched
+    };
+    Piece pieces[3] = {
+        {0, run ? t.runFrom : t.width, 0}, {t.runFrom, t.runTo, -1}, {t.runTo, t.width, t.runTo - cut}};
+    for (const Piece& p : std::span(pieces, run ? 3 : 1)) {
+        int x0 = std::max(s.x, p.from), x1 = std::min(s.x + s.w, p.to);
+        if (x1 <= x0) continue;
+        int dx0 = dst.x + int(std::lround(float(x0 - s.x) * kx)),
+            dx1 = dst.x + int(std::lround(float(x1 - s.x) * kx));
+        if (dx1 <= dx0 || dy1 <= dy0) continue;
+        // The middle one of the run's three columns, stretched: a filter reads it with its two copies only.
+        SDL_Rect from = p.texX < 0 ? SDL_Rect{t.runFrom + 1, sy0 - t.rowsFrom, 1, sy1 - sy0}
+                                   : SDL_Rect{p.texX + (x0 - p.from), sy0 - t.rowsFrom, x1 - x0, sy1 - sy0};
+        SDL_Rect to{dx0, dy0, dx1 - dx0, dy1 - dy0};
+        SDL_RenderCopy(r, t.texture, &from, &to);
+    }
 }
 
 SDL_Texture* SpriteTextures::softDot() {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,9 +21,15 @@ namespace qf {
 
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of the image it stands for
     bool mirrorX = false, mirrorY = false;
     bool opaque = false;  // every pixel fully opaque: drawn without blending when its colour is too
+    // Packed (drawn only through copyTexture): the image's rows [rowsFrom, rowsTo) are kept (the rest is
+    // clear), and its identical columns [runFrom, runTo) are kept as three, stretched when drawn.
+    bool packed = false;
+    int rowsFrom = 0, rowsTo = 0;
+    int runFrom = 0, runTo = 0;
+    uint64_t pass = 0;  // the last pass that asked for it
 };
 
 class SpriteTextures {
@@ -37,8 +44,11 @@ public:
     // The sprite rasterised at `width` x `height` pixels (SVG; other files keep their own size), mirrored as
     // asked; nullptr when the file does not load (logged once). Its size differs from the one asked only for
     // bitmaps and once the sprite has kMaxSizes sizes.
+    // Unless `whole` is asked (drawing by texture coordinates), the texture may be packed: drawn only
+    // through copyTexture, it keeps neither clear rows above and below the art nor the repeats of a column
+    // that runs unchanged across it (a panel's or a button's middle), which can be most of a wide image.
     const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, bool mirrorX = false,
-                               bool mirrorY = false);
+                               bool mirrorY = false, bool whole = false);
     // The part of the sprite drawn at `width` x `height` that is opaque for sure, as fractions of that size
     // (x right, y down); empty (x1 <= x0) when there is none. Worked out once per sprite and aspect from a
     // small image, so it is known before the sprite is rasterised at its size.
@@ -59,6 +69,10 @@ public:
     size_t aheadCount() const { return ready_.size(); }
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
+    // A pass of draws starts; dropStale() then frees every texture that no call of the pass asked for
+    // (a scene's first frame lets go of the last scene's art).
+    void beginPass() { ++pass_; }
+    void dropStale();
     // While collecting, exact() and image() note what they would rasterise and return null; then
     // rasteriseCollected() makes all of it on several threads, ready for the next calls.
     void beginCollecting() { collecting_ = true; }
@@ -111,14 +125,15 @@ private:
     std::unique_ptr<Batch> batch_;  // rasterising, between startRasterising() and finishRasterising()
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
+    uint64_t pass_ = 0;
 };
 
 }  // namespace qf
 
 namespace qf {
 
-// Copies `src` of `t` (all of it when null) to the whole-pixel rectangle `dst`, tinted by `c`; without
-// blending when the texture and the tint are both opaque.
+// Copies `src` of `t` (all of it when null; in pixels of the image it stands for) to the whole-pixel
+// rectangle `dst`, tinted by `c`; without blending when the texture and the tint are both opaque.
 void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
                  SDL_Color c);
 

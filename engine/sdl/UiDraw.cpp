@@ -230,7 +230,7 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             copyTexture(renderer_, *t, &src, dst, toSdlColor(col));
             return;
         }
-        const SpriteTexture* t = textures_.exact(*info, tw, th);
+        const SpriteTexture* t = textures_.exact(*info, tw, th, false, false, true);
         if (!t) return;
         tex = t->texture;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/render/RenderFixture.h"
 #include "engine/sdl/SpriteTextures.h"
@@ -261,6 +262,103 @@ TEST(SpriteTextures, RasterisedAtTheWholePixelSizeItLandsOn) {
         EXPECT_EQ(t->width, c.width);
         EXPECT_EQ(t->height, c.height);
     }
+}
+
+TEST(SpriteTextures, APackedTextureDrawsAsTheWholeImage) {
+    // "banner" is clear above and below its art and runs unchanged across most of its width: drawn 4 times
+    // its size it is packed, and every copy of it, whole or cut as fills cut it, mirrored or not, looks as
+    // the whole image does.
+    RenderScene s;
+    const SpriteInfo* info = s.render->sprite("banner");
+    ASSERT_NE(info, nullptr);
+    std::string dir = qftest::renderDataDir() + "/sprites";
+    const int w = 800, h = 240;
+    struct Case {
+        const char* what;
+        bool mirrorX;
+        SDL_Rect src;  // w 0: all of it
+    } cases[] = {{"whole", false, {}},
+                 {"mirrored", true, {}},
+                 {"left part", false, {0, 0, 240, h}},
+                 {"right part", false, {500, 0, 300, h}},
+                 {"inside the run", false, {300, 0, 400, 120}},
+                 {"cap only", false, {0, 100, 60, 40}}};
+    auto target = [] { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); };
+    SDL_Surface *a = target(), *b = target();
+    SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
+    auto packedTextures = std::make_unique<SpriteTextures>(ra, dir, s.engine.log());
+    auto wholeTextures = std::make_unique<SpriteTextures>(rb, dir, s.engine.log());
+    SpriteTextures &packed = *packedTextures, &whole = *wholeTextures;
+    for (const Case& c : cases) {
+        const SpriteTexture* tp = packed.exact(*info, w, h, c.mirrorX);
+        const SpriteTexture* tw = whole.exact(*info, w, h, c.mirrorX, false, true);
+        ASSERT_TRUE(tp && tw) << c.what;
+        EXPECT_TRUE(tp->packed) << c.what;
+        EXPECT_FALSE(tw->packed) << c.what;
+        EXPECT_EQ(tp->width, w);
+        EXPECT_EQ(tp->height, h);
+        int texW = 0, texH = 0;
+        SDL_QueryTexture(tp->texture, nullptr, nullptr, &texW, &texH);
+        EXPECT_LT(texW * texH * 2, w * h) << c.what;  // under half the pixels
+        for (SDL_Renderer* r : {ra, rb}) {
+            SDL_SetRenderDrawColor(r, 20, 120, 40, 255);
+            SDL_RenderClear(r);
+        }
+        const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
+        SDL_Rect dst = src ? SDL_Rect{c.src.x, c.src.y, c.src.w, c.src.h} : SDL_Rect{0, 0, w, h};
+        copyTexture(ra, *tp, src, dst, {255, 230, 200, 180});
+        copyTexture(rb, *tw, src, dst, {255, 230, 200, 180});
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                SDL_Color pa = qftest::pixelAt(a, x, y), pb = qftest::pixelAt(b, x, y);
+                if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b || pa.a != pb.a) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+    // Small images are not worth the pieces: kept whole.
+    const SpriteTexture* small = packed.exact(*info, 100, 30);
+    ASSERT_NE(small, nullptr);
+    EXPECT_FALSE(small->packed);
+    packedTextures.reset();  // textures before their renderers
+    wholeTextures.reset();
+    SDL_DestroyRenderer(ra);
+    SDL_DestroyRenderer(rb);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+TEST(SpriteTextures, APassFreesTheTexturesItDidNotAskFor) {
+    // A scene's first frame is such a pass: what the last scene drew and this one does not is let go,
+    // what both draw is kept as it is.
+    RenderScene s;
+    const SpriteInfo* halves = s.render->sprite("halves");
+    const SpriteInfo* card = s.render->sprite("card");
+    ASSERT_TRUE(halves && card);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    {
+        SpriteTextures t(r, qftest::renderDataDir() + "/sprites", s.engine.log());
+        t.beginPass();
+        SDL_Texture* keptTexture = t.exact(*halves, 40, 20)->texture;
+        t.exact(*halves, 80, 40);
+        t.exact(*card, 40, 40);
+        ASSERT_EQ(t.textureCount(), 3u);
+        t.beginPass();
+        t.exact(*halves, 40, 20);
+        t.dropStale();
+        EXPECT_EQ(t.textureCount(), 1u);
+        const SpriteTexture* again = t.exact(*halves, 40, 20);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->texture, keptTexture);
+        EXPECT_EQ(t.textureCount(), 1u);
+        // Asked for again later, a dropped one is made anew from the file already read.
+        EXPECT_NE(t.exact(*card, 40, 40), nullptr);
+        EXPECT_EQ(t.textureCount(), 2u);
+        EXPECT_EQ(t.fileReads(), 2);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 TEST(SpriteTextures, OpaqueArtFillsItsWholeTextureAtAnySize) {

@@ -19,7 +19,8 @@ void shotHint::update() {
     for (auto& t : targets) {
         // A target struck loses hit points; one removed after its death was struck too.
         health* h = t.get();
-        if (t.isGone() || (h && h->started() && (h->dead || h->healthAmount < h->maxHealthAmount))) {
+        bool gone = !h && t.wasSet();  // isGone() without a second look-up
+        if (gone || (h && h->started() && (h->dead || h->healthAmount < h->maxHealthAmount))) {
             done = true;
             if (hint) hint->setActive(false);
             return;

@@ -183,4 +183,9 @@ T* Component::getComponentInParent() const {
     return object_->getComponentInParent<T>();
 }
 
+// Inline: the frame asks it of every hooked component.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removed_ && object_ && object_->inScene() && object_->activeInHierarchy();
+}
+
 }  // namespace qf

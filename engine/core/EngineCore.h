@@ -160,11 +160,8 @@ private:
         bool endPassSet = false;  // the wait was set during the end-of-frame pass
     };
 
-    // started and isActiveAndEnabled(), read in place: the frame asks it of every hooked component.
-    static bool ticks(const Component* c) {
-        return c->started_ && c->enabled_ && !c->removed_ && c->object_ && c->object_->inScene_ &&
-               c->object_->activeInHierarchy_;
-    }
+    // Whether a hooked component's per-step hook runs now.
+    static bool ticks(const Component* c) { return c->started_ && c->isActiveAndEnabled(); }
     void activationChanged(Object& o);
     void refreshActive(Object& o, bool parentActive);
     void startPending();

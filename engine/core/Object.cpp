@@ -260,9 +260,6 @@ Engine& Component::engine() const {
 const std::string& Component::typeName() const {
     return type_->name;
 }
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !removed_ && object_ && object_->inScene() && object_->activeInHierarchy();
-}
 Vec3 Component::position() const {
     return object_->position();
 }

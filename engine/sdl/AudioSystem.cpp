@@ -26,6 +26,7 @@ AudioSystem::AudioSystem(EngineCore& engine, bool openDevice) : engine_(engine),
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
             device_ = true;
+            audioInit_ = true;
             channelCount_ = Mix_AllocateChannels(kFirstChannels);
             for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
         }
@@ -34,13 +35,12 @@ AudioSystem::AudioSystem(EngineCore& engine, bool openDevice) : engine_(engine),
 }
 
 AudioSystem::~AudioSystem() {
-    bool opened = device_ || closing_.joinable();
     if (device_) {
         releaseAll();
         Mix_CloseAudio();
     }
     if (closing_.joinable()) closing_.join();
-    if (opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     engine_.setAudio(nullptr);
 }
 

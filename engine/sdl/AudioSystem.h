@@ -83,7 +83,8 @@ private:
     EngineCore& engine_;
     AudioMixerGraph mixer_;
     bool device_ = false;
-    std::thread closing_;  // closes the device at shutdown
+    bool audioInit_ = false;  // SDL's audio is ours to quit (the device was opened), closed or not
+    std::thread closing_;     // closes the device at shutdown
     bool interrupted_ = false;
     bool paused_ = false;
     std::unordered_map<uint32_t, Voice> voices_;  // by the source's handle slot

@@ -50,8 +50,9 @@ int usage() {
 }
 
 struct Run {
-    qf::EngineCore engine;
+    // Before the engine, so it outlives it: tearing a scene down may still read preferences.
     std::unique_ptr<qf::SqlitePrefs> prefs;
+    qf::EngineCore engine;
     std::unique_ptr<qf::PlatformHost> host;
     std::string error;
 

@@ -128,7 +128,8 @@ bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const Sp
     if (tw < 1 || th < 1 || x1 <= x0 || y1 <= y0) return true;  // under a pixel: nothing to see
     if (s.drawMode == SpriteDrawMode::Simple) {
         if (!onTarget(x0, y0, x0 + tw, y0 + th)) return true;
-        if (const SpriteTexture* t = textures_->exact(info, tw, th, mirrorX, mirrorY))
+        if (const SpriteTexture* t =
+                textures_->exact(info, tw, th, {.mirrorX = mirrorX, .mirrorY = mirrorY, .tint = c}))
             copyTexture(r, *t, nullptr, {x0, y0, tw, th}, c);
         return true;
     }
@@ -140,7 +141,7 @@ bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const Sp
     float tileW = q.tile.x * sx, tileH = q.tile.y * sy;
     tw = int(std::ceil(tileW - 0.01f));
     th = int(std::ceil(tileH - 0.01f));
-    const SpriteTexture* t = textures_->exact(info, tw, th);
+    const SpriteTexture* t = textures_->exact(info, tw, th, {.tint = c});
     if (!t) return true;
     float left = std::min(p0.x, p1.x), bottomF = std::max(p0.y, p1.y);
     float kx = float(t->width) / float(tw), ky = float(t->height) / float(th);  // a bitmap keeps its size
@@ -371,7 +372,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
             // Turned: triangles, from an image rasterised at the size one tile lands on.
             int tw = int(std::lround(q.tile.x * columnLength(m.a, m.b)));
             int th = int(std::lround(q.tile.y * columnLength(m.c, m.d)));
-            const SpriteTexture* t = textures_->exact(*info, tw, th, false, false, true);
+            const SpriteTexture* t = textures_->exact(*info, tw, th, {.whole = true});
             if (!t) continue;
             SDL_Texture* tex = t->texture;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

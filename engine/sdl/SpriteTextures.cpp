@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
-#include <span>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -40,61 +39,24 @@ void mirror(SDL_Surface* s, bool mx, bool my) {
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
 }
 
-constexpr int kMinRun = 32;           // columns: shorter runs are not worth the extra copies
-constexpr int kMinSaved = 64 * 1024;  // bytes a packed image must save
+constexpr Uint32 kWhite = 0xFFFFFF;
+constexpr long kTintMin = 128 * 128;  // pixels: smaller sprites are tinted as they are drawn
 
-Uint32 pixelAt(const SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+Uint32 rgbOf(SDL_Color c) {
+    return Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
 }
 
-// The image without its clear rows above and below the art and with its longest run of identical columns
-// cut to three copies, noted in `t`; null when that saves too little to be worth the pieces it is drawn in.
-SDL_Surface* packed(const SDL_Surface* s, SpriteTexture& t) {
-    int w = s->w, h = s->h;
-    auto clearRow = [s, w](int y) {
-        for (int x = 0; x < w; ++x)
-            if (pixelAt(s, x, y) >> 24) return false;
-        return true;
-    };
-    int y0 = 0, y1 = h;
-    while (y0 < y1 && clearRow(y0)) ++y0;
-    while (y1 > y0 && clearRow(y1 - 1)) --y1;
-    if (y1 <= y0) return nullptr;  // nothing to see: not worth a special case
-    auto sameColumns = [s, y0, y1](int a, int b) {
-        for (int y = y0; y < y1; ++y)
-            if (pixelAt(s, a, y) != pixelAt(s, b, y)) return false;
-        return true;
-    };
-    int runFrom = 0, runTo = 0;
-    for (int x = 0; x < w;) {
-        int e = x + 1;
-        while (e < w && sameColumns(x, e)) ++e;
-        if (e - x > runTo - runFrom) runFrom = x, runTo = e;
-        x = e;
-    }
-    if (runTo - runFrom < kMinRun) runFrom = runTo = 0;
-    int keptW = w - (runTo - runFrom) + (runTo > runFrom ? 3 : 0), keptH = y1 - y0;
-    if ((long(w) * h - long(keptW) * keptH) * 4 < kMinSaved) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, keptW, keptH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    for (int y = 0; y < keptH; ++y) {
-        const Uint32* from =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (y0 + y) * s->pitch);
-        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        if (runTo > runFrom) {
-            std::copy(from, from + runFrom, to);
-            std::fill(to + runFrom, to + runFrom + 3, from[runFrom]);
-            std::copy(from + runTo, from + w, to + runFrom + 3);
-        } else {
-            std::copy(from, from + w, to);
+// Multiplies the colour into the pixels as a tinted copy would (each channel times the tint's, over 255).
+void tintImage(SDL_Surface* s, Uint32 tint) {
+    Uint32 tr = tint >> 16 & 0xFF, tg = tint >> 8 & 0xFF, tb = tint & 0xFF;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (p & 0xFF000000u) | ((p >> 16 & 0xFF) * tr / 255) << 16 |
+                     ((p >> 8 & 0xFF) * tg / 255) << 8 | (p & 0xFF) * tb / 255;
         }
     }
-    t.packed = true;
-    t.rowsFrom = y0;
-    t.rowsTo = y1;
-    t.runFrom = runFrom;
-    t.runTo = runTo;
-    return out;
 }
 
 // The SVG text with its root element sized w x h and its view box stretched over that, whatever its aspect:
@@ -225,20 +187,40 @@ SpriteTextures::File& SpriteTextures::file(const std::string& name) {
     return files_.emplace(name, std::move(f)).first->second;
 }
 
-const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, int height, bool mirrorX,
-                                           bool mirrorY, bool whole) {
+const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, int height,
+                                           const TextureAsk& ask) {
     File& f = file(sprite.file);
     if (f.failed) return nullptr;
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
+    Uint32 tint = rgbOf(ask.tint);
+    if (ask.whole || !f.svg || long(width) * height < kTintMin) tint = kWhite;
+    auto fits = [&](const SpriteTexture& t, Uint32 withTint) {
+        return t.mirrorX == ask.mirrorX && t.mirrorY == ask.mirrorY && !(t.packed && ask.whole) &&
+               t.tint == withTint;
+    };
+    auto find = [&](Uint32 withTint) -> SpriteTexture* {
+        for (SpriteTexture& t : f.sizes)
+            if (fits(t, withTint) && (!f.svg || (t.width == width && t.height == height))) return &t;
+        return nullptr;
+    };
+    SpriteTexture* found = find(tint);
+    if (!found && tint != kWhite) {
+        // A colour that keeps changing is tinted as it is drawn, not rasterised again for every shade.
+        std::vector<Uint32> tints;
+        for (const SpriteTexture& t : f.sizes)
+            if (t.tint != kWhite && std::find(tints.begin(), tints.end(), t.tint) == tints.end())
+                tints.push_back(t.tint);
+        if (int(tints.size()) >= kMaxTints) found = find(tint = kWhite);
+    }
+    if (found) {
+        found->pass = pass_;
+        return found;
+    }
     SpriteTexture* nearest = nullptr;
     int best = 0;
     for (SpriteTexture& t : f.sizes) {
-        if (t.mirrorX != mirrorX || t.mirrorY != mirrorY || (t.packed && whole)) continue;
-        if (!f.svg || (t.width == width && t.height == height)) {
-            t.pass = pass_;
-            return &t;
-        }
+        if (!fits(t, tint)) continue;
         int d = std::abs(t.width - width) + std::abs(t.height - height);
         if (!nearest || d < best) nearest = &t, best = d;
     }
@@ -247,38 +229,47 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
         return nearest;
     }
 
-    Request request{sprite.file, width, height, mirrorX, mirrorY};
+    Request request{sprite.file, width, height, ask.mirrorX, ask.mirrorY, !ask.whole && f.svg, tint};
     if (collecting_) {
         requests_.push_back(request);
         return nullptr;
     }
-    SDL_Surface* s = takeReady(request);
-    if (!s) {
-        s = rasterise(f.bytes, f.svg, width, height);
-        if (s) mirror(s, mirrorX, mirrorY);
-    }
-    SDL_Texture* tex = nullptr;
-    SpriteTexture t;
-    if (s) {
-        t.width = s->w;
-        t.height = s->h;
-        t.opaque = isOpaque(s);
-        SDL_Surface* p = !whole && f.svg ? packed(s, t) : nullptr;
-        tex = upload(p ? p : s);
-        if (p) SDL_FreeSurface(p);
-        SDL_FreeSurface(s);
-    }
+    Made m = takeReady(request);
+    if (!m.surface) m = make(f, request);
+    SDL_Texture* tex = m.surface ? upload(m.surface) : nullptr;
+    if (m.surface) SDL_FreeSurface(m.surface);
     if (!tex) {
         log_.engineError("cannot load sprite file sprites/" + sprite.file + ": " + IMG_GetError());
         f.failed = true;
         return nullptr;
     }
+    SpriteTexture& t = f.sizes.emplace_back(std::move(m.info));
     t.texture = tex;
-    t.mirrorX = mirrorX;
-    t.mirrorY = mirrorY;
     t.pass = pass_;
-    f.sizes.push_back(t);
-    return &f.sizes.back();
+    return &t;
+}
+
+SpriteTextures::Made SpriteTextures::make(const File& f, const Request& r) {
+    Made m;
+    SDL_Surface* s = rasterise(f.bytes, f.svg, r.width, r.height);
+    if (!s) return m;
+    mirror(s, r.mirrorX, r.mirrorY);
+    if (r.tint != kWhite) tintImage(s, r.tint);
+    m.info.width = s->w;
+    m.info.height = s->h;
+    m.info.mirrorX = r.mirrorX;
+    m.info.mirrorY = r.mirrorY;
+    m.info.tint = r.tint;
+    m.info.opaque = isOpaque(s);
+    if (r.pack) {
+        if (SDL_Surface* p = packImage(s, m.info.layout)) {
+            SDL_FreeSurface(s);
+            s = p;
+            m.info.packed = true;
+        }
+    }
+    m.surface = s;
+    return m;
 }
 
 SDL_Surface* SpriteTextures::image(const SpriteInfo& sprite, int width, int height, bool mirrorX,
@@ -290,20 +281,18 @@ SDL_Surface* SpriteTextures::image(const SpriteInfo& sprite, int width, int heig
         requests_.push_back(request);
         return nullptr;
     }
-    if (SDL_Surface* ready = takeReady(request)) return ready;
-    SDL_Surface* s = rasterise(f.bytes, f.svg, request.width, request.height);
-    if (s) mirror(s, mirrorX, mirrorY);
-    return s;
+    if (Made ready = takeReady(request); ready.surface) return ready.surface;
+    return make(f, request).surface;
 }
 
-SDL_Surface* SpriteTextures::takeReady(const Request& r) {
+SpriteTextures::Made SpriteTextures::takeReady(const Request& r) {
     for (auto it = ready_.begin(); it != ready_.end(); ++it)
         if (it->first == r) {
-            SDL_Surface* s = it->second;
+            Made m = std::move(it->second);
             ready_.erase(it);
-            return s;
+            return m;
         }
-    return nullptr;
+    return {};
 }
 
 void SpriteTextures::rasteriseCollected() {
@@ -322,16 +311,15 @@ void SpriteTextures::startRasterising() {
     requests_.clear();
     if (b->todo.empty()) return;
     for (const Request& r : b->todo) b->files.push_back(&file(r.file));  // read here, on this thread
-    b->out.assign(b->todo.size(), nullptr);
+    b->out.resize(b->todo.size());
     // Rasterising is independent per image and reads only its own file's bytes; uploading stays on the
     // renderer's thread.
     auto work = [b = b.get()] {
         for (size_t i; (i = b->next++) < b->todo.size();) {
             const File& f = *b->files[i];
             if (f.failed) continue;
-            const Request& r = b->todo[i];
-            b->out[i] = rasterise(f.bytes, f.svg, r.width, r.height);
-            if (b->out[i]) mirror(b->out[i], r.mirrorX, r.mirrorY);
+            // Packed here too, so that a full-size image does not wait for the upload.
+            b->out[i] = make(f, b->todo[i]);
         }
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -348,12 +336,13 @@ void SpriteTextures::finishRasterising() {
     if (!batch_) return;
     for (auto& t : batch_->threads) t.join();
     for (size_t i = 0; i < batch_->todo.size(); ++i)
-        if (batch_->out[i]) ready_.emplace_back(std::move(batch_->todo[i]), batch_->out[i]);
+        if (batch_->out[i].surface)
+            ready_.emplace_back(std::move(batch_->todo[i]), std::move(batch_->out[i]));
     batch_.reset();
 }
 
 void SpriteTextures::dropUnused() {
-    for (auto& [r, surface] : ready_) SDL_FreeSurface(surface);
+    for (auto& [r, made] : ready_) SDL_FreeSurface(made.surface);
     ready_.clear();
 }
 
@@ -435,49 +424,22 @@ SpriteTextures::Interior SpriteTextures::opaqueInterior(const SpriteInfo& sprite
 SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     int w = int(std::lround(float(sprite.width) * scale)), h = int(std::lround(float(sprite.height) * scale));
-    const SpriteTexture* t = exact(sprite, w, h, false, false, true);
+    const SpriteTexture* t = exact(sprite, w, h, {.whole = true});
     return t ? t->texture : nullptr;
 }
 
 void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
                  SDL_Color c) {
     SDL_SetTextureBlendMode(t.texture, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    if (t.tint == kWhite)
+        SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    else
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, c.a);
-    if (!t.packed) {
+    if (t.packed)
+        drawPacked(r, t.texture, t.layout, t.width, t.height, src, dst);
+    else
         SDL_RenderCopy(r, t.texture, src, &dst);
-        return;
-    }
-    // Packed: the part of `src` in the kept rows, in up to three pieces across (before the run, the run,
-    // after it), each placed where it falls in `dst`.
-    SDL_Rect whole{0, 0, t.width, t.height};
-    const SDL_Rect& s = src ? *src : whole;
-    if (s.w <= 0 || s.h <= 0) return;
-    float kx = float(dst.w) / float(s.w), ky = float(dst.h) / float(s.h);
-    int sy0 = std::max(s.y, t.rowsFrom), sy1 = std::min(s.y + s.h, t.rowsTo);
-    if (sy1 <= sy0) return;
-    int dy0 = dst.y + int(std::lround(float(sy0 - s.y) * ky)),
-        dy1 = dst.y + int(std::lround(float(sy1 - s.y) * ky));
-    bool run = t.runTo > t.runFrom;
-    int cut = run ? t.runTo - t.runFrom - 3 : 0;  // columns the texture leaves out
-    struct Piece {
-        int from, to;  // image columns
-        int texX;      // the texture column of `from`; -1: the run's middle column, stretched
-    };
-    Piece pieces[3] = {
-        {0, run ? t.runFrom : t.width, 0}, {t.runFrom, t.runTo, -1}, {t.runTo, t.width, t.runTo - cut}};
-    for (const Piece& p : std::span(pieces, run ? 3 : 1)) {
-        int x0 = std::max(s.x, p.from), x1 = std::min(s.x + s.w, p.to);
-        if (x1 <= x0) continue;
-        int dx0 = dst.x + int(std::lround(float(x0 - s.x) * kx)),
-            dx1 = dst.x + int(std::lround(float(x1 - s.x) * kx));
-        if (dx1 <= dx0 || dy1 <= dy0) continue;
-        // The middle one of the run's three columns, stretched: a filter reads it with its two copies only.
-        SDL_Rect from = p.texX < 0 ? SDL_Rect{t.runFrom + 1, sy0 - t.rowsFrom, 1, sy1 - sy0}
-                                   : SDL_Rect{p.texX + (x0 - p.from), sy0 - t.rowsFrom, x1 - x0, sy1 - sy0};
-        SDL_Rect to{dx0, dy0, dx1 - dx0, dy1 - dy0};
-        SDL_RenderCopy(r, t.texture, &from, &to);
-    }
 }
 
 SDL_Texture* SpriteTextures::softDot() {

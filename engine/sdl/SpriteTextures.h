@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/sdl/PackedImage.h"
 #include "platform/Log.h"
 #include "platform/Render.h"
 
@@ -24,17 +25,25 @@ struct SpriteTexture {
     int width = 0, height = 0;  // of the image it stands for
     bool mirrorX = false, mirrorY = false;
     bool opaque = false;  // every pixel fully opaque: drawn without blending when its colour is too
-    // Packed (drawn only through copyTexture): the image's rows [rowsFrom, rowsTo) are kept (the rest is
-    // clear), and its identical columns [runFrom, runTo) are kept as three, stretched when drawn.
+    // Tinted: the colour (0xRRGGBB) is in its pixels, and it is drawn in that colour only.
+    Uint32 tint = 0xFFFFFF;
+    // Packed (drawn only through copyTexture): the texture holds the pieces `layout` places.
     bool packed = false;
-    int rowsFrom = 0, rowsTo = 0;
-    int runFrom = 0, runTo = 0;
+    PackedLayout layout;
     uint64_t pass = 0;  // the last pass that asked for it
+};
+
+// How a sprite is asked for.
+struct TextureAsk {
+    bool mirrorX = false, mirrorY = false;
+    bool whole = false;  // drawn by texture coordinates: never packed
+    SDL_Color tint{255, 255, 255, 255};
 };
 
 class SpriteTextures {
 public:
     static constexpr int kMaxSizes = 8;
+    static constexpr int kMaxTints = 2;
 
     SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, Log& log);
     ~SpriteTextures();
@@ -44,11 +53,10 @@ public:
     // The sprite rasterised at `width` x `height` pixels (SVG; other files keep their own size), mirrored as
     // asked; nullptr when the file does not load (logged once). Its size differs from the one asked only for
     // bitmaps and once the sprite has kMaxSizes sizes.
-    // Unless `whole` is asked (drawing by texture coordinates), the texture may be packed: drawn only
-    // through copyTexture, it keeps neither clear rows above and below the art nor the repeats of a column
-    // that runs unchanged across it (a panel's or a button's middle), which can be most of a wide image.
-    const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, bool mirrorX = false,
-                               bool mirrorY = false, bool whole = false);
+    // Unless `whole` is asked (drawing by texture coordinates), a large one may be packed (see PackedImage.h)
+    // and have its tint in its pixels: the software renderer's tinted copies are several times slower than
+    // plain ones. A sprite keeps at most kMaxTints tints; past that it is tinted as it is drawn.
+    const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, const TextureAsk& ask = {});
     // The part of the sprite drawn at `width` x `height` that is opaque for sure, as fractions of that size
     // (x right, y down); empty (x1 <= x0) when there is none. Worked out once per sprite and aspect from a
     // small image, so it is known before the sprite is rasterised at its size.
@@ -108,17 +116,25 @@ private:
         std::string file;
         int width, height;
         bool mirrorX, mirrorY;
+        bool pack = false;  // for a texture that may be packed
+        Uint32 tint = 0xFFFFFF;
         bool operator==(const Request&) const = default;
     };
-    // A request's image, rasterised ahead, or null; removed from `ready_` when taken.
-    SDL_Surface* takeReady(const Request& r);
+    // A request's image, ready for uploading, with what is known of it (`info` has no texture yet).
+    struct Made {
+        SDL_Surface* surface = nullptr;
+        SpriteTexture info;
+    };
+    static Made make(const File& f, const Request& r);
+    // A request's image, made ahead, or one with no surface; removed from `ready_` when taken.
+    Made takeReady(const Request& r);
     bool collecting_ = false;
     std::vector<Request> requests_;
-    std::vector<std::pair<Request, SDL_Surface*>> ready_;
+    std::vector<std::pair<Request, Made>> ready_;
     struct Batch {
         std::vector<Request> todo;
         std::vector<const File*> files;
-        std::vector<SDL_Surface*> out;
+        std::vector<Made> out;
         std::atomic<size_t> next{0};
         std::vector<std::thread> threads;
     };
@@ -133,7 +149,8 @@ private:
 namespace qf {
 
 // Copies `src` of `t` (all of it when null; in pixels of the image it stands for) to the whole-pixel
-// rectangle `dst`, tinted by `c`; without blending when the texture and the tint are both opaque.
+// rectangle `dst`, tinted by `c` (by its alpha only when the texture has its tint in its pixels); without
+// blending when the texture and the tint are both opaque.
 void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
                  SDL_Color c);
 

@@ -206,7 +206,7 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
         // Upright and unmirrored (a HUD almost always is): a whole-pixel copy of the image at its size.
         if (!radialPart && std::fabs(m.b) <= 1e-4f * sx && std::fabs(m.c) <= 1e-4f * sy && m.a > 0 &&
             m.d < 0) {
-            const SpriteTexture* t = textures_.exact(*info, tw, th);
+            const SpriteTexture* t = textures_.exact(*info, tw, th, {.tint = toSdlColor(col)});
             if (!t) return;
             Vec3 tl = m.apply({mn.x, mx.y, 0});
             SDL_Rect dst{int(std::lround(tl.x)), int(std::lround(tl.y)), tw, th};
@@ -230,7 +230,7 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             copyTexture(renderer_, *t, &src, dst, toSdlColor(col));
             return;
         }
-        const SpriteTexture* t = textures_.exact(*info, tw, th, false, false, true);
+        const SpriteTexture* t = textures_.exact(*info, tw, th, {.whole = true});
         if (!t) return;
         tex = t->texture;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -265,63 +266,126 @@ TEST(SpriteTextures, RasterisedAtTheWholePixelSizeItLandsOn) {
 }
 
 TEST(SpriteTextures, APackedTextureDrawsAsTheWholeImage) {
-    // "banner" is clear above and below its art and runs unchanged across most of its width: drawn 4 times
-    // its size it is packed, and every copy of it, whole or cut as fills cut it, mirrored or not, looks as
-    // the whole image does.
+    // Drawn 4 times its size or more, each is packed: "banner" is clear above and below its art and runs
+    // unchanged across most of its width; "sky" is a gradient with a sun, a cloud, a see-through band and
+    // a clear top. Every copy of them, whole or cut as fills cut it, mirrored or not, tinted or not, looks
+    // as the whole image does.
     RenderScene s;
-    const SpriteInfo* info = s.render->sprite("banner");
-    ASSERT_NE(info, nullptr);
     std::string dir = qftest::renderDataDir() + "/sprites";
-    const int w = 800, h = 240;
+    struct Sprite {
+        const char* name;
+        int w, h;
+    } sprites[] = {{"banner", 800, 240}, {"sky", 960, 576}};
     struct Case {
         const char* what;
         bool mirrorX;
-        SDL_Rect src;  // w 0: all of it
-    } cases[] = {{"whole", false, {}},
-                 {"mirrored", true, {}},
-                 {"left part", false, {0, 0, 240, h}},
-                 {"right part", false, {500, 0, 300, h}},
-                 {"inside the run", false, {300, 0, 400, 120}},
-                 {"cap only", false, {0, 100, 60, 40}}};
-    auto target = [] { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); };
-    SDL_Surface *a = target(), *b = target();
-    SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
-    auto packedTextures = std::make_unique<SpriteTextures>(ra, dir, s.engine.log());
-    auto wholeTextures = std::make_unique<SpriteTextures>(rb, dir, s.engine.log());
-    SpriteTextures &packed = *packedTextures, &whole = *wholeTextures;
-    for (const Case& c : cases) {
-        const SpriteTexture* tp = packed.exact(*info, w, h, c.mirrorX);
-        const SpriteTexture* tw = whole.exact(*info, w, h, c.mirrorX, false, true);
-        ASSERT_TRUE(tp && tw) << c.what;
-        EXPECT_TRUE(tp->packed) << c.what;
-        EXPECT_FALSE(tw->packed) << c.what;
-        EXPECT_EQ(tp->width, w);
-        EXPECT_EQ(tp->height, h);
-        int texW = 0, texH = 0;
-        SDL_QueryTexture(tp->texture, nullptr, nullptr, &texW, &texH);
-        EXPECT_LT(texW * texH * 2, w * h) << c.what;  // under half the pixels
-        for (SDL_Renderer* r : {ra, rb}) {
-            SDL_SetRenderDrawColor(r, 20, 120, 40, 255);
-            SDL_RenderClear(r);
-        }
-        const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
-        SDL_Rect dst = src ? SDL_Rect{c.src.x, c.src.y, c.src.w, c.src.h} : SDL_Rect{0, 0, w, h};
-        copyTexture(ra, *tp, src, dst, {255, 230, 200, 180});
-        copyTexture(rb, *tw, src, dst, {255, 230, 200, 180});
-        int differing = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                SDL_Color pa = qftest::pixelAt(a, x, y), pb = qftest::pixelAt(b, x, y);
-                if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b || pa.a != pb.a) ++differing;
+        float x0, y0, x1, y1;  // the part drawn, as fractions of the image; x1 0: all of it
+        SDL_Color color;
+    } cases[] = {{"whole", false, 0, 0, 0, 0, {255, 255, 255, 255}},
+                 {"mirrored", true, 0, 0, 0, 0, {255, 255, 255, 255}},
+                 {"tinted, see-through", false, 0, 0, 0, 0, {255, 230, 200, 180}},
+                 {"left part", false, 0, 0, 0.3f, 1, {255, 255, 255, 255}},
+                 {"right part", false, 0.62f, 0, 1, 1, {255, 255, 255, 255}},
+                 {"inside the run", false, 0.37f, 0, 0.87f, 0.5f, {255, 255, 255, 255}},
+                 {"a small cut", false, 0, 0.41f, 0.07f, 0.58f, {255, 255, 255, 255}}};
+    for (const Sprite& sp : sprites) {
+        const SpriteInfo* info = s.render->sprite(sp.name);
+        ASSERT_NE(info, nullptr) << sp.name;
+        const int w = sp.w, h = sp.h;
+        auto target = [w, h] {
+            return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        };
+        SDL_Surface *a = target(), *b = target();
+        SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
+        auto packedTextures = std::make_unique<SpriteTextures>(ra, dir, s.engine.log());
+        auto wholeTextures = std::make_unique<SpriteTextures>(rb, dir, s.engine.log());
+        SpriteTextures &packed = *packedTextures, &whole = *wholeTextures;
+        for (const Case& c : cases) {
+            const SpriteTexture* tp = packed.exact(*info, w, h, {.mirrorX = c.mirrorX});
+            const SpriteTexture* tw = whole.exact(*info, w, h, {.mirrorX = c.mirrorX, .whole = true});
+            ASSERT_TRUE(tp && tw) << sp.name << ": " << c.what;
+            EXPECT_TRUE(tp->packed) << sp.name << ": " << c.what;
+            EXPECT_FALSE(tw->packed) << sp.name << ": " << c.what;
+            EXPECT_EQ(tp->width, w);
+            EXPECT_EQ(tp->height, h);
+            int texW = 0, texH = 0;
+            SDL_QueryTexture(tp->texture, nullptr, nullptr, &texW, &texH);
+            EXPECT_LT(texW * texH * 2, w * h) << sp.name << ": " << c.what;  // under half the pixels
+            for (SDL_Renderer* r : {ra, rb}) {
+                SDL_SetRenderDrawColor(r, 20, 120, 40, 255);
+                SDL_RenderClear(r);
             }
-        EXPECT_EQ(differing, 0) << c.what;
+            SDL_Rect part{int(c.x0 * float(w)), int(c.y0 * float(h)), int((c.x1 - c.x0) * float(w)),
+                          int((c.y1 - c.y0) * float(h))};
+            const SDL_Rect* src = c.x1 > 0 ? &part : nullptr;
+            SDL_Rect dst = src ? part : SDL_Rect{0, 0, w, h};
+            copyTexture(ra, *tp, src, dst, c.color);
+            copyTexture(rb, *tw, src, dst, c.color);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    SDL_Color pa = qftest::pixelAt(a, x, y), pb = qftest::pixelAt(b, x, y);
+                    if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b || pa.a != pb.a) ++differing;
+                }
+            EXPECT_EQ(differing, 0) << sp.name << ": " << c.what;
+        }
+        // Small images are not worth the pieces: kept whole.
+        const SpriteTexture* small = packed.exact(*info, w / 8, h / 8);
+        ASSERT_NE(small, nullptr);
+        EXPECT_FALSE(small->packed) << sp.name;
+        packedTextures.reset();  // textures before their renderers
+        wholeTextures.reset();
+        SDL_DestroyRenderer(ra);
+        SDL_DestroyRenderer(rb);
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
     }
-    // Small images are not worth the pieces: kept whole.
-    const SpriteTexture* small = packed.exact(*info, 100, 30);
-    ASSERT_NE(small, nullptr);
-    EXPECT_FALSE(small->packed);
-    packedTextures.reset();  // textures before their renderers
-    wholeTextures.reset();
+}
+
+TEST(SpriteTextures, ALargeSpriteHasItsTintInItsPixelsUpToTwoTints) {
+    // Drawn in its tint, a large sprite looks as the plain one tinted as it is drawn (blending may round
+    // a step apart); a small one, and a third tint, are tinted as they are drawn.
+    RenderScene s;
+    const SpriteInfo* info = s.render->sprite("sky");
+    ASSERT_NE(info, nullptr);
+    const int w = 400, h = 240;
+    SDL_Surface *a = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888),
+                *b = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
+    {
+        SpriteTextures tinted(ra, qftest::renderDataDir() + "/sprites", s.engine.log());
+        SpriteTextures plain(rb, qftest::renderDataDir() + "/sprites", s.engine.log());
+        SDL_Color tints[] = {{80, 90, 170, 255}, {100, 107, 158, 200}};
+        for (SDL_Color tint : tints) {
+            const SpriteTexture* t = tinted.exact(*info, w, h, {.tint = tint});
+            const SpriteTexture* p = plain.exact(*info, w, h);
+            ASSERT_TRUE(t && p);
+            EXPECT_EQ(t->tint, Uint32(tint.r) << 16 | Uint32(tint.g) << 8 | tint.b);
+            EXPECT_EQ(p->tint, 0xFFFFFFu);
+            for (SDL_Renderer* r : {ra, rb}) {
+                SDL_SetRenderDrawColor(r, 20, 120, 40, 255);
+                SDL_RenderClear(r);
+            }
+            copyTexture(ra, *t, nullptr, {0, 0, w, h}, tint);
+            copyTexture(rb, *p, nullptr, {0, 0, w, h}, tint);
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    SDL_Color pa = qftest::pixelAt(a, x, y), pb = qftest::pixelAt(b, x, y);
+                    worst = std::max(
+                        {worst, std::abs(pa.r - pb.r), std::abs(pa.g - pb.g), std::abs(pa.b - pb.b)});
+                }
+            EXPECT_LE(worst, 2) << int(tint.a);
+        }
+        size_t kept = tinted.textureCount();
+        EXPECT_EQ(kept, 2u);
+        const SpriteTexture* third = tinted.exact(*info, w, h, {.tint = {200, 40, 40, 255}});
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(third->tint, 0xFFFFFFu);
+        EXPECT_EQ(tinted.exact(*info, w, h, {.tint = {40, 200, 40, 255}}), third);
+        EXPECT_EQ(tinted.textureCount(), kept + 1);
+        EXPECT_EQ(tinted.exact(*info, 40, 24, {.tint = tints[0]})->tint, 0xFFFFFFu);
+    }
     SDL_DestroyRenderer(ra);
     SDL_DestroyRenderer(rb);
     SDL_FreeSurface(a);
@@ -384,7 +448,8 @@ TEST(SpriteTextures, ImagesNotedBeforeThereIsARendererAreRasterisedAheadAndDrawn
     } cases[] = {{43, 22, false}, {160, 80, true}, {432, 216, false}};
     SpriteTextures ahead(nullptr, dir, s.engine.log());
     ahead.beginCollecting();
-    for (const Case& c : cases) EXPECT_EQ(ahead.exact(*info, c.width, c.height, c.mirrorX), nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ(ahead.exact(*info, c.width, c.height, {.mirrorX = c.mirrorX}), nullptr);
     ahead.exact(*info, 43, 22);  // noted twice, rasterised once
     ahead.startRasterising();
     ahead.finishRasterising();
@@ -399,8 +464,8 @@ TEST(SpriteTextures, ImagesNotedBeforeThereIsARendererAreRasterisedAheadAndDrawn
     ahead.setRenderer(ra);
     SpriteTextures now(rb, dir, s.engine.log());
     for (const Case& c : cases) {
-        const SpriteTexture* ta = ahead.exact(*info, c.width, c.height, c.mirrorX);
-        const SpriteTexture* tb = now.exact(*info, c.width, c.height, c.mirrorX);
+        const SpriteTexture* ta = ahead.exact(*info, c.width, c.height, {.mirrorX = c.mirrorX});
+        const SpriteTexture* tb = now.exact(*info, c.width, c.height, {.mirrorX = c.mirrorX});
         ASSERT_TRUE(ta && tb) << c.width;
         EXPECT_EQ(ta->width, c.width);
         EXPECT_EQ(ta->height, c.height);

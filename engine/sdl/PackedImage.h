@@ -1,0 +1,31 @@
+// A large image kept as only the parts that differ. Cut into bands of rows, each band into spans of
+// columns: a span that is clear in the band is dropped, a span of identical columns keeps a strip of them
+// that is copied side by side across it, the rest is kept as it is. Bands alike in their spans are merged.
+// Backgrounds, skies and panels are mostly such spans, and every copy stays unscaled (the software
+// renderer's scaled and clipped copies are many times slower than plain ones).
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+namespace qf {
+
+struct PackedPiece {
+    SDL_Rect image;  // the part of the image it stands for
+    int texX = 0, texY = 0;
+    int strip = 0;  // 0: the texture holds the part as it is; else it holds `strip` of its identical columns
+};
+
+struct PackedLayout {
+    std::vector<PackedPiece> pieces;
+    int texWidth = 0, texHeight = 0;
+};
+
+// The packed form of `s` (ARGB8888) and its layout; null when it saves too little to be worth the pieces.
+SDL_Surface* packImage(const SDL_Surface* s, PackedLayout& layout);
+
+// Copies `src` of the image that `layout` packs into `texture` (whole when null) to `dst`.
+void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
+                const SDL_Rect* src, const SDL_Rect& dst);
+
+}  // namespace qf

@@ -185,8 +185,14 @@ SDL_Surface* packImage(const SDL_Surface* s, PackedLayout& layout) {
     return out;
 }
 
+bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes) {
+    for (const SDL_Rect& b : boxes)
+        if (r.x >= b.x && r.y >= b.y && r.x + r.w <= b.x + b.w && r.y + r.h <= b.y + b.h) return true;
+    return false;
+}
+
 void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
-                const SDL_Rect* src, const SDL_Rect& dst) {
+                const SDL_Rect* src, const SDL_Rect& dst, std::span<const SDL_Rect> hiddenBy) {
     SDL_Rect whole{0, 0, imageW, imageH};
     const SDL_Rect& s = src ? *src : whole;
     if (s.w <= 0 || s.h <= 0) return;
@@ -203,7 +209,7 @@ void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layou
         if (!p.strip) {
             SDL_Rect from{p.texX + (x0 - p.image.x), texY, x1 - x0, y1 - y0};
             SDL_Rect to{toX(x0), dy0, toX(x1) - toX(x0), dy1 - dy0};
-            if (to.w > 0) SDL_RenderCopy(r, texture, &from, &to);
+            if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
             continue;
         }
         // Its columns are all alike: the strip side by side, unscaled.
@@ -211,7 +217,7 @@ void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layou
             int xe = std::min(x1, xs + p.strip);
             SDL_Rect from{p.texX, texY, xe - xs, y1 - y0};
             SDL_Rect to{toX(xs), dy0, toX(xe) - toX(xs), dy1 - dy0};
-            if (to.w > 0) SDL_RenderCopy(r, texture, &from, &to);
+            if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
         }
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <span>
 #include <vector>
 
 namespace qf {
@@ -24,8 +25,12 @@ struct PackedLayout {
 // The packed form of `s` (ARGB8888) and its layout; null when it saves too little to be worth the pieces.
 SDL_Surface* packImage(const SDL_Surface* s, PackedLayout& layout);
 
-// Copies `src` of the image that `layout` packs into `texture` (whole when null) to `dst`.
+// Copies `src` of the image that `layout` packs into `texture` (whole when null) to `dst`, but for the
+// pieces that lie wholly inside one of `hiddenBy`.
 void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
-                const SDL_Rect* src, const SDL_Rect& dst);
+                const SDL_Rect* src, const SDL_Rect& dst, std::span<const SDL_Rect> hiddenBy = {});
+
+// Whether `r` lies wholly inside one of `boxes`.
+bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes);
 
 }  // namespace qf

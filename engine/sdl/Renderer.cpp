@@ -113,7 +113,8 @@ bool onTarget(int x0, int y0, int x1, int y1) {
 }  // namespace
 
 bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s,
-                               const SpriteQuad& q, const Affine& m, SDL_Color c) {
+                               const SpriteQuad& q, const Affine& m, SDL_Color c,
+                               std::span<const SDL_Rect> covers) {
     // Upright (unturned, perhaps mirrored): whole-pixel copies of an image rasterised at the size it lands
     // on, which the software renderer does without filtering and, for opaque art, without blending.
     float sx = std::fabs(m.a), sy = std::fabs(m.d);
@@ -130,7 +131,7 @@ bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const Sp
         if (!onTarget(x0, y0, x0 + tw, y0 + th)) return true;
         if (const SpriteTexture* t =
                 textures_->exact(info, tw, th, {.mirrorX = mirrorX, .mirrorY = mirrorY, .tint = c}))
-            copyTexture(r, *t, nullptr, {x0, y0, tw, th}, c);
+            copyTexture(r, *t, nullptr, {x0, y0, tw, th}, c, covers);
         return true;
     }
     if (mirrorX || mirrorY) return false;
@@ -158,7 +159,7 @@ bool RenderSystem::drawUpright(SDL_Renderer* r, const SpriteInfo& info, const Sp
             if (x + w <= 0) continue;
             SDL_Rect src{0, int(std::lround(float(th - h) * ky)), int(std::lround(float(w) * kx)),
                          int(std::lround(float(h) * ky))};
-            copyTexture(r, *t, &src, {x, bottom - h, w, h}, c);
+            copyTexture(r, *t, &src, {x, bottom - h, w, h}, c, covers);
         }
     }
     return true;
@@ -269,16 +270,29 @@ Affine RenderSystem::worldToTarget() const {
 }
 
 void RenderSystem::drawScene(SDL_Renderer* r) {
-    drawWorld(r);
-    auto worldOverlays = worldOverlays_;
-    for (auto& o : worldOverlays) o(r);
-
+    // The canvases are planned first, from the top one down: what a large opaque image of theirs hides
+    // (a menu's panel over the backdrop) is not drawn beneath it.
     UiPainter painter(r, *textures_, *text_, [this](const std::string& n) { return sprite(n); });
+    struct Planned {
+        UiCanvasLayout layout;
+        Affine toTarget;
+        UiPainter::Plan plan;
+    };
+    std::vector<Planned> canvases;
     for (Canvas* c : rootCanvases(engine_)) {
         UiCanvasLayout l = layoutCanvas(*c);
-        painter.draw(
-            l, l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld : layoutToTarget());
+        Affine m =
+            l.world ? worldToTarget() * drawCorrection(c->object()) * l.canvasToWorld : layoutToTarget();
+        canvases.push_back({std::move(l), m, {}});
     }
+    std::vector<SDL_Rect> covers;
+    for (size_t k = canvases.size(); k-- > 0;)
+        canvases[k].plan = painter.plan(canvases[k].layout, canvases[k].toTarget, covers);
+
+    drawWorld(r, covers);
+    auto worldOverlays = worldOverlays_;
+    for (auto& o : worldOverlays) o(r);
+    for (const Planned& c : canvases) painter.draw(c.layout, c.toTarget, c.plan, covers);
 }
 
 bool RenderSystem::openWindow() {
@@ -335,7 +349,7 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
     ++framesDrawn_;
 }
 
-void RenderSystem::drawWorld(SDL_Renderer* r) {
+void RenderSystem::drawWorld(SDL_Renderer* r, std::span<const SDL_Rect> covers) {
     std::vector<WorldItem> items;
     for (auto& root : engine_.roots()) collect(*root, items);
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -368,7 +382,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r) {
             Affine m = toTarget * drawnMatrix(s->object());
             SpriteQuad q = spriteQuad(*info, *s);
             SDL_Color c = toSdlColor(s->color);
-            if (drawUpright(r, *info, *s, q, m, c)) continue;
+            if (drawUpright(r, *info, *s, q, m, c, covers)) continue;
             // Turned: triangles, from an image rasterised at the size one tile lands on.
             int tw = int(std::lround(q.tile.x * columnLength(m.a, m.b)));
             int th = int(std::lround(q.tile.y * columnLength(m.c, m.d)));

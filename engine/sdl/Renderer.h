@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,12 @@ private:
     bool openWindow();
     void drawFrame(SDL_Renderer* r);
     void drawScene(SDL_Renderer* r);
-    void drawWorld(SDL_Renderer* r);
+    // `covers`: what the canvases drawn after the world hide for sure, in target pixels.
+    void drawWorld(SDL_Renderer* r, std::span<const SDL_Rect> covers);
     void ensureCaches(SDL_Renderer* r);
     // Draws a sprite that stands upright on the target as whole-pixel copies; false when it is turned.
     bool drawUpright(SDL_Renderer* r, const SpriteInfo& info, const SpriteRenderer& s, const SpriteQuad& q,
-                     const Affine& m, SDL_Color c);
+                     const Affine& m, SDL_Color c, std::span<const SDL_Rect> covers);
 
     EngineCore& engine_;
     std::unique_ptr<Window> window_;

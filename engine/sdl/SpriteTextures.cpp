@@ -429,7 +429,8 @@ SDL_Texture* SpriteTextures::get(const SpriteInfo& sprite, float scale) {
 }
 
 void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
-                 SDL_Color c) {
+                 SDL_Color c, std::span<const SDL_Rect> hiddenBy) {
+    if (hiddenUnder(dst, hiddenBy)) return;
     SDL_SetTextureBlendMode(t.texture, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (t.tint == kWhite)
         SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
@@ -437,7 +438,7 @@ void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, c
         SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     if (t.packed)
-        drawPacked(r, t.texture, t.layout, t.width, t.height, src, dst);
+        drawPacked(r, t.texture, t.layout, t.width, t.height, src, dst, hiddenBy);
     else
         SDL_RenderCopy(r, t.texture, src, &dst);
 }

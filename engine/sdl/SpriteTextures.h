@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -150,8 +151,9 @@ namespace qf {
 
 // Copies `src` of `t` (all of it when null; in pixels of the image it stands for) to the whole-pixel
 // rectangle `dst`, tinted by `c` (by its alpha only when the texture has its tint in its pixels); without
-// blending when the texture and the tint are both opaque.
+// blending when the texture and the tint are both opaque. Nothing is copied where one of `hiddenBy` (what
+// is drawn later and hides for sure) takes all of a piece.
 void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, const SDL_Rect& dst,
-                 SDL_Color c);
+                 SDL_Color c, std::span<const SDL_Rect> hiddenBy = {});
 
 }  // namespace qf

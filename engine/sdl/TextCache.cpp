@@ -117,6 +117,39 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, b
     return it->second.texture ? &it->second : nullptr;
 }
 
+bool TextCache::measure(const std::string& text, int pixelSize, bool bold, int& width, int& height) {
+    if (!font_ || text.empty()) return false;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    for (int align = 0; align < 3; ++align)
+        if (auto it = entries_.find(Key(text, pixelSize, bold, align)); it != entries_.end()) {
+            width = it->second.width;
+            height = it->second.height;
+            return it->second.texture != nullptr;
+        }
+    auto key = std::make_tuple(text, pixelSize, bold);
+    auto it = measured_.find(key);
+    if (it == measured_.end()) {
+        if (measured_.size() >= 1024) measured_.clear();  // labels that change every frame
+        TTF_SetFontSize(font_, pixelSize);
+        TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        // As the wrapped rendering lays it out: a line per line break, as wide as the widest.
+        int w = 0, lines = 0;
+        for (size_t at = 0; at <= text.size(); ++lines) {
+            size_t end = std::min(text.find('\n', at), text.size());
+            int lw = 0, lh = 0;
+            if (end > at && TTF_SizeUTF8(font_, text.substr(at, end - at).c_str(), &lw, &lh) == 0)
+                w = std::max(w, lw);
+            at = end + 1;
+        }
+        int skip = TTF_FontLineSkip(font_),
+            h = std::max(lines * skip, (lines - 1) * skip + TTF_FontHeight(font_));
+        it = measured_.emplace(key, std::make_pair(w, h)).first;
+    }
+    width = it->second.first;
+    height = it->second.second;
+    return width > 0;
+}
+
 void TextCache::startRendering() {
     if (asked_.empty() || worker_.joinable()) return;
     // The font is this thread's alone until finishRendering().

@@ -32,6 +32,9 @@ public:
     // `align`: 0 left, 1 centre, 2 right, for the lines of a text with line breaks. Null for empty text
     // or when the font is missing.
     const Entry* get(const std::string& text, int pixelSize, bool bold, int align);
+    // The size in pixels of the image get() makes of the text, or about it (never less by more than a
+    // pixel); false when there is none. Without rendering it: worked out once per text and size.
+    bool measure(const std::string& text, int pixelSize, bool bold, int& width, int& height);
     // Called once per drawn frame.
     void endFrame();
     // Made before there was a renderer, get() notes the texts asked and gives null; startRendering() renders
@@ -56,6 +59,7 @@ private:
     using Key = std::tuple<std::string, int, bool, int>;
     SDL_Surface* render(const Key& key);
     std::map<Key, Entry> entries_;
+    std::map<std::tuple<std::string, int, bool>, std::pair<int, int>> measured_;
     std::vector<Key> asked_;                              // before there is a renderer
     std::vector<std::pair<Key, SDL_Surface*>> rendered_;  // rendered ahead, not yet uploaded
     std::thread worker_;

@@ -69,27 +69,28 @@ Box targetBox(const Affine& m, Vec2 mn, Vec2 mx) {
     return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }
 
+// Where a text image `w` x `h` pixels lands in the node's space, as the painter places it: its left and top.
+Vec2 textPlace(const UiNode& n, const Text& t, float w, float h) {
+    int ha = int(t.alignment) % 3, va = int(t.alignment) / 3;
+    float x0 = ha == 0 ? n.min.x : ha == 1 ? (n.min.x + n.max.x - w) * 0.5f : n.max.x - w;
+    float top = va == 0 ? n.max.y : va == 1 ? (n.min.y + n.max.y + h) * 0.5f : n.min.y + h;
+    return {x0, top};
+}
+
 // Everything the node may paint, in target pixels, or false when that is not known (turned, focused).
-bool paintedBox(const UiNode& n, const Affine& m, Box& out) {
+bool paintedBox(const UiNode& n, const Affine& m, TextCache& text, Box& out) {
     if (!upright(m)) return false;
     if (auto* b = n.object->getComponent<Button>(); b && b->isFocused()) return false;
     if (auto* sl = n.object->getComponent<Slider>(); sl && sl->isFocused()) return false;
     out = targetBox(m, n.min, n.max);
     if (auto* t = n.object->getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->fontSize > 0) {
-        // A generous bound of the label: every glyph at most 1.5 em wide, every line 1.6 em high, placed
-        // by the alignment the way the label is.
-        size_t lines = 1, longest = 0, run = 0;
-        for (char c : t->text) {
-            if (c == '\n')
-                ++lines, run = 0;
-            else
-                longest = std::max(longest, ++run);
-        }
-        float w = float(longest) * float(t->fontSize) * 1.5f, h = float(lines) * float(t->fontSize) * 1.6f;
-        int ha = int(t->alignment) % 3, va = int(t->alignment) / 3;
-        float x0 = ha == 0 ? n.min.x : ha == 1 ? (n.min.x + n.max.x - w) * 0.5f : n.max.x - w;
-        float top = va == 0 ? n.max.y : va == 1 ? (n.min.y + n.max.y + h) * 0.5f : n.min.y + h;
-        Box tb = targetBox(m, {x0, top - h}, {x0 + w, top});
+        // The label's image as measured, with a margin for the pixel it is moved to land whole.
+        float pixelScale = std::sqrt(std::fabs(m.determinant()));
+        int px = int(std::lround(float(t->fontSize) * pixelScale)), pw = 0, ph = 0;
+        if (pixelScale < 1e-4f || !text.measure(t->text, px, t->bold, pw, ph)) return false;
+        float w = float(pw + 2) / pixelScale, h = float(ph + 2) / pixelScale;
+        Vec2 at = textPlace(n, *t, w, h);
+        Box tb = targetBox(m, {at.x, at.y - h}, {at.x + w, at.y});
         out = {std::min(out.x0, tb.x0), std::min(out.y0, tb.y0), std::max(out.x1, tb.x1),
                std::max(out.y1, tb.y1)};
     }
@@ -99,8 +100,8 @@ bool paintedBox(const UiNode& n, const Affine& m, Box& out) {
 
 // The target box the node's art hides for sure, when it is a large plain opaque image drawn upright as
 // itself: the opaque inside of its art.
-bool covers(const UiNode& n, const Affine& m, SpriteTextures& textures, const UiPainter::SpriteLookup& lookup,
-            Box& out) {
+bool coverOf(const UiNode& n, const Affine& m, SpriteTextures& textures,
+             const UiPainter::SpriteLookup& lookup, Box& out) {
     if (n.clipped || !upright(m) || m.a <= 0 || m.d >= 0) return false;
     auto* img = n.object->getComponent<Image>();
     if (!img || !img->enabled() || img->sprite.empty() || img->color.a < 1 || img->preserveAspect)
@@ -121,36 +122,57 @@ bool covers(const UiNode& n, const Affine& m, SpriteTextures& textures, const Ui
 
 }  // namespace
 
-void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget) {
+UiPainter::Plan UiPainter::plan(const UiCanvasLayout& layout, const Affine& canvasToTarget,
+                                std::vector<SDL_Rect>& covers) {
     // Nodes wholly under the opaque inside of a later one (the panels stacked behind the one on top) are
     // not drawn: nothing of them would show, and their art and labels need not be made.
     size_t count = layout.nodes.size();
-    std::vector<char> hidden(count, 0);
-    std::vector<Box> covering;
+    Plan p;
+    p.hidden.assign(count, 0);
+    p.coveredBy.assign(count, 0);
     for (size_t i = count; i-- > 0;) {
         const UiNode& n = layout.nodes[i];
         if (!showsThroughClip(n)) continue;
         Affine m = canvasToTarget * n.toCanvas;
+        p.coveredBy[i] = covers.size();
         Box painted;
-        if (!covering.empty() && paintedBox(n, m, painted))
-            for (const Box& c : covering)
-                if (painted.inside(c)) {
-                    hidden[i] = 1;
+        if (!covers.empty() && paintedBox(n, m, text_, painted)) {
+            if (n.clipped) {
+                // Nothing of it shows outside its viewport.
+                SDL_Rect v = clipInTarget(n, canvasToTarget);
+                painted = {std::max(painted.x0, float(v.x)), std::max(painted.y0, float(v.y)),
+                           std::min(painted.x1, float(v.x + v.w)), std::min(painted.y1, float(v.y + v.h))};
+            }
+            for (const SDL_Rect& c : covers)
+                if (painted.inside({float(c.x), float(c.y), float(c.x + c.w), float(c.y + c.h)})) {
+                    p.hidden[i] = 1;
                     break;
                 }
+        }
         Box cover;
-        if (!hidden[i] && covers(n, m, textures_, lookup_, cover)) covering.push_back(cover);
+        if (!p.hidden[i] && coverOf(n, m, textures_, lookup_, cover)) {
+            // Whole pixels inside it.
+            int x0 = int(std::ceil(cover.x0)), y0 = int(std::ceil(cover.y0));
+            int x1 = int(std::floor(cover.x1)), y1 = int(std::floor(cover.y1));
+            if (x1 > x0 && y1 > y0) covers.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
     }
-    for (size_t i = 0; i < count; ++i) {
+    return p;
+}
+
+void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget, const Plan& plan,
+                     const std::vector<SDL_Rect>& covers) {
+    for (size_t i = 0; i < layout.nodes.size(); ++i) {
         const UiNode& n = layout.nodes[i];
         // Scrolled out of its viewport: not drawn at all; partly out: cut at the viewport's edge.
-        if (hidden[i] || !showsThroughClip(n)) continue;
+        if (plan.hidden[i] || !showsThroughClip(n)) continue;
         if (n.clipped) {
             SDL_Rect clip = clipInTarget(n, canvasToTarget);
             SDL_RenderSetClipRect(renderer_, &clip);
         }
         Affine m = canvasToTarget * n.toCanvas;
-        if (auto* img = n.object->getComponent<Image>(); img && img->enabled()) image(n, *img, m);
+        std::span<const SDL_Rect> hiddenBy(covers.data(), std::min(plan.coveredBy[i], covers.size()));
+        if (auto* img = n.object->getComponent<Image>(); img && img->enabled()) image(n, *img, m, hiddenBy);
         if (auto* t = n.object->getComponent<Text>(); t && t->enabled()) text(n, *t, m);
         if (auto* s = n.object->getComponent<Slider>(); s && s->isFocused() && s->interactable)
             focusRing(n.min, n.max, m, false);
@@ -158,7 +180,8 @@ void UiPainter::draw(const UiCanvasLayout& layout, const Affine& canvasToTarget)
     }
 }
 
-void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
+void UiPainter::image(const UiNode& n, const Image& img, const Affine& m,
+                      std::span<const SDL_Rect> hiddenBy) {
     Color col = img.color;
     const std::string* spriteName = &img.sprite;
     if (auto* b = n.object->getComponent<Button>(); b && b->enabled()) {
@@ -227,7 +250,7 @@ void UiPainter::image(const UiNode& n, const Image& img, const Affine& m) {
             float kx = float(t->width) / float(tw), ky = float(t->height) / float(th);
             src = {int(std::lround(float(src.x) * kx)), int(std::lround(float(src.y) * ky)),
                    int(std::lround(float(src.w) * kx)), int(std::lround(float(src.h) * ky))};
-            copyTexture(renderer_, *t, &src, dst, toSdlColor(col));
+            copyTexture(renderer_, *t, &src, dst, toSdlColor(col), hiddenBy);
             return;
         }
         const SpriteTexture* t = textures_.exact(*info, tw, th, {.whole = true});
@@ -322,12 +345,10 @@ void UiPainter::text(const UiNode& n, const Text& t, const Affine& m) {
     if (pixelScale < 1e-4f) return;
     int px = int(std::lround(float(t.fontSize) * pixelScale));
     if (px < 1) return;
-    int h = int(t.alignment) % 3, v = int(t.alignment) / 3;
-    const TextCache::Entry* e = text_.get(t.text, px, t.bold, h);
+    const TextCache::Entry* e = text_.get(t.text, px, t.bold, int(t.alignment) % 3);
     if (!e) return;
     float w = float(e->width) / pixelScale, hgt = float(e->height) / pixelScale;
-    float x0 = h == 0 ? n.min.x : h == 1 ? (n.min.x + n.max.x - w) * 0.5f : n.max.x - w;
-    float top = v == 0 ? n.max.y : v == 1 ? (n.min.y + n.max.y + hgt) * 0.5f : n.min.y + hgt;
+    auto [x0, top] = textPlace(n, t, w, hgt);
     // Upright and unturned: land on whole pixels, so that the glyphs stay sharp.
     if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f) {
         Vec3 tl = m.apply({x0, top, 0});

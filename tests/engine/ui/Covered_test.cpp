@@ -26,13 +26,28 @@ TEST(CoveredUi, WhatLiesWhollyUnderALaterOpaqueImageIsNotMade) {
         const char* what;
         Vec2 at, size;  // the element under the card, canvas units from the centre
         float cardAlpha;
+        const char* label;
         bool made;      // its art and label are made (it may show)
         bool redShows;  // its red half shows through the card's margin at target x 480
     };
     const Case cases[] = {
-        {"wholly inside the opaque part", {0, 0}, {400, 200}, 1, false, false},
-        {"reaching into the transparent margin", {-360, 0}, {400, 200}, 1, true, true},
-        {"the card not quite opaque", {0, 0}, {400, 200}, 0.99f, true, false},
+        {"wholly inside the opaque part", {0, 0}, {400, 200}, 1, "under", false, false},
+        {"a label wider than its element, still inside",
+         {0, 0},
+         {400, 200},
+         1,
+         "a label wider than its box",
+         false,
+         false},
+        {"reaching into the transparent margin", {-360, 0}, {400, 200}, 1, "under", true, true},
+        {"a label reaching into the margin",
+         {0, 0},
+         {400, 200},
+         1,
+         "a label so long that it runs on past the card",
+         true,
+         false},
+        {"the card not quite opaque", {0, 0}, {400, 200}, 0.99f, "under", true, false},
     };
     for (const Case& c : cases) {
         RenderScene s;
@@ -41,7 +56,7 @@ TEST(CoveredUi, WhatLiesWhollyUnderALaterOpaqueImageIsNotMade) {
         Object& under = element(s, canvas, "Under", c.at, c.size);
         under.addComponent<Image>().sprite = "halves";
         auto& label = under.addComponent<Text>();
-        label.text = "under";
+        label.text = c.label;
         label.fontSize = 40;
         Object& card = element(s, canvas, "Card", {0, 0}, {1000, 1000});
         auto& img = card.addComponent<Image>();

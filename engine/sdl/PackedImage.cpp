@@ -193,6 +193,8 @@ bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes) {
 
 void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
                 const SDL_Rect* src, const SDL_Rect& dst, std::span<const SDL_Rect> hiddenBy) {
+    SDL_RendererInfo info{};
+    bool stretchStrips = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     SDL_Rect whole{0, 0, imageW, imageH};
     const SDL_Rect& s = src ? *src : whole;
     if (s.w <= 0 || s.h <= 0) return;
@@ -212,7 +214,14 @@ void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layou
             if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
             continue;
         }
-        // Its columns are all alike: the strip side by side, unscaled.
+        // Its columns are all alike. A renderer that scales for free stretches two of them across; the
+        // software renderer copies the strip side by side, unscaled.
+        if (stretchStrips) {
+            SDL_Rect from{p.texX + p.strip / 2 - 1, texY, 2, y1 - y0};
+            SDL_Rect to{toX(x0), dy0, toX(x1) - toX(x0), dy1 - dy0};
+            if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
+            continue;
+        }
         for (int xs = x0; xs < x1; xs += p.strip) {
             int xe = std::min(x1, xs + p.strip);
             SDL_Rect from{p.texX, texY, xe - xs, y1 - y0};

@@ -1,8 +1,8 @@
 // A large image kept as only the parts that differ. Cut into bands of rows, each band into spans of
 // columns: a span that is clear in the band is dropped, a span of identical columns keeps a strip of them
-// that is copied side by side across it, the rest is kept as it is. Bands alike in their spans are merged.
-// Backgrounds, skies and panels are mostly such spans, and every copy stays unscaled (the software
-// renderer's scaled and clipped copies are many times slower than plain ones).
+// that is copied side by side across it (stretched, by a renderer that scales for free), the rest is kept as
+// it is. Bands alike in their spans are merged. Backgrounds, skies and panels are mostly such spans, and on
+// the software renderer every copy stays unscaled (its scaled and clipped copies are many times slower).
 #pragma once
 #include <SDL.h>
 

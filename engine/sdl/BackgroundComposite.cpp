@@ -20,11 +20,14 @@ bool BackgroundComposite::Key::operator==(const Key& o) const {
 void BackgroundComposite::reset() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    packed_ = false;
+    layout_ = {};
     key_.clear();
 }
 
 bool BackgroundComposite::draw(SDL_Renderer* r, SpriteTextures& textures, int width, int height,
-                               SDL_Color background, const std::vector<Layer>& layers) {
+                               SDL_Color background, const std::vector<Layer>& layers,
+                               std::span<const SDL_Rect> hiddenBy) {
     std::vector<Key> key;
     key.reserve(layers.size());
     for (const Layer& l : layers) key.push_back({l.info->file, l.rect, l.mirrorX, l.mirrorY, l.color});
@@ -38,7 +41,11 @@ bool BackgroundComposite::draw(SDL_Renderer* r, SpriteTextures& textures, int wi
         width_ = width;
         height_ = height;
     }
-    SDL_RenderCopy(r, texture_, nullptr, nullptr);
+    SDL_Rect whole{0, 0, width, height};
+    if (packed_)
+        drawPacked(r, texture_, layout_, width, height, nullptr, whole, hiddenBy);
+    else
+        SDL_RenderCopy(r, texture_, nullptr, nullptr);
     return true;
 }
 
@@ -62,7 +69,10 @@ bool BackgroundComposite::compose(SDL_Renderer* r, SpriteTextures& textures, int
         SDL_FreeSurface(s);
     }
     if (ok) {
+        SDL_Surface* p = packImage(canvas, layout_);
+        if (p) SDL_FreeSurface(canvas), canvas = p;
         texture_ = SDL_CreateTextureFromSurface(r, canvas);
+        packed_ = p && texture_;
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     SDL_FreeSurface(canvas);

@@ -1,12 +1,14 @@
 // The layers that ride on the camera (sky, far mountains, near hills) composed once into one opaque image
-// over the camera's background colour, then drawn as one unblended copy a frame; composed again only when a
-// layer's sprite, place, size or colour (or the background) changes.
+// over the camera's background colour, kept packed when that saves (see PackedImage.h), then drawn unblended
+// each frame; composed again only when a layer's sprite, place, size or colour (or the background) changes.
 #pragma once
 #include <SDL.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/sdl/PackedImage.h"
 #include "platform/Render.h"
 
 namespace qf {
@@ -26,12 +28,13 @@ public:
     BackgroundComposite& operator=(const BackgroundComposite&) = delete;
     ~BackgroundComposite() { reset(); }
 
-    // Fills the whole `width` x `height` target with the background and the layers; false when the image
-    // cannot be made (then nothing was drawn).
+    // Fills the whole `width` x `height` target with the background and the layers, but for what lies
+    // wholly under one of `hiddenBy`; false when the image cannot be made (then nothing was drawn).
     bool draw(SDL_Renderer* r, SpriteTextures& textures, int width, int height, SDL_Color background,
-              const std::vector<Layer>& layers);
+              const std::vector<Layer>& layers, std::span<const SDL_Rect> hiddenBy = {});
     void reset();
     int compositions() const { return compositions_; }
+    bool packed() const { return packed_; }
 
 private:
     struct Key {
@@ -47,6 +50,8 @@ private:
     SDL_Color background_{};
     int width_ = 0, height_ = 0;
     SDL_Texture* texture_ = nullptr;
+    bool packed_ = false;
+    PackedLayout layout_;
     int compositions_ = 0;
 };
 

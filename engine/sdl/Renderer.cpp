@@ -364,7 +364,7 @@ void RenderSystem::drawWorld(SDL_Renderer* r, std::span<const SDL_Rect> covers) 
     size_t first = 0;
     std::vector<BackgroundComposite::Layer> layers = cameraLayers(engine_, items, view, first);
     if (layers.size() < 2 ||
-        !composite_.draw(r, *textures_, int(kLayoutWidth), int(kLayoutHeight), bg, layers)) {
+        !composite_.draw(r, *textures_, int(kLayoutWidth), int(kLayoutHeight), bg, layers, covers)) {
         // While collecting, the layers were asked for as images to compose: not as textures too.
         if (layers.size() < 2 || !textures_->collecting()) first = 0;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);

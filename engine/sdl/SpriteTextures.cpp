@@ -129,6 +129,9 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, L
     // back when freed. Left to itself, glibc raises that bar to the largest block freed so far, and the
     // next images come from heaps that keep their pages: a scene's start would stay at its peak for good.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // The rasterising, text and driver threads would each get a heap of their own, whose pages a scene
+    // keeps; sharing two costs them nothing measurable in time and saves about 2 MB.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

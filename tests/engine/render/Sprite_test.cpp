@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/render/RenderFixture.h"
+#include "engine/sdl/BackgroundComposite.h"
 #include "engine/sdl/SpriteTextures.h"
 #include "platform/Camera.h"
 #include "platform/Render.h"
@@ -536,4 +537,45 @@ TEST(BackgroundComposite, LayersOnTheCameraAreComposedOnceAndAgainOnlyWhenTheyCh
     near.color = {1, 1, 1, 0.5f};
     s.draw();
     EXPECT_EQ(s.render->background().compositions(), 2);
+}
+
+TEST(BackgroundComposite, APackedCompositeLooksAsTheLayersBlendedOverTheBackground) {
+    // Mostly the flat background, the composite is packed; drawn, it is the layers blended one by one.
+    RenderScene s;
+    const int w = 1920, h = 1080;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    {
+        SpriteTextures textures(r, qftest::renderDataDir() + "/sprites", s.engine.log());
+        std::vector<BackgroundComposite::Layer> layers = {
+            {s.render->sprite("sky"), {-40, 300, 1000, 600}, false, false, {255, 255, 255, 255}},
+            {s.render->sprite("banner"), {700, 500, 800, 240}, true, false, {255, 200, 160, 180}}};
+        SDL_Color bg{90, 140, 200, 255};
+        BackgroundComposite composite;
+        ASSERT_TRUE(composite.draw(r, textures, w, h, bg, layers));
+        SDL_RenderPresent(r);
+        EXPECT_TRUE(composite.packed());
+        SDL_FillRect(expected, nullptr, SDL_MapRGBA(expected->format, bg.r, bg.g, bg.b, 255));
+        for (const auto& l : layers) {
+            SDL_Surface* img = textures.image(*l.info, l.rect.w, l.rect.h, l.mirrorX, l.mirrorY);
+            ASSERT_NE(img, nullptr);
+            SDL_SetSurfaceBlendMode(img, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceColorMod(img, l.color.r, l.color.g, l.color.b);
+            SDL_SetSurfaceAlphaMod(img, l.color.a);
+            SDL_Rect at = l.rect;
+            SDL_BlitSurface(img, nullptr, expected, &at);
+            SDL_FreeSurface(img);
+        }
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                SDL_Color pa = qftest::pixelAt(target, x, y), pb = qftest::pixelAt(expected, x, y);
+                if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(expected);
 }

@@ -346,6 +346,7 @@ void RenderSystem::drawFrame(SDL_Renderer* r) {
     auto overlays = overlays_;
     for (auto& o : overlays) o(r);
     text_->endFrame();
+    textures_->endFrame();
     ++framesDrawn_;
 }
 

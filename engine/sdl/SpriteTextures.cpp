@@ -40,7 +40,7 @@ void mirror(SDL_Surface* s, bool mx, bool my) {
 }
 
 constexpr Uint32 kWhite = 0xFFFFFF;
-constexpr long kTintMin = 128 * 128;  // pixels: smaller sprites are tinted as they are drawn
+constexpr long kTintMin = 32 * 32;  // pixels: smaller sprites are tinted as they are drawn
 
 Uint32 rgbOf(SDL_Color c) {
     return Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
@@ -209,12 +209,16 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     };
     SpriteTexture* found = find(tint);
     if (!found && tint != kWhite) {
-        // A colour that keeps changing is tinted as it is drawn, not rasterised again for every shade.
+        // A colour is put in the pixels when the scene starts with it or once it holds: a flash or a fade
+        // is tinted as it is drawn, not rasterised again for every shade.
         std::vector<Uint32> tints;
         for (const SpriteTexture& t : f.sizes)
             if (t.tint != kWhite && std::find(tints.begin(), tints.end(), t.tint) == tints.end())
                 tints.push_back(t.tint);
-        if (int(tints.size()) >= kMaxTints) found = find(tint = kWhite);
+        Request r{sprite.file, width, height, ask.mirrorX, ask.mirrorY, true, tint};
+        bool ahead = std::any_of(ready_.begin(), ready_.end(), [&r](auto& e) { return e.first == r; });
+        if (int(tints.size()) >= kMaxTints || (!collecting_ && !ahead && !steadyTint(r)))
+            found = find(tint = kWhite);
     }
     if (found) {
         found->pass = pass_;
@@ -250,6 +254,17 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     t.texture = tex;
     t.pass = pass_;
     return &t;
+}
+
+bool SpriteTextures::steadyTint(const Request& r) {
+    auto key = std::make_tuple(r.file, r.width, r.height, r.tint);
+    auto [it, fresh] = tintAsks_.try_emplace(key, frame_, frame_);
+    auto& [first, last] = it->second;
+    if (!fresh && last < frame_ - 1) first = frame_;  // asked for again after a gap
+    last = frame_;
+    if (tintAsks_.size() > 256)
+        std::erase_if(tintAsks_, [this](const auto& e) { return e.second.second < frame_ - 1; });
+    return frame_ - first >= SpriteTextures::kSteadyFrames;
 }
 
 SpriteTextures::Made SpriteTextures::make(const File& f, const Request& r) {

@@ -45,6 +45,7 @@ class SpriteTextures {
 public:
     static constexpr int kMaxSizes = 8;
     static constexpr int kMaxTints = 2;
+    static constexpr int64_t kSteadyFrames = 20;  // a colour asked for this long holds
 
     SpriteTextures(SDL_Renderer* renderer, std::string spritesDir, Log& log);
     ~SpriteTextures();
@@ -55,8 +56,9 @@ public:
     // asked; nullptr when the file does not load (logged once). Its size differs from the one asked only for
     // bitmaps and once the sprite has kMaxSizes sizes.
     // Unless `whole` is asked (drawing by texture coordinates), a large one may be packed (see PackedImage.h)
-    // and have its tint in its pixels: the software renderer's tinted copies are several times slower than
-    // plain ones. A sprite keeps at most kMaxTints tints; past that it is tinted as it is drawn.
+    // and one not tiny may have its tint in its pixels: the software renderer's tinted copies are several
+    // times slower than plain ones. That is a tint the scene starts with, or one that holds for a while; a
+    // sprite keeps at most kMaxTints of them; other colours are tinted as the sprite is drawn.
     const SpriteTexture* exact(const SpriteInfo& sprite, int width, int height, const TextureAsk& ask = {});
     // The part of the sprite drawn at `width` x `height` that is opaque for sure, as fractions of that size
     // (x right, y down); empty (x1 <= x0) when there is none. Worked out once per sprite and aspect from a
@@ -78,6 +80,8 @@ public:
     size_t aheadCount() const { return ready_.size(); }
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
+    // Called once per drawn frame.
+    void endFrame() { ++frame_; }
     // A pass of draws starts; dropStale() then frees every texture that no call of the pass asked for
     // (a scene's first frame lets go of the last scene's art).
     void beginPass() { ++pass_; }
@@ -139,7 +143,12 @@ private:
         std::atomic<size_t> next{0};
         std::vector<std::thread> threads;
     };
-    std::unique_ptr<Batch> batch_;  // rasterising, between startRasterising() and finishRasterising()
+    std::unique_ptr<Batch> batch_;
+    // Whether the tint asked has been asked for over enough frames in a row to be put in the pixels.
+    bool steadyTint(const Request& r);
+    std::map<std::tuple<std::string, int, int, Uint32>, std::pair<int64_t, int64_t>>
+        tintAsks_;       // first, last
+    int64_t frame_ = 0;  // rasterising, between startRasterising() and finishRasterising()
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
     uint64_t pass_ = 0;

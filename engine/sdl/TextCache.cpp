@@ -73,18 +73,23 @@ TextCache::~TextCache() {
 }
 
 SDL_Surface* TextCache::render(const Key& key) {
-    auto& [text, pixelSize, bold, align] = key;
+    auto& [text, pixelSize, bold, align, rgb] = key;
     TTF_SetFontSize(font_, pixelSize);
     TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     TTF_SetFontWrappedAlign(font_, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                    : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    return TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Color c{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
+    return TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), c, 0);
 }
 
-const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, bool bold, int align) {
+const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, bool bold, int align,
+                                       SDL_Color color) {
     if (!font_ || text.empty()) return nullptr;
-    Key key(text, std::clamp(pixelSize, 1, 512), bold, align);
+    // The alignment places the lines of a text against each other: one line is the same in all three.
+    if (text.find('\n') == std::string::npos) align = 0;
+    Key key(text, std::clamp(pixelSize, 1, 512), bold, align,
+            Uint32(color.r) << 16 | Uint32(color.g) << 8 | color.b);
     if (!renderer_) {
         if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) asked_.push_back(key);
         return nullptr;
@@ -120,12 +125,6 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, b
 bool TextCache::measure(const std::string& text, int pixelSize, bool bold, int& width, int& height) {
     if (!font_ || text.empty()) return false;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    for (int align = 0; align < 3; ++align)
-        if (auto it = entries_.find(Key(text, pixelSize, bold, align)); it != entries_.end()) {
-            width = it->second.width;
-            height = it->second.height;
-            return it->second.texture != nullptr;
-        }
     auto key = std::make_tuple(text, pixelSize, bold);
     auto it = measured_.find(key);
     if (it == measured_.end()) {

@@ -1,5 +1,5 @@
-// Text labels rendered once per text, pixel size and style, as white textures tinted when drawn; entries
-// unused for a while are dropped (scores change every frame).
+// Text labels rendered once per text, pixel size, style and colour (its alpha is left to the drawing: fades
+// change it every frame); entries unused for a while are dropped (scores change every frame).
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -30,8 +30,9 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // `align`: 0 left, 1 centre, 2 right, for the lines of a text with line breaks. Null for empty text
-    // or when the font is missing.
-    const Entry* get(const std::string& text, int pixelSize, bool bold, int align);
+    // or when the font is missing. White texts can be tinted as they are drawn.
+    const Entry* get(const std::string& text, int pixelSize, bool bold, int align,
+                     SDL_Color color = {255, 255, 255, 255});
     // The size in pixels of the image get() makes of the text, or about it (never less by more than a
     // pixel); false when there is none. Without rendering it: worked out once per text and size.
     bool measure(const std::string& text, int pixelSize, bool bold, int& width, int& height);
@@ -56,7 +57,7 @@ private:
     size_t fontMapSize_ = 0;
     std::string fontBytes_;
     TTF_Font* font_ = nullptr;
-    using Key = std::tuple<std::string, int, bool, int>;
+    using Key = std::tuple<std::string, int, bool, int, Uint32>;  // text, size, bold, align, colour
     SDL_Surface* render(const Key& key);
     std::map<Key, Entry> entries_;
     std::map<std::tuple<std::string, int, bool>, std::pair<int, int>> measured_;

@@ -345,18 +345,23 @@ void UiPainter::text(const UiNode& n, const Text& t, const Affine& m) {
     if (pixelScale < 1e-4f) return;
     int px = int(std::lround(float(t.fontSize) * pixelScale));
     if (px < 1) return;
-    const TextCache::Entry* e = text_.get(t.text, px, t.bold, int(t.alignment) % 3);
+    SDL_Color c = toSdlColor(t.color);
+    const TextCache::Entry* e = text_.get(t.text, px, t.bold, int(t.alignment) % 3, c);
     if (!e) return;
     float w = float(e->width) / pixelScale, hgt = float(e->height) / pixelScale;
     auto [x0, top] = textPlace(n, t, w, hgt);
-    // Upright and unturned: land on whole pixels, so that the glyphs stay sharp.
-    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f) {
-        Vec3 tl = m.apply({x0, top, 0});
-        x0 += (std::round(tl.x) - tl.x) / m.a;
-        top += (std::round(tl.y) - tl.y) / m.d;
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);  // the colour is in the glyphs
+    SDL_SetTextureAlphaMod(e->texture, c.a);
+    // Upright and unturned: a copy landing on whole pixels, so that the glyphs stay sharp.
+    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d < 0) {
+        Vec3 tl = m.apply({x0, top, 0}), br = m.apply({x0 + w, top - hgt, 0});
+        int x = int(std::lround(tl.x)), y = int(std::lround(tl.y));
+        SDL_Rect dst{x, y, int(std::lround(br.x - tl.x)), int(std::lround(br.y - tl.y))};
+        if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+        return;
     }
     batch_.begin(e->texture);
-    batch_.quad(m, {x0, top - hgt}, {x0 + w, top}, {0, 0}, {1, 1}, toSdlColor(t.color));
+    batch_.quad(m, {x0, top - hgt}, {x0 + w, top}, {0, 0}, {1, 1}, {255, 255, 255, c.a});
     batch_.flush(renderer_);
 }
 

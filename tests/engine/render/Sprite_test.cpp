@@ -343,25 +343,39 @@ TEST(SpriteTextures, APackedTextureDrawsAsTheWholeImage) {
     }
 }
 
-TEST(SpriteTextures, ALargeSpriteHasItsTintInItsPixelsUpToTwoTints) {
-    // Drawn in its tint, a large sprite looks as the plain one tinted as it is drawn (blending may round
-    // a step apart); a small one, and a third tint, are tinted as they are drawn.
+TEST(SpriteTextures, ASteadyTintIsPutInTheSpritesPixels) {
+    // A tint the scene starts with, or one that holds for a while, is put in the pixels (drawn, it looks as
+    // the plain sprite tinted as it is drawn, blending a step apart at most); a colour that keeps changing,
+    // a third tint and a tiny sprite are tinted as they are drawn.
     RenderScene s;
     const SpriteInfo* info = s.render->sprite("sky");
     ASSERT_NE(info, nullptr);
     const int w = 400, h = 240;
+    std::string dir = qftest::renderDataDir() + "/sprites";
     SDL_Surface *a = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888),
                 *b = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer *ra = SDL_CreateSoftwareRenderer(a), *rb = SDL_CreateSoftwareRenderer(b);
+    auto rgb = [](SDL_Color c) { return Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b; };
     {
-        SpriteTextures tinted(ra, qftest::renderDataDir() + "/sprites", s.engine.log());
-        SpriteTextures plain(rb, qftest::renderDataDir() + "/sprites", s.engine.log());
-        SDL_Color tints[] = {{80, 90, 170, 255}, {100, 107, 158, 200}};
-        for (SDL_Color tint : tints) {
+        SpriteTextures tinted(nullptr, dir, s.engine.log()), plain(rb, dir, s.engine.log());
+        SDL_Color atStart{80, 90, 170, 255}, later{100, 107, 158, 200};
+        // The scene's first frame asks before there is a renderer.
+        tinted.beginCollecting();
+        EXPECT_EQ(tinted.exact(*info, w, h, {.tint = atStart}), nullptr);
+        tinted.rasteriseCollected();
+        tinted.setRenderer(ra);
+        const SpriteTexture* first = tinted.exact(*info, w, h, {.tint = atStart});
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->tint, rgb(atStart));
+        // Later, a new colour is tinted as drawn until it has held.
+        for (int64_t f = 0; f < SpriteTextures::kSteadyFrames; ++f, tinted.endFrame())
+            EXPECT_EQ(tinted.exact(*info, w, h, {.tint = later})->tint, 0xFFFFFFu) << f;
+        const SpriteTexture* held = tinted.exact(*info, w, h, {.tint = later});
+        EXPECT_EQ(held->tint, rgb(later));
+        for (SDL_Color tint : {atStart, later}) {
             const SpriteTexture* t = tinted.exact(*info, w, h, {.tint = tint});
             const SpriteTexture* p = plain.exact(*info, w, h);
             ASSERT_TRUE(t && p);
-            EXPECT_EQ(t->tint, Uint32(tint.r) << 16 | Uint32(tint.g) << 8 | tint.b);
             EXPECT_EQ(p->tint, 0xFFFFFFu);
             for (SDL_Renderer* r : {ra, rb}) {
                 SDL_SetRenderDrawColor(r, 20, 120, 40, 255);
@@ -378,14 +392,17 @@ TEST(SpriteTextures, ALargeSpriteHasItsTintInItsPixelsUpToTwoTints) {
                 }
             EXPECT_LE(worst, 2) << int(tint.a);
         }
+        // A colour that changes every frame, and a third one however long it holds.
         size_t kept = tinted.textureCount();
-        EXPECT_EQ(kept, 2u);
-        const SpriteTexture* third = tinted.exact(*info, w, h, {.tint = {200, 40, 40, 255}});
-        ASSERT_NE(third, nullptr);
-        EXPECT_EQ(third->tint, 0xFFFFFFu);
-        EXPECT_EQ(tinted.exact(*info, w, h, {.tint = {40, 200, 40, 255}}), third);
-        EXPECT_EQ(tinted.textureCount(), kept + 1);
-        EXPECT_EQ(tinted.exact(*info, 40, 24, {.tint = tints[0]})->tint, 0xFFFFFFu);
+        for (int f = 0; f < 40; ++f, tinted.endFrame()) {
+            Uint8 v = Uint8(100 + f);
+            EXPECT_EQ(tinted.exact(*info, w, h, {.tint = {v, 40, 40, 255}})->tint, 0xFFFFFFu) << f;
+            EXPECT_EQ(tinted.exact(*info, w, h, {.tint = {40, 200, 40, 255}})->tint, 0xFFFFFFu) << f;
+        }
+        EXPECT_EQ(tinted.textureCount(), kept);  // the plain one was made while the second tint held
+        // A tiny sprite, however steady.
+        for (int f = 0; f <= SpriteTextures::kSteadyFrames; ++f, tinted.endFrame())
+            EXPECT_EQ(tinted.exact(*info, 30, 18, {.tint = atStart})->tint, 0xFFFFFFu);
     }
     SDL_DestroyRenderer(ra);
     SDL_DestroyRenderer(rb);

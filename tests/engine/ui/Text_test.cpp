@@ -97,9 +97,12 @@ TEST(Text, TexturesAreCachedAndOldOnesDropped) {
     s.draw();
     s.draw();
     EXPECT_EQ(s.render->text()->size(), 1u);
-    t.color = {0, 1, 0, 0.5f};  // a colour change reuses the texture
+    t.color.a = 0.5f;  // a fade reuses the texture
     s.draw();
     EXPECT_EQ(s.render->text()->size(), 1u);
+    t.color = {0, 1, 0, 0.5f};  // a new colour is rendered in it
+    s.draw();
+    EXPECT_EQ(s.render->text()->size(), 2u);
     for (int i = 0; i < 400; ++i) {
         t.text = std::to_string(i);
         s.draw();

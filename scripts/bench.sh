@@ -91,13 +91,17 @@ row() {
 }
 
 # Drawn frames: the engine's renderer against bare SDL drawing the same sprites at their exact size.
-for scene in 1 8; do
+# Level 1 and the practice range, and the two that cost most to draw: the menu (its panels stacked) and
+# level 2 (tinted layers that move).
+for scene in 1 8 0 2; do
     e=""; b=""
     for _ in $(seq "$runs"); do
         e+=" $("$eng" draw "$scene" "$tmp/draws$scene" $quick)"
         b+=" $("$bare" draw "$root/content/sprites" "$tmp/draws$scene" $quick)"
     done
-    label=$([ "$scene" = 1 ] && echo "level 1" || echo "practice range")
+    case "$scene" in
+        0) label="main menu" ;; 1) label="level 1" ;; 2) label="level 2" ;; *) label="practice range" ;;
+    esac
     row "drawn frame, $label, software (ms)" "$e" "$b"
 done
 

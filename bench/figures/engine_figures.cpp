@@ -121,9 +121,13 @@ std::vector<qfbench::Draw> frameDraws(qf::EngineCore& e, qf::RenderSystem& rende
             out.push_back(drawOf(info, m, q.min, q.max, s->color.a));
             continue;
         }
-        for (float y = q.min.y; y < q.max.y - 1e-5f; y += q.tile.y)
-            for (float x = q.min.x; x < q.max.x - 1e-5f; x += q.tile.x)
+        if (!(q.tile.x > 0) || !(q.tile.y > 0)) continue;
+        // Counted in whole tiles, as the renderer lays them from the corner.
+        for (int j = 0; q.min.y + float(j) * q.tile.y < q.max.y - 1e-5f; ++j)
+            for (int i = 0; q.min.x + float(i) * q.tile.x < q.max.x - 1e-5f; ++i) {
+                float x = q.min.x + float(i) * q.tile.x, y = q.min.y + float(j) * q.tile.y;
                 out.push_back(drawOf(info, m, {x, y}, {x + q.tile.x, y + q.tile.y}, s->color.a));
+            }
     }
     for (qf::Canvas* c : qf::rootCanvases(e)) {
         qf::UiCanvasLayout l = qf::layoutCanvas(*c);

@@ -262,9 +262,13 @@ bool SpriteTextures::steadyTint(const Request& r) {
     auto& [first, last] = it->second;
     if (!fresh && last < frame_ - 1) first = frame_;  // asked for again after a gap
     last = frame_;
-    if (tintAsks_.size() > 256)
-        std::erase_if(tintAsks_, [this](const auto& e) { return e.second.second < frame_ - 1; });
     return frame_ - first >= SpriteTextures::kSteadyFrames;
+}
+
+void SpriteTextures::endFrame() {
+    // Colours not asked for this frame start again from nothing.
+    std::erase_if(tintAsks_, [this](const auto& e) { return e.second.second < frame_; });
+    ++frame_;
 }
 
 SpriteTextures::Made SpriteTextures::make(const File& f, const Request& r) {

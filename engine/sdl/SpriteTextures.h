@@ -81,7 +81,7 @@ public:
     // Drops every texture (kept files stay read): the next draws rasterise again.
     void clear();
     // Called once per drawn frame.
-    void endFrame() { ++frame_; }
+    void endFrame();
     // A pass of draws starts; dropStale() then frees every texture that no call of the pass asked for
     // (a scene's first frame lets go of the last scene's art).
     void beginPass() { ++pass_; }

@@ -56,7 +56,8 @@ bool BackgroundComposite::compose(SDL_Renderer* r, SpriteTextures& textures, int
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, background.r, background.g, background.b, 255));
     bool ok = true;
     for (const Layer& l : layers) {
-        SDL_Surface* s = textures.image(*l.info, l.rect.w, l.rect.h, l.mirrorX, l.mirrorY);
+        SpriteTextures::Image img = textures.packedImage(*l.info, l.rect.w, l.rect.h, l.mirrorX, l.mirrorY);
+        SDL_Surface* s = img.surface;
         if (!s) {
             ok = false;  // the others are still asked for: they may be rasterised ahead together
             continue;
@@ -64,8 +65,12 @@ bool BackgroundComposite::compose(SDL_Renderer* r, SpriteTextures& textures, int
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceColorMod(s, l.color.r, l.color.g, l.color.b);
         SDL_SetSurfaceAlphaMod(s, l.color.a);
-        SDL_Rect at = l.rect;
-        SDL_BlitSurface(s, nullptr, canvas, &at);
+        if (img.packed) {
+            blitPacked(s, img.layout, canvas, l.rect.x, l.rect.y);
+        } else {
+            SDL_Rect at = l.rect;
+            SDL_BlitSurface(s, nullptr, canvas, &at);
+        }
         SDL_FreeSurface(s);
     }
     if (ok) {

@@ -185,6 +185,18 @@ SDL_Surface* packImage(const SDL_Surface* s, PackedLayout& layout) {
     return out;
 }
 
+void blitPacked(SDL_Surface* packed, const PackedLayout& layout, SDL_Surface* dst, int x, int y) {
+    for (const PackedPiece& p : layout.pieces) {
+        int step = p.strip ? p.strip : p.image.w;
+        for (int xs = 0; xs < p.image.w; xs += step) {
+            SDL_Rect from{p.texX, p.texY, std::min(step, p.image.w - xs), p.image.h};
+            if (!p.strip) from.x = p.texX + xs;
+            SDL_Rect to{x + p.image.x + xs, y + p.image.y, from.w, from.h};
+            SDL_BlitSurface(packed, &from, dst, &to);
+        }
+    }
+}
+
 bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes) {
     for (const SDL_Rect& b : boxes)
         if (r.x >= b.x && r.y >= b.y && r.x + r.w <= b.x + b.w && r.y + r.h <= b.y + b.h) return true;

@@ -294,17 +294,19 @@ SpriteTextures::Made SpriteTextures::make(const File& f, const Request& r) {
     return m;
 }
 
-SDL_Surface* SpriteTextures::image(const SpriteInfo& sprite, int width, int height, bool mirrorX,
-                                   bool mirrorY) {
+SpriteTextures::Image SpriteTextures::packedImage(const SpriteInfo& sprite, int width, int height,
+                                                  bool mirrorX, bool mirrorY) {
     File& f = file(sprite.file);
-    if (f.failed) return nullptr;
-    Request request{sprite.file, std::clamp(width, 1, 4096), std::clamp(height, 1, 4096), mirrorX, mirrorY};
+    if (f.failed) return {};
+    Request request{sprite.file, std::clamp(width, 1, 4096), std::clamp(height, 1, 4096), mirrorX, mirrorY,
+                    f.svg};
     if (collecting_) {
         requests_.push_back(request);
-        return nullptr;
+        return {};
     }
-    if (Made ready = takeReady(request); ready.surface) return ready.surface;
-    return make(f, request).surface;
+    Made m = takeReady(request);
+    if (!m.surface) m = make(f, request);
+    return {m.surface, m.info.packed, std::move(m.info.layout)};
 }
 
 SpriteTextures::Made SpriteTextures::takeReady(const Request& r) {

@@ -70,9 +70,15 @@ public:
     // The texture for drawing at `scale` times the manifest size.
     SDL_Texture* get(const SpriteInfo& sprite, float scale);
     SDL_Texture* softDot();
-    // The sprite as a new w x h image (mirrored as asked) for composing, owned by the caller; null when the
-    // file does not load.
-    SDL_Surface* image(const SpriteInfo& sprite, int width, int height, bool mirrorX, bool mirrorY);
+    // The sprite as a new w x h image (mirrored as asked) for composing, owned by the caller (a null surface
+    // when the file does not load); packed when that saves (then `layout` places its pieces; see
+    // blitPacked), so that a layer made ahead does not wait at full size.
+    struct Image {
+        SDL_Surface* surface = nullptr;
+        bool packed = false;
+        PackedLayout layout;
+    };
+    Image packedImage(const SpriteInfo& sprite, int width, int height, bool mirrorX, bool mirrorY);
     // How many times a sprite file was read from disk, and how many textures are kept.
     int fileReads() const { return fileReads_; }
     size_t textureCount() const;
@@ -86,7 +92,7 @@ public:
     // (a scene's first frame lets go of the last scene's art).
     void beginPass() { ++pass_; }
     void dropStale();
-    // While collecting, exact() and image() note what they would rasterise and return null; then
+    // While collecting, exact() and packedImage() note what they would rasterise and return null; then
     // rasteriseCollected() makes all of it on several threads, ready for the next calls.
     void beginCollecting() { collecting_ = true; }
     bool collecting() const { return collecting_; }

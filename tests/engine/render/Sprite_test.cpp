@@ -557,14 +557,17 @@ TEST(BackgroundComposite, LayersOnTheCameraAreComposedOnceAndAgainOnlyWhenTheyCh
 }
 
 TEST(BackgroundComposite, APackedCompositeLooksAsTheLayersBlendedOverTheBackground) {
-    // Mostly the flat background, the composite is packed; drawn, it is the layers blended one by one.
+    // Mostly the flat background, the composite is packed, and so are its layers as they are composed;
+    // drawn, it is the whole layers copied one by one over the background.
     RenderScene s;
     const int w = 1920, h = 1080;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    SDL_Renderer* re = SDL_CreateSoftwareRenderer(expected);
     {
-        SpriteTextures textures(r, qftest::renderDataDir() + "/sprites", s.engine.log());
+        std::string dir = qftest::renderDataDir() + "/sprites";
+        SpriteTextures textures(r, dir, s.engine.log()), wholes(re, dir, s.engine.log());
         std::vector<BackgroundComposite::Layer> layers = {
             {s.render->sprite("sky"), {-40, 300, 1000, 600}, false, false, {255, 255, 255, 255}},
             {s.render->sprite("banner"), {700, 500, 800, 240}, true, false, {255, 200, 160, 180}}};
@@ -573,17 +576,16 @@ TEST(BackgroundComposite, APackedCompositeLooksAsTheLayersBlendedOverTheBackgrou
         ASSERT_TRUE(composite.draw(r, textures, w, h, bg, layers));
         SDL_RenderPresent(r);
         EXPECT_TRUE(composite.packed());
-        SDL_FillRect(expected, nullptr, SDL_MapRGBA(expected->format, bg.r, bg.g, bg.b, 255));
+        EXPECT_TRUE(textures.packedImage(*layers[0].info, 1000, 600, false, false).packed);
+        SDL_SetRenderDrawColor(re, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(re);
         for (const auto& l : layers) {
-            SDL_Surface* img = textures.image(*l.info, l.rect.w, l.rect.h, l.mirrorX, l.mirrorY);
-            ASSERT_NE(img, nullptr);
-            SDL_SetSurfaceBlendMode(img, SDL_BLENDMODE_BLEND);
-            SDL_SetSurfaceColorMod(img, l.color.r, l.color.g, l.color.b);
-            SDL_SetSurfaceAlphaMod(img, l.color.a);
-            SDL_Rect at = l.rect;
-            SDL_BlitSurface(img, nullptr, expected, &at);
-            SDL_FreeSurface(img);
+            const SpriteTexture* t =
+                wholes.exact(*l.info, l.rect.w, l.rect.h, {.mirrorX = l.mirrorX, .whole = true});
+            ASSERT_NE(t, nullptr);
+            copyTexture(re, *t, nullptr, l.rect, l.color);
         }
+        SDL_RenderPresent(re);
         int differing = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -593,6 +595,7 @@ TEST(BackgroundComposite, APackedCompositeLooksAsTheLayersBlendedOverTheBackgrou
         EXPECT_EQ(differing, 0);
     }
     SDL_DestroyRenderer(r);
+    SDL_DestroyRenderer(re);
     SDL_FreeSurface(target);
     SDL_FreeSurface(expected);
 }

@@ -576,7 +576,9 @@ TEST(BackgroundComposite, APackedCompositeLooksAsTheLayersBlendedOverTheBackgrou
         ASSERT_TRUE(composite.draw(r, textures, w, h, bg, layers));
         SDL_RenderPresent(r);
         EXPECT_TRUE(composite.packed());
-        EXPECT_TRUE(textures.packedImage(*layers[0].info, 1000, 600, false, false).packed);
+        SpriteTextures::Image layer = textures.packedImage(*layers[0].info, 1000, 600, false, false);
+        EXPECT_TRUE(layer.packed);
+        SDL_FreeSurface(layer.surface);
         SDL_SetRenderDrawColor(re, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(re);
         for (const auto& l : layers) {

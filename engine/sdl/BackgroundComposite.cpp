@@ -65,19 +65,21 @@ bool BackgroundComposite::compose(SDL_Renderer* r, SpriteTextures& textures, int
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceColorMod(s, l.color.r, l.color.g, l.color.b);
         SDL_SetSurfaceAlphaMod(s, l.color.a);
-        if (img.packed) {
-            blitPacked(s, img.layout, canvas, l.rect.x, l.rect.y);
-        } else {
-            SDL_Rect at = l.rect;
+        SDL_Rect at = l.rect;
+        if (img.packed)
+            blitPacked(s, img.layout, canvas, at);
+        else
             SDL_BlitSurface(s, nullptr, canvas, &at);
-        }
         SDL_FreeSurface(s);
     }
     if (ok) {
-        SDL_Surface* p = packImage(canvas, layout_);
-        if (p) SDL_FreeSurface(canvas), canvas = p;
+        if (SDL_Surface* p = packImage(canvas, layout_)) {
+            SDL_FreeSurface(canvas);
+            canvas = p;
+            packed_ = true;
+        }
         texture_ = SDL_CreateTextureFromSurface(r, canvas);
-        packed_ = p && texture_;
+        packed_ = packed_ && texture_;
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     SDL_FreeSurface(canvas);

@@ -180,33 +180,16 @@ SDL_Surface* packImage(const SDL_Surface* s, PackedLayout& layout) {
             std::copy(from, from + texWidth(p), to);
         }
     layout.pieces = std::move(pieces);
-    layout.texWidth = used;
-    layout.texHeight = height;
     return out;
 }
 
-void blitPacked(SDL_Surface* packed, const PackedLayout& layout, SDL_Surface* dst, int x, int y) {
-    for (const PackedPiece& p : layout.pieces) {
-        int step = p.strip ? p.strip : p.image.w;
-        for (int xs = 0; xs < p.image.w; xs += step) {
-            SDL_Rect from{p.texX, p.texY, std::min(step, p.image.w - xs), p.image.h};
-            if (!p.strip) from.x = p.texX + xs;
-            SDL_Rect to{x + p.image.x + xs, y + p.image.y, from.w, from.h};
-            SDL_BlitSurface(packed, &from, dst, &to);
-        }
-    }
-}
+namespace {
 
-bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes) {
-    for (const SDL_Rect& b : boxes)
-        if (r.x >= b.x && r.y >= b.y && r.x + r.w <= b.x + b.w && r.y + r.h <= b.y + b.h) return true;
-    return false;
-}
-
-void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
-                const SDL_Rect* src, const SDL_Rect& dst, std::span<const SDL_Rect> hiddenBy) {
-    SDL_RendererInfo info{};
-    bool stretchStrips = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+// Calls copy(from, to) for each copy that puts `src` of the packed image (whole when null) on `dst`: a kept
+// piece once, a strip side by side across its span, or stretched once across it when `stretchStrips`.
+template <class Copy>
+void eachCopy(const PackedLayout& layout, int imageW, int imageH, const SDL_Rect* src, const SDL_Rect& dst,
+              bool stretchStrips, Copy copy) {
     SDL_Rect whole{0, 0, imageW, imageH};
     const SDL_Rect& s = src ? *src : whole;
     if (s.w <= 0 || s.h <= 0) return;
@@ -220,27 +203,44 @@ void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layou
         int dy0 = toY(y0), dy1 = toY(y1);
         if (dy1 <= dy0) continue;
         int texY = p.texY + (y0 - p.image.y);
-        if (!p.strip) {
-            SDL_Rect from{p.texX + (x0 - p.image.x), texY, x1 - x0, y1 - y0};
-            SDL_Rect to{toX(x0), dy0, toX(x1) - toX(x0), dy1 - dy0};
-            if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
-            continue;
-        }
-        // Its columns are all alike. A renderer that scales for free stretches two of them across; the
-        // software renderer copies the strip side by side, unscaled.
-        if (stretchStrips) {
-            SDL_Rect from{p.texX + p.strip / 2 - 1, texY, 2, y1 - y0};
-            SDL_Rect to{toX(x0), dy0, toX(x1) - toX(x0), dy1 - dy0};
-            if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
-            continue;
-        }
-        for (int xs = x0; xs < x1; xs += p.strip) {
-            int xe = std::min(x1, xs + p.strip);
-            SDL_Rect from{p.texX, texY, xe - xs, y1 - y0};
-            SDL_Rect to{toX(xs), dy0, toX(xe) - toX(xs), dy1 - dy0};
-            if (to.w > 0 && !hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
-        }
+        auto put = [&](SDL_Rect from, int xa, int xb) {
+            SDL_Rect to{toX(xa), dy0, toX(xb) - toX(xa), dy1 - dy0};
+            if (to.w > 0) copy(from, to);
+        };
+        if (!p.strip)
+            put({p.texX + (x0 - p.image.x), texY, x1 - x0, y1 - y0}, x0, x1);
+        else if (stretchStrips)
+            put({p.texX + p.strip / 2 - 1, texY, 2, y1 - y0}, x0, x1);  // two of its alike columns
+        else
+            for (int xs = x0; xs < x1; xs += p.strip) {
+                int xe = std::min(x1, xs + p.strip);
+                put({p.texX, texY, xe - xs, y1 - y0}, xs, xe);
+            }
     }
+}
+
+}  // namespace
+
+void blitPacked(SDL_Surface* packed, const PackedLayout& layout, SDL_Surface* dst, const SDL_Rect& at) {
+    eachCopy(layout, at.w, at.h, nullptr, at, false,
+             [&](SDL_Rect from, SDL_Rect to) { SDL_BlitSurface(packed, &from, dst, &to); });
+}
+
+bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes) {
+    for (const SDL_Rect& b : boxes)
+        if (r.x >= b.x && r.y >= b.y && r.x + r.w <= b.x + b.w && r.y + r.h <= b.y + b.h) return true;
+    return false;
+}
+
+void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
+                const SDL_Rect* src, const SDL_Rect& dst, std::span<const SDL_Rect> hiddenBy) {
+    // Its strips' columns are all alike: a renderer that scales for free stretches two of them across; the
+    // software renderer copies the strip side by side, unscaled.
+    SDL_RendererInfo info{};
+    bool stretchStrips = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    eachCopy(layout, imageW, imageH, src, dst, stretchStrips, [&](SDL_Rect from, SDL_Rect to) {
+        if (!hiddenUnder(to, hiddenBy)) SDL_RenderCopy(r, texture, &from, &to);
+    });
 }
 
 }  // namespace qf

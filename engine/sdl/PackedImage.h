@@ -19,7 +19,6 @@ struct PackedPiece {
 
 struct PackedLayout {
     std::vector<PackedPiece> pieces;
-    int texWidth = 0, texHeight = 0;
 };
 
 // The packed form of `s` (ARGB8888) and its layout; null when it saves too little to be worth the pieces.
@@ -30,9 +29,9 @@ SDL_Surface* packImage(const SDL_Surface* s, PackedLayout& layout);
 void drawPacked(SDL_Renderer* r, SDL_Texture* texture, const PackedLayout& layout, int imageW, int imageH,
                 const SDL_Rect* src, const SDL_Rect& dst, std::span<const SDL_Rect> hiddenBy = {});
 
-// Blits the image that `layout` packs into `packed` onto `dst` with its top-left corner at (x, y), with the
-// blend mode and colour `packed` has, as the whole image would be.
-void blitPacked(SDL_Surface* packed, const PackedLayout& layout, SDL_Surface* dst, int x, int y);
+// Blits the image that `layout` packs into `packed` onto `dst` at `at` (its place and its own size), with
+// the blend mode and colour `packed` has, as the whole image would be.
+void blitPacked(SDL_Surface* packed, const PackedLayout& layout, SDL_Surface* dst, const SDL_Rect& at);
 
 // Whether `r` lies wholly inside one of `boxes`.
 bool hiddenUnder(const SDL_Rect& r, std::span<const SDL_Rect> boxes);

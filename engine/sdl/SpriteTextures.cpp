@@ -39,7 +39,6 @@ void mirror(SDL_Surface* s, bool mx, bool my) {
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
 }
 
-constexpr Uint32 kWhite = 0xFFFFFF;
 constexpr long kTintMin = 32 * 32;  // pixels: smaller sprites are tinted as they are drawn
 
 Uint32 rgbOf(SDL_Color c) {
@@ -197,7 +196,7 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
     Uint32 tint = rgbOf(ask.tint);
-    if (ask.whole || !f.svg || long(width) * height < kTintMin) tint = kWhite;
+    if (ask.whole || !f.svg || long(width) * height < kTintMin) tint = kNoTint;
     auto fits = [&](const SpriteTexture& t, Uint32 withTint) {
         return t.mirrorX == ask.mirrorX && t.mirrorY == ask.mirrorY && !(t.packed && ask.whole) &&
                t.tint == withTint;
@@ -208,17 +207,23 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
         return nullptr;
     };
     SpriteTexture* found = find(tint);
-    if (!found && tint != kWhite) {
+    if (!found && tint != kNoTint) {
         // A colour is put in the pixels when the scene starts with it or once it holds: a flash or a fade
         // is tinted as it is drawn, not rasterised again for every shade.
-        std::vector<Uint32> tints;
-        for (const SpriteTexture& t : f.sizes)
-            if (t.tint != kWhite && std::find(tints.begin(), tints.end(), t.tint) == tints.end())
-                tints.push_back(t.tint);
-        Request r{sprite.file, width, height, ask.mirrorX, ask.mirrorY, true, tint};
-        bool ahead = std::any_of(ready_.begin(), ready_.end(), [&r](auto& e) { return e.first == r; });
-        if (int(tints.size()) >= kMaxTints || (!collecting_ && !ahead && !steadyTint(r)))
-            found = find(tint = kWhite);
+        int tints = 0;
+        for (size_t i = 0; i < f.sizes.size(); ++i) {
+            Uint32 ti = f.sizes[i].tint;
+            bool seen = false;
+            for (size_t j = 0; j < i && !seen; ++j) seen = f.sizes[j].tint == ti;
+            if (ti != kNoTint && !seen) ++tints;
+        }
+        auto madeAhead = [&] {
+            Request r{sprite.file, width, height, ask.mirrorX, ask.mirrorY, true, tint};
+            return std::any_of(ready_.begin(), ready_.end(), [&r](auto& e) { return e.first == r; });
+        };
+        if (tints >= kMaxTints ||
+            (!collecting_ && !steadyTint(f, width, height, tint) && (ready_.empty() || !madeAhead())))
+            found = find(tint = kNoTint);
     }
     if (found) {
         found->pass = pass_;
@@ -256,13 +261,12 @@ const SpriteTexture* SpriteTextures::exact(const SpriteInfo& sprite, int width, 
     return &t;
 }
 
-bool SpriteTextures::steadyTint(const Request& r) {
-    auto key = std::make_tuple(r.file, r.width, r.height, r.tint);
-    auto [it, fresh] = tintAsks_.try_emplace(key, frame_, frame_);
+bool SpriteTextures::steadyTint(const File& f, int width, int height, Uint32 tint) {
+    auto [it, fresh] = tintAsks_.try_emplace(std::make_tuple(&f, width, height, tint), frame_, frame_);
     auto& [first, last] = it->second;
     if (!fresh && last < frame_ - 1) first = frame_;  // asked for again after a gap
     last = frame_;
-    return frame_ - first >= SpriteTextures::kSteadyFrames;
+    return frame_ - first >= kSteadyFrames;
 }
 
 void SpriteTextures::endFrame() {
@@ -276,7 +280,7 @@ SpriteTextures::Made SpriteTextures::make(const File& f, const Request& r) {
     SDL_Surface* s = rasterise(f.bytes, f.svg, r.width, r.height);
     if (!s) return m;
     mirror(s, r.mirrorX, r.mirrorY);
-    if (r.tint != kWhite) tintImage(s, r.tint);
+    if (r.tint != kNoTint) tintImage(s, r.tint);
     m.info.width = s->w;
     m.info.height = s->h;
     m.info.mirrorX = r.mirrorX;
@@ -456,7 +460,7 @@ void copyTexture(SDL_Renderer* r, const SpriteTexture& t, const SDL_Rect* src, c
                  SDL_Color c, std::span<const SDL_Rect> hiddenBy) {
     if (hiddenUnder(dst, hiddenBy)) return;
     SDL_SetTextureBlendMode(t.texture, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (t.tint == kWhite)
+    if (t.tint == kNoTint)
         SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     else
         SDL_SetTextureColorMod(t.texture, 255, 255, 255);

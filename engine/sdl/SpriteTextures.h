@@ -21,13 +21,16 @@
 
 namespace qf {
 
+// The tint of a texture that has none in its pixels (0xRRGGBB).
+inline constexpr Uint32 kNoTint = 0xFFFFFF;
+
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // of the image it stands for
     bool mirrorX = false, mirrorY = false;
     bool opaque = false;  // every pixel fully opaque: drawn without blending when its colour is too
     // Tinted: the colour (0xRRGGBB) is in its pixels, and it is drawn in that colour only.
-    Uint32 tint = 0xFFFFFF;
+    Uint32 tint = kNoTint;
     // Packed (drawn only through copyTexture): the texture holds the pieces `layout` places.
     bool packed = false;
     PackedLayout layout;
@@ -128,7 +131,7 @@ private:
         int width, height;
         bool mirrorX, mirrorY;
         bool pack = false;  // for a texture that may be packed
-        Uint32 tint = 0xFFFFFF;
+        Uint32 tint = kNoTint;
         bool operator==(const Request&) const = default;
     };
     // A request's image, ready for uploading, with what is known of it (`info` has no texture yet).
@@ -149,12 +152,12 @@ private:
         std::atomic<size_t> next{0};
         std::vector<std::thread> threads;
     };
-    std::unique_ptr<Batch> batch_;
-    // Whether the tint asked has been asked for over enough frames in a row to be put in the pixels.
-    bool steadyTint(const Request& r);
-    std::map<std::tuple<std::string, int, int, Uint32>, std::pair<int64_t, int64_t>>
-        tintAsks_;       // first, last
-    int64_t frame_ = 0;  // rasterising, between startRasterising() and finishRasterising()
+    std::unique_ptr<Batch> batch_;  // rasterising, between startRasterising() and finishRasterising()
+    // Whether the tint has been asked for, at that size, over enough frames in a row to be put in the pixels.
+    bool steadyTint(const File& f, int width, int height, Uint32 tint);
+    // The frames a tint not in the pixels was first and last asked for in a row.
+    std::map<std::tuple<const File*, int, int, Uint32>, std::pair<int64_t, int64_t>> tintAsks_;
+    int64_t frame_ = 0;
     SDL_Texture* dot_ = nullptr;
     int fileReads_ = 0;
     uint64_t pass_ = 0;

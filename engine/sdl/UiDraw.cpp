@@ -352,13 +352,18 @@ void UiPainter::text(const UiNode& n, const Text& t, const Affine& m) {
     auto [x0, top] = textPlace(n, t, w, hgt);
     SDL_SetTextureColorMod(e->texture, 255, 255, 255);  // the colour is in the glyphs
     SDL_SetTextureAlphaMod(e->texture, c.a);
-    // Upright and unturned: a copy landing on whole pixels, so that the glyphs stay sharp.
-    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d < 0) {
-        Vec3 tl = m.apply({x0, top, 0}), br = m.apply({x0 + w, top - hgt, 0});
-        int x = int(std::lround(tl.x)), y = int(std::lround(tl.y));
-        SDL_Rect dst{x, y, int(std::lround(br.x - tl.x)), int(std::lround(br.y - tl.y))};
-        if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
-        return;
+    // Unturned: land on whole pixels, so that the glyphs stay sharp; upright too, a plain copy.
+    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f) {
+        Vec3 tl = m.apply({x0, top, 0});
+        if (m.a > 0 && m.d < 0) {
+            Vec3 br = m.apply({x0 + w, top - hgt, 0});
+            SDL_Rect dst{int(std::lround(tl.x)), int(std::lround(tl.y)), int(std::lround(br.x - tl.x)),
+                         int(std::lround(br.y - tl.y))};
+            if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+            return;
+        }
+        x0 += (std::round(tl.x) - tl.x) / m.a;
+        top += (std::round(tl.y) - tl.y) / m.d;
     }
     batch_.begin(e->texture);
     batch_.quad(m, {x0, top - hgt}, {x0 + w, top}, {0, 0}, {1, 1}, {255, 255, 255, c.a});

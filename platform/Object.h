@@ -23,7 +23,12 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag) {
+        tag_ = std::move(tag);
+        ++tagVersion_;
+    }
+    // Bumped whenever the tag is set: who keeps a copy of it can tell it is still current.
+    uint32_t tagVersion() const { return tagVersion_; }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
@@ -103,6 +108,7 @@ private:
     Handle handle_;
     std::string name_;
     std::string tag_ = "Untagged";
+    uint32_t tagVersion_ = 0;
     bool active_ = true;
     bool activeInHierarchy_ = false;
     bool removed_ = false;

@@ -137,6 +137,14 @@ struct ShapePart {
     bool operator==(const ShapePart&) const = default;
 };
 
+// The fields a collider's fixtures were made from, as the physics noted them.
+struct ColliderInputs {
+    Vec2 offset, size;
+    float radius = 0, friction = 0, bounciness = 0;
+    bool isTrigger = false, horizontal = false;
+    std::vector<Vec2> points;
+};
+
 // The base of the five collider shapes.
 class Collider : public Component {
 public:
@@ -153,8 +161,10 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The collider's outline in its object's local space.
     virtual std::vector<ShapePart> localShape() const = 0;
-    // Whether localShape() would equal `parts`, without building the outline: the physics asks every step.
-    virtual bool hasShape(const std::vector<ShapePart>& parts) const { return localShape() == parts; }
+    // Notes the fields the outline and the flags come from; sameInputs tells whether they are still the
+    // noted ones. The physics asks every step, so it builds nothing (the layer is asked apart).
+    virtual void noteInputs(ColliderInputs& in) const;
+    virtual bool sameInputs(const ColliderInputs& in) const = 0;
     // Touching another collider after the last physics step.
     bool isTouching(const Collider& other) const;
 
@@ -163,6 +173,10 @@ public:
 
 protected:
     Collider() = default;
+    bool sameBaseInputs(const ColliderInputs& in) const {
+        return offset == in.offset && isTrigger == in.isTrigger && friction == in.friction &&
+               bounciness == in.bounciness;
+    }
 
 private:
     friend class PhysicsSystem;
@@ -174,7 +188,8 @@ public:
     static void reflect(TypeBuilder<BoxCollider>& t);
     Vec2 size{1, 1};
     std::vector<ShapePart> localShape() const override;
-    bool hasShape(const std::vector<ShapePart>& parts) const override;
+    void noteInputs(ColliderInputs& in) const override;
+    bool sameInputs(const ColliderInputs& in) const override;
 };
 
 class CircleCollider : public Collider {
@@ -182,7 +197,8 @@ public:
     static void reflect(TypeBuilder<CircleCollider>& t);
     float radius = 0.5f;
     std::vector<ShapePart> localShape() const override;
-    bool hasShape(const std::vector<ShapePart>& parts) const override;
+    void noteInputs(ColliderInputs& in) const override;
+    bool sameInputs(const ColliderInputs& in) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -191,7 +207,8 @@ public:
     Vec2 size{0.5f, 1};
     bool horizontal = false;  // round ends left and right instead of top and bottom
     std::vector<ShapePart> localShape() const override;
-    bool hasShape(const std::vector<ShapePart>& parts) const override;
+    void noteInputs(ColliderInputs& in) const override;
+    bool sameInputs(const ColliderInputs& in) const override;
 };
 
 // A line through the points, solid from both sides.
@@ -200,7 +217,8 @@ public:
     static void reflect(TypeBuilder<EdgeCollider>& t);
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     std::vector<ShapePart> localShape() const override;
-    bool hasShape(const std::vector<ShapePart>& parts) const override;
+    void noteInputs(ColliderInputs& in) const override;
+    bool sameInputs(const ColliderInputs& in) const override;
 };
 
 // A closed outline; concave ones are cut into convex pieces.
@@ -209,7 +227,8 @@ public:
     static void reflect(TypeBuilder<PolygonCollider>& t);
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     std::vector<ShapePart> localShape() const override;
-    bool hasShape(const std::vector<ShapePart>& parts) const override;
+    void noteInputs(ColliderInputs& in) const override;
+    bool sameInputs(const ColliderInputs& in) const override;
 };
 
 // A scene's physics: gravity, its collision layers and the pairs of layers that do not touch.

@@ -116,58 +116,52 @@ std::vector<ShapePart> PolygonCollider::localShape() const {
 
 namespace qf {
 
-namespace {
-
-// A part with no corners, as localShape() makes it, against one already built.
-bool samePlain(const ShapePart& built, const ShapePart& now) {
-    return built.points.empty() && built == now;
+void Collider::noteInputs(ColliderInputs& in) const {
+    in.offset = offset;
+    in.isTrigger = isTrigger;
+    in.friction = friction;
+    in.bounciness = bounciness;
 }
 
-bool samePoints(const ShapePart& built, ShapePart::Kind kind, Vec2 offset, const std::vector<Vec2>& points) {
-    if (built.kind != kind || built.points.size() != points.size()) return false;
-    for (size_t i = 0; i < points.size(); ++i)
-        if (!(built.points[i] == offset + points[i])) return false;
-    return built.center == Vec2{} && built.size == Vec2{} && built.radius == 0 && built.vertical;
+void BoxCollider::noteInputs(ColliderInputs& in) const {
+    Collider::noteInputs(in);
+    in.size = size;
+}
+bool BoxCollider::sameInputs(const ColliderInputs& in) const {
+    return sameBaseInputs(in) && size == in.size;
 }
 
-}  // namespace
-
-bool BoxCollider::hasShape(const std::vector<ShapePart>& parts) const {
-    if (parts.size() != 1) return false;
-    const ShapePart& p = parts[0];
-    Vec2 h = size * 0.5f;
-    if (p.kind != ShapePart::Kind::Polygon || p.points.size() != 4 ||
-        !(p.center == Vec2{} && p.size == Vec2{} && p.radius == 0 && p.vertical))
-        return false;
-    return p.points[0] == offset + Vec2{-h.x, -h.y} && p.points[1] == offset + Vec2{h.x, -h.y} &&
-           p.points[2] == offset + Vec2{h.x, h.y} && p.points[3] == offset + Vec2{-h.x, h.y};
+void CircleCollider::noteInputs(ColliderInputs& in) const {
+    Collider::noteInputs(in);
+    in.radius = radius;
+}
+bool CircleCollider::sameInputs(const ColliderInputs& in) const {
+    return sameBaseInputs(in) && radius == in.radius;
 }
 
-bool CircleCollider::hasShape(const std::vector<ShapePart>& parts) const {
-    if (parts.size() != 1) return false;
-    ShapePart now;
-    now.kind = ShapePart::Kind::Circle;
-    now.center = offset;
-    now.radius = radius;
-    return samePlain(parts[0], now);
+void CapsuleCollider::noteInputs(ColliderInputs& in) const {
+    Collider::noteInputs(in);
+    in.size = size;
+    in.horizontal = horizontal;
+}
+bool CapsuleCollider::sameInputs(const ColliderInputs& in) const {
+    return sameBaseInputs(in) && size == in.size && horizontal == in.horizontal;
 }
 
-bool CapsuleCollider::hasShape(const std::vector<ShapePart>& parts) const {
-    if (parts.size() != 1) return false;
-    ShapePart now;
-    now.kind = ShapePart::Kind::Capsule;
-    now.center = offset;
-    now.size = size;
-    now.vertical = !horizontal;
-    return samePlain(parts[0], now);
+void EdgeCollider::noteInputs(ColliderInputs& in) const {
+    Collider::noteInputs(in);
+    in.points = points;
+}
+bool EdgeCollider::sameInputs(const ColliderInputs& in) const {
+    return sameBaseInputs(in) && points == in.points;
 }
 
-bool EdgeCollider::hasShape(const std::vector<ShapePart>& parts) const {
-    return parts.size() == 1 && samePoints(parts[0], ShapePart::Kind::Edges, offset, points);
+void PolygonCollider::noteInputs(ColliderInputs& in) const {
+    Collider::noteInputs(in);
+    in.points = points;
 }
-
-bool PolygonCollider::hasShape(const std::vector<ShapePart>& parts) const {
-    return parts.size() == 1 && samePoints(parts[0], ShapePart::Kind::Polygon, offset, points);
+bool PolygonCollider::sameInputs(const ColliderInputs& in) const {
+    return sameBaseInputs(in) && points == in.points;
 }
 
 }  // namespace qf

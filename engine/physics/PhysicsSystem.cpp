@@ -528,13 +528,16 @@ bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& re
     for (auto& s : shapes.circles) *static_cast<b2CircleShape*>(cs.fixtures[i++]->GetShape()) = s;
     for (auto& s : shapes.edges) *static_cast<b2EdgeShape*>(cs.fixtures[i++]->GetShape()) = s;
     cs.relative = relative;
-    host.massDirty = true;
+    // A trigger weighs nothing: moving one leaves the body's balance as it was.
+    if (!cs.trigger) host.massDirty = true;
     // Puts the body's fixtures where they now lie in the broad phase; the body itself stays.
     host.body->SetTransform(host.body->GetPosition(), host.body->GetAngle());
     return true;
 }
 
 void PhysicsSystem::settle(ColliderState& cs, uint64_t versions) {
+    cs.collider->noteInputs(cs.inputs);
+    cs.inputsKnown = true;
     cs.settled = true;
     cs.settledVersions = versions;
     cs.settledHierarchy = engine_.hierarchyEpoch();
@@ -572,6 +575,10 @@ void PhysicsSystem::syncBefore(float dt) {
         uint64_t versions = c.object().transformVersion();
         bool unmoved = cs.settled && cs.host && versions == cs.settledVersions &&
                        engine_.hierarchyEpoch() == cs.settledHierarchy && hostEpoch_ == cs.settledHosts;
+        // Nor did any field its fixtures were made from: they are current as they are.
+        if (unmoved && cs.layersVersion == layersVersion_ && cs.layerName == c.layer &&
+            c.sameInputs(cs.inputs))
+            continue;
         BodyState* host = unmoved ? cs.host : cachedHost(c, cs);
         if (!unmoved) follow(*host, dt);
         int layer = layerOf(c, cs);
@@ -589,7 +596,8 @@ void PhysicsSystem::syncBefore(float dt) {
         bool flagsSame = c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
                          c.bounciness == cs.bounciness;
         cs.settled = false;
-        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && c.hasShape(cs.parts)) {
+        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && cs.inputsKnown &&
+            c.sameInputs(cs.inputs)) {
             settle(cs, versions);
             continue;
         }
@@ -672,8 +680,10 @@ PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b
     return x < y ? PairKey{x, y} : PairKey{y, x};
 }
 
-const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cache) {
+const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cache, uint32_t* version) {
+    if (version && cache && *version == o.tagVersion()) return cache;
     if (!cache || *cache != o.tag()) cache = &*tags_.insert(o.tag()).first;
+    if (version) *version = o.tagVersion();
     return cache;
 }
 
@@ -681,11 +691,15 @@ PhysicsSystem::Side PhysicsSystem::sideOf(const Collider& c) {
     Side s;
     s.collider = Ref<Collider>(const_cast<Collider&>(c));
     s.colliderObject = Ref<Object>(c.object());
-    const std::string* none = nullptr;
-    s.colliderTag = tagOf(c.object(), c.state_ ? c.state_->tag : none);
-    if (c.state_ && c.state_->host && c.state_->host->rb && c.state_->host->object != &c.object()) {
-        s.bodyObject = Ref<Object>(*c.state_->host->object);
-        s.bodyTag = tagOf(*c.state_->host->object, c.state_->host->tag);
+    if (ColliderState* cs = c.state_) {
+        s.colliderTag = tagOf(c.object(), cs->tag, &cs->tagVersion);
+        if (BodyState* host = cs->host; host && host->rb && host->object != &c.object()) {
+            s.bodyObject = Ref<Object>(*host->object);
+            s.bodyTag = tagOf(*host->object, host->tag, &host->tagVersion);
+        }
+    } else {
+        const std::string* none = nullptr;
+        s.colliderTag = tagOf(c.object(), none);
     }
     return s;
 }
@@ -975,17 +989,17 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     const Side& other = sideA ? r.pair.b : r.pair.a;
     Collider* mine = self.collider.get();
     if (!mine) return;
+    // Most receivers have no hook for this phase (a stay is reported every step): that is asked first.
+    const int hook = contactHookBit(r.pair.trigger, int(r.phase));
+    Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
+    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+    if (!(receiverHooks(mine->state_, receivers) & hook)) return;
     if (r.phase != Phase::Exit) {
         Collider* theirs = other.collider.get();
         if (!mine->isActiveAndEnabled() || !theirs || !theirs->isActiveAndEnabled()) return;
         if (theirs->object().isRemoved()) return;
     }
-    const int hook = contactHookBit(r.pair.trigger, int(r.phase));
-    Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
-    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
-    if (!(receiverHooks(mine->state_, receivers) & hook)) return;
-    // Most receivers have no hook for this phase (a stay is reported every step): the contact is made
-    // only for one that has.
+    // The contact is made only for a receiver that has the hook.
     std::optional<Contact> ct;
     for (Object* o : receivers) {
         if (!o) continue;

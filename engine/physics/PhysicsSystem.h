@@ -43,6 +43,7 @@ struct BodyState {
     Vec2 drawFrom;
     float drawFromRotation = 0;
     const std::string* tag = nullptr;  // the object's tag, interned (see PhysicsSystem::tagOf)
+    uint32_t tagVersion = 0;           // the object's tag version it was interned at
 };
 
 struct ColliderState {
@@ -53,6 +54,9 @@ struct ColliderState {
     // What the fixtures were built from.
     Affine relative;  // the collider object's frame in the host body's frame
     std::vector<ShapePart> parts;
+    // The collider's fields `parts` and the flags were last found to come from.
+    ColliderInputs inputs;
+    bool inputsKnown = false;
     bool trigger = false;
     int layer = 0;
     float friction = 0, bounciness = 0;
@@ -80,6 +84,7 @@ struct ColliderState {
     int layerFound = -1;
     uint64_t layersVersion = 0;
     const std::string* tag = nullptr;  // its object's tag, interned
+    uint32_t tagVersion = 0;
     // The contact hooks of the components its contacts go to, for the objects and structure version noted.
     uint8_t hooks = 0;
     bool hooksKnown = false;
@@ -207,8 +212,9 @@ private:
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
     Side sideOf(const Collider& c);
-    // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy.
-    const std::string* tagOf(const Object& o, const std::string*& cache);
+    // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy. With `version`,
+    // the cache is taken as current while the object's tag version is the one noted there.
+    const std::string* tagOf(const Object& o, const std::string*& cache, uint32_t* version = nullptr);
     static PairKey keyOf(const Collider& a, const Collider& b);
     void setFilters();
     // Moves a body to its object when code moved the object.

@@ -88,9 +88,9 @@ TEST(Shapes, MirroredAndScaledBoxesAndCapsules) {
     EXPECT_EQ(s.polygons.size(), 1u);
 }
 
-// The physics compares a collider with the outline it built every step, without building a new one: the
-// answer must be the same as comparing the outlines, for each shape and each field that shapes it.
-TEST(Shapes, CollidersKnowTheirOwnOutlineAndNoticeEveryChange) {
+// The physics checks every step that the fields a collider's fixtures came from are as it noted them,
+// without building an outline: every field that shapes the outline or sets a flag must count.
+TEST(Shapes, CollidersNoticeEveryChangeToWhatTheirFixturesComeFrom) {
     struct Case {
         const char* name;
         std::unique_ptr<Collider> collider;
@@ -116,14 +116,18 @@ TEST(Shapes, CollidersKnowTheirOwnOutlineAndNoticeEveryChange) {
         static_cast<PolygonCollider&>(c).points[2] = {0.75f, 0.5f};
     });
     add("polygon offset", std::make_unique<PolygonCollider>(), [](Collider& c) { c.offset.x = -1; });
+    add("trigger", std::make_unique<CircleCollider>(), [](Collider& c) { c.isTrigger = true; });
+    add("friction", std::make_unique<BoxCollider>(), [](Collider& c) { c.friction = 0.9f; });
+    add("bounciness", std::make_unique<CapsuleCollider>(), [](Collider& c) { c.bounciness = 0.5f; });
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<ShapePart> before = c.collider->localShape();
-        EXPECT_TRUE(c.collider->hasShape(before));
-        EXPECT_FALSE(c.collider->hasShape({}));
+        ColliderInputs noted;
+        c.collider->noteInputs(noted);
+        EXPECT_TRUE(c.collider->sameInputs(noted));
         c.change(*c.collider);
-        EXPECT_FALSE(c.collider->hasShape(before));
-        EXPECT_TRUE(c.collider->hasShape(c.collider->localShape()));
+        EXPECT_FALSE(c.collider->sameInputs(noted));
+        c.collider->noteInputs(noted);
+        EXPECT_TRUE(c.collider->sameInputs(noted));
     }
 }
 

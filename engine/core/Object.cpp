@@ -84,9 +84,10 @@ const Affine& Object::resolveWorld(uint64_t epoch, uint64_t& versions) const {
     return world_;
 }
 
+// The world matrix's translation is the parent's matrix applied to the local place (the same sums):
+// asking for it does not make this object's own matrix, with its sine and cosine.
 Vec3 Object::position() const {
-    const Affine& m = cachedWorld();
-    return {m.tx, m.ty, m.tz};
+    return parent_ ? parent_->cachedWorld().apply(localPosition_) : localPosition_;
 }
 
 void Object::setPosition(Vec3 p) {

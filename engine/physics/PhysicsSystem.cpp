@@ -514,7 +514,8 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
 // and keep their contacts, where unmaking and making them would cost a broad-phase insert each step.
 bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& relative) {
     if (!host.body || cs.fixtures.empty()) return false;
-    BuiltShapes shapes = makeShapes(cs.parts, relative);
+    BuiltShapes& shapes = scratchShapes_;
+    makeShapes(cs.parts, relative, shapes);
     if (shapes.count() != cs.fixtures.size()) return false;
     // The fixtures were made polygons first, then circles, then edges.
     size_t i = 0;
@@ -604,8 +605,10 @@ void PhysicsSystem::syncBefore(float dt) {
         Affine frame =
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         Affine relative = frame.inverse() * c.object().worldMatrix();
-        std::vector<ShapePart> parts = c.localShape();
-        if (cs.host == host && parts == cs.parts && flagsSame &&
+        // Fields as they were make the outline as it was: it is only made again when one changed.
+        bool sameParts = cs.inputsKnown && c.sameInputs(cs.inputs);
+        std::vector<ShapePart> parts = sameParts ? std::vector<ShapePart>{} : c.localShape();
+        if (cs.host == host && (sameParts || parts == cs.parts) && flagsSame &&
             (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
             settle(cs, versions);
@@ -618,7 +621,7 @@ void PhysicsSystem::syncBefore(float dt) {
         frame =
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         relative = frame.inverse() * c.object().worldMatrix();
-        build(cs, *host, relative, std::move(parts), layer);
+        build(cs, *host, relative, sameParts ? cs.parts : std::move(parts), layer);
         notePoses(cs, *host);
         settle(cs, versions);
     }

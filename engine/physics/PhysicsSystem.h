@@ -12,6 +12,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/physics/PairTable.h"
+#include "engine/physics/Shapes.h"
 #include "platform/Physics.h"
 
 namespace qf {
@@ -238,6 +239,7 @@ private:
     std::vector<Report> reports_;
     std::vector<Report> pendingEnds_;
     std::vector<b2Fixture*> sweepFound_;
+    BuiltShapes scratchShapes_;  // outlines re-placed within their body, storage kept
     std::vector<b2AABB> triggerBoxes_;
     bool triggerBoxesKnown_ = false;
     std::unordered_set<std::string> tags_;

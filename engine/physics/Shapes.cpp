@@ -143,6 +143,14 @@ std::vector<std::vector<Vec2>> convexPieces(std::vector<Vec2> points) {
 
 BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& m) {
     BuiltShapes out;
+    makeShapes(parts, m, out);
+    return out;
+}
+
+void makeShapes(const std::vector<ShapePart>& parts, const Affine& m, BuiltShapes& out) {
+    out.polygons.clear();
+    out.circles.clear();
+    out.edges.clear();
     out.polygons.reserve(parts.size());
     Vec2 ax = m.applyVector({1, 0}), ay = m.applyVector({0, 1});
     float sx = ax.length(), sy = ay.length();
@@ -216,7 +224,6 @@ BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& m) {
                 break;
         }
     }
-    return out;
 }
 
 }  // namespace qf

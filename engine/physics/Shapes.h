@@ -18,6 +18,8 @@ struct BuiltShapes {
 
 // `relative` maps the collider object's local space into the body's frame.
 BuiltShapes makeShapes(const std::vector<ShapePart>& parts, const Affine& relative);
+// The same into `out`, which keeps its storage (outlines on animated bones are remade every step).
+void makeShapes(const std::vector<ShapePart>& parts, const Affine& relative, BuiltShapes& out);
 
 // Cuts a simple polygon (either winding) into convex pieces of at most 8 corners, counter-clockwise.
 // Corners closer than Box2D welds them are merged first; slivers are dropped.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsRig.h"
 
 using namespace qf;
@@ -144,6 +146,39 @@ TEST(Contact, DisablingAColliderEndsItsContacts) {
     w.run(2);
     EXPECT_EQ(count(heard, "triggerEnter", "Player"), 2);
     EXPECT_EQ(heard.back().tag, "Player");
+}
+
+// Removes its object in the frame tick, after the physics: the end of its contacts is told at the next
+// step, when the object is gone.
+struct Vanish : Component {
+    bool go = false;
+    void update() override {
+        if (go) engine().destroy(object());
+    }
+};
+
+// That end names the object by the tag it had last, also when the tag changed while the two touched.
+TEST(Contact, AnEndAfterRemovalCarriesTheLastTag) {
+    World w;
+    std::vector<Heard> heard;
+    auto& zone = w.box("Zone", {0, 0}, {2, 2}, false, true);
+    auto& player = w.box("Player", {0, 0}, {1, 1}, true);
+    player.getComponent<Rigidbody>()->setGravityScale(0);
+    player.setTag("Player");
+    auto& vanish = player.addComponent<Vanish>();
+    zone.addComponent<ContactLog>().heard = &heard;
+    w.run(3);
+    ASSERT_EQ(count(heard, "triggerEnter", "Player"), 1);
+    player.setTag("Ghost");
+    w.run(2);
+    EXPECT_EQ(heard.back().tag, "Ghost");
+    vanish.go = true;
+    w.run(3);
+    ASSERT_EQ(count(heard, "triggerExit"), 1);
+    auto exit =
+        std::find_if(heard.begin(), heard.end(), [](const Heard& h) { return h.what == "triggerExit"; });
+    EXPECT_EQ(exit->other, "(gone)");
+    EXPECT_EQ(exit->tag, "Ghost");
 }
 
 // A child trigger ahead of an enemy faces the other way once the enemy's x scale is negated.
@@ -359,6 +394,23 @@ TEST(Contact, ARestingColliderFollowsANewParentAndANewSize) {
         ASSERT_TRUE(hit.has_value());
         EXPECT_EQ(hit->object.get(), &plank);
     }
+}
+
+// A collider left in place still takes a change to its flags at the next step.
+TEST(Contact, ARestingColliderTakesNewFlags) {
+    World w;
+    auto& plank = w.box("Plank", {0, 0}, {2, 0.2f}, false);
+    auto& box = *plank.getComponent<BoxCollider>();
+    w.run(10);
+    auto solidHit = [&] { return w.physics->raycast({0, 5}, {0, -1}, 10, false).has_value(); };
+    ASSERT_TRUE(solidHit());
+    box.isTrigger = true;
+    w.run(1);
+    EXPECT_FALSE(solidHit());
+    EXPECT_TRUE(w.physics->raycast({0, 5}, {0, -1}, 10, true).has_value());
+    box.isTrigger = false;
+    w.run(1);
+    EXPECT_TRUE(solidHit());
 }
 
 }  // namespace

@@ -36,14 +36,21 @@ public:
     const Value* find(const Key& k) const { return const_cast<PairTable*>(this)->find(k); }
     bool contains(const Key& k) const { return indexOf(k) >= 0; }
 
-    // Adds at the end; false (and nothing added) when the key is there already.
-    bool insert(const Key& k, Value v) {
-        if (indexOf(k) >= 0) return false;
+    // Adds a default value at the end and returns it to be filled in, in one look-up; null (and nothing
+    // added) when the key is there already.
+    Value* add(const Key& k) {
         if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-        entries_.push_back({k, std::move(v), true});
-        place(k, int32_t(entries_.size() - 1));
+        size_t s = slotOf(k);
+        for (;; s = (s + 1) & (slots_.size() - 1)) {
+            int32_t i = slots_[s];
+            if (i == kEmpty) break;
+            const Entry& e = entries_[size_t(i)];
+            if (e.live && e.key == k) return nullptr;
+        }
+        entries_.push_back({k, Value{}, true});
+        slots_[s] = int32_t(entries_.size() - 1);
         ++live_;
-        return true;
+        return &entries_.back().value;
     }
     // Marks the entry erased; its place in the order stays (skipped by readers).
     void erase(Entry& e) {

@@ -729,13 +729,14 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         ColliderState* sb = stateOf(fb);
         if (!sa || !sb || sa == sb) continue;
         PairKey key = keyOf(*sa->collider, *sb->collider);
-        if (now.contains(key)) continue;  // another piece of the same two colliders
+        Pair* added = now.add(key);
+        if (!added) continue;  // another piece of the same two colliders
+        Pair& p = *added;
         bool swapped = packed(sa->collider->handle()) != key.a;
         if (swapped) {
             std::swap(sa, sb);
             std::swap(fa, fb);
         }
-        Pair p;
         p.a = sideOf(*sa->collider);
         p.b = sideOf(*sb->collider);
         p.trigger = fa->IsSensor() || fb->IsSensor();
@@ -755,7 +756,6 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         b2Vec2 at = toB2(p.point);
         p.a.velocity = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
         p.b.velocity = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
-        now.insert(key, p);
     }
 }
 
@@ -906,19 +906,19 @@ void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec
     ColliderState* fs = stateOf(f);
     ColliderState* gs = stateOf(g);
     PairKey key = keyOf(*fs->collider, *gs->collider);
-    if (now.contains(key)) return;
+    Pair* added = now.add(key);
+    if (!added) return;
+    Pair& p = *added;
     if (packed(fs->collider->handle()) != key.a) {
         std::swap(f, g);
         std::swap(fs, gs);
     }
-    Pair p;
     p.a = sideOf(*fs->collider);
     p.b = sideOf(*gs->collider);
     p.trigger = true;
     p.point = point;
     p.a.velocity = fromB2(f->GetBody()->GetLinearVelocity());
     p.b.velocity = fromB2(g->GetBody()->GetLinearVelocity());
-    now.insert(key, p);
 }
 
 // Box2D only pairs a body with a dynamic one. A kinematic body's triggers still meet still and kinematic

@@ -543,6 +543,7 @@ void PhysicsSystem::settle(ColliderState& cs, uint64_t versions) {
     cs.settledVersions = versions;
     cs.settledHierarchy = engine_.hierarchyEpoch();
     cs.settledHosts = hostEpoch_;
+    cs.settledPoseWrites = cs.host ? cs.host->poseWrites : 0;
 }
 
 // --- The step ---
@@ -574,8 +575,11 @@ void PhysicsSystem::syncBefore(float dt) {
         // Nothing above the collider moved and no body came or went since it was last current: its host
         // and its place on it are as they were (versions only grow; a new parent bumps the epoch).
         uint64_t versions = c.object().transformVersion();
-        bool unmoved = cs.settled && cs.host && versions == cs.settledVersions &&
-                       engine_.hierarchyEpoch() == cs.settledHierarchy && hostEpoch_ == cs.settledHosts;
+        // The body's own moves, written back after each step, add to the versions of what rides on it;
+        // those do not move the collider within the body.
+        bool unmoved = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy &&
+                       hostEpoch_ == cs.settledHosts &&
+                       versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
         // Nor did any field its fixtures were made from: they are current as they are.
         if (unmoved && cs.layersVersion == layersVersion_ && cs.layerName == c.layer &&
             c.sameInputs(cs.inputs))
@@ -651,8 +655,10 @@ void PhysicsSystem::syncAfter(float) {
     for (BodyState* s : moving_) {
         s->drawFrom = s->objectPosition;
         s->drawFromRotation = s->objectRotation;
+        uint64_t before = s->object->transformVersion();
         writePose(*s);
         remember(*s);
+        s->poseWrites += s->version - before;
         Rigidbody& rb = *s->rb;
         if (s->restoreVelocity) {
             s->restoreVelocity = false;

@@ -33,6 +33,8 @@ struct BodyState {
     // The object's world pose when the body and the object last agreed; a change means code moved it.
     bool synced = false;
     uint64_t version = 0;
+    // How much writing the stepped pose back to the object has added to its transform versions, in all.
+    uint64_t poseWrites = 0;
     Vec2 objectPosition;
     float objectRotation = 0;
     // Kinematic body moved from code this step: its own velocity comes back after the step.
@@ -79,7 +81,7 @@ struct ColliderState {
     // When the fixtures were last found current: the object's transform versions summed to the root, the
     // engine's hierarchy epoch and the world's body epoch. All the same, host and place are too.
     bool settled = false;
-    uint64_t settledVersions = 0, settledHierarchy = 0, settledHosts = 0;
+    uint64_t settledVersions = 0, settledHierarchy = 0, settledHosts = 0, settledPoseWrites = 0;
     // The layer name last looked up, and its index in the layer table of `layersVersion`.
     std::string layerName;
     int layerFound = -1;

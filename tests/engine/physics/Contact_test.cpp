@@ -413,4 +413,27 @@ TEST(Contact, ARestingColliderTakesNewFlags) {
     EXPECT_TRUE(solidHit());
 }
 
+// A collider moved from code on a body in flight (whose stepped place is written back every step) is found
+// where it was put.
+TEST(Contact, AColliderMovedOnABodyInFlightIsFoundWhereItIsNow) {
+    World w;
+    auto& archer = w.e.createObject("Archer");
+    auto& rb = archer.addComponent<Rigidbody>();
+    rb.setGravityScale(0);
+    rb.setVelocity({1, 0});
+    auto& probe = w.e.createObject("Probe", &archer);
+    probe.addComponent<BoxCollider>().size = {0.2f, 0.2f};
+    w.run(10);
+    auto hitAt = [&](float y) {
+        auto hit = w.physics->raycast({-5, y}, {1, 0}, 20, false);
+        return hit && hit->object.get() == &probe;
+    };
+    ASSERT_TRUE(hitAt(0));
+    probe.setLocalPosition({0, 3, 0});
+    w.run(1);
+    EXPECT_TRUE(hitAt(3));
+    EXPECT_FALSE(hitAt(0));
+    EXPECT_GT(archer.position().x, 0.1f);  // still in flight
+}
+
 }  // namespace

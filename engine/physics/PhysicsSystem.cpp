@@ -702,10 +702,14 @@ PhysicsSystem::Side PhysicsSystem::sideOf(const Collider& c) {
     s.colliderObject = Ref<Object>(c.object());
     if (ColliderState* cs = c.state_) {
         s.colliderTag = tagOf(c.object(), cs->tag, &cs->tagVersion);
+        Object* receivers[2] = {&c.object(), nullptr};
         if (BodyState* host = cs->host; host && host->rb && host->object != &c.object()) {
             s.bodyObject = Ref<Object>(*host->object);
             s.bodyTag = tagOf(*host->object, host->tag, &host->tagVersion);
+            receivers[1] = host->object;
         }
+        s.hooks = receiverHooks(cs, receivers);
+        s.hooksVersion = engine_.structureVersion();
     } else {
         const std::string* none = nullptr;
         s.colliderTag = tagOf(c.object(), none);
@@ -986,11 +990,16 @@ void PhysicsSystem::report() {
 
     // Handlers may add, remove or switch off anything from here on: each report checks what is left.
     for (const Report& r : reports) {
-        deliver(r, true);
-        deliver(r, false);
+        const int hook = contactHookBit(r.pair.trigger, int(r.phase));
+        if (!surelyDeaf(r.pair.a, hook)) deliver(r, true);
+        if (!surelyDeaf(r.pair.b, hook)) deliver(r, false);
     }
     reports.clear();
     reports_.swap(reports);
+}
+
+bool PhysicsSystem::surelyDeaf(const Side& side, int bit) const {
+    return side.hooksVersion == engine_.structureVersion() && !(side.hooks & bit);
 }
 
 void PhysicsSystem::deliver(const Report& r, bool sideA) {

@@ -158,6 +158,10 @@ private:
         const std::string* colliderTag = nullptr;
         const std::string* bodyTag = nullptr;
         Vec2 velocity;
+        // The contact hooks of its receivers (see receiverHooks) as of the structure version noted: while
+        // nothing came, went or moved since, a report with none of them is told to nobody on this side.
+        uint8_t hooks = 0;
+        uint64_t hooksVersion = ~uint64_t(0);
     };
     struct Pair {
         Side a, b;
@@ -193,6 +197,8 @@ private:
     bool triggerNear(const b2AABB& box);
     void report();
     void deliver(const Report& r, bool sideA);
+    // Whether `side` has no receiver with the hook `bit`, as known without looking anything up.
+    bool surelyDeaf(const Side& side, int bit) const;
     uint8_t receiverHooks(ColliderState* cs, Object* const (&receivers)[2]) const;
     Contact contactFor(const Report& r, const Side& self, const Side& other, bool sideA);
 

@@ -436,4 +436,30 @@ TEST(Contact, AColliderMovedOnABodyInFlightIsFoundWhereItIsNow) {
     EXPECT_GT(archer.position().x, 0.1f);  // still in flight
 }
 
+// Gives the other party a listener when a trigger contact begins.
+struct GiveListener : Component {
+    std::vector<Heard>* heard = nullptr;
+    void onTriggerEnter(const Contact& c) override {
+        if (Object* o = c.other.get()) o->addComponent<ContactLog>().heard = heard;
+    }
+};
+
+// A listener added while two colliders touch hears the contact from then on, also one added by the other
+// side's handler of the same report.
+TEST(Contact, AListenerAddedDuringAContactHearsItGoOn) {
+    World w;
+    std::vector<Heard> heard, given;
+    auto& zone = w.box("Zone", {0, 0}, {2, 2}, false, true);
+    zone.addComponent<GiveListener>().heard = &given;
+    auto& player = w.box("Player", {0, 0}, {1, 1}, true);
+    player.getComponent<Rigidbody>()->setGravityScale(0);
+    w.run(5);
+    EXPECT_EQ(count(given, "triggerEnter", "Zone"), 1);
+    EXPECT_GE(count(given, "triggerStay", "Zone"), 1);
+    zone.addComponent<ContactLog>().heard = &heard;
+    w.run(2);
+    EXPECT_EQ(count(heard, "triggerEnter"), 0);
+    EXPECT_GE(count(heard, "triggerStay", "Player"), 1);
+}
+
 }  // namespace

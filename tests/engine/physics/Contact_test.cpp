@@ -126,13 +126,23 @@ TEST(Contact, ContinuousTriggerCountsWhatItCrossesInOneStep) {
     EXPECT_GT(arrow.position().x, 10);  // a trigger stops nothing
 }
 
-TEST(Contact, DisablingAColliderEndsItsContacts) {
-    World w;
-    std::vector<Heard> heard;
+// A still trigger zone and a body floating in it, tagged "Player".
+struct ZoneAndPlayer {
+    Object& zone;
+    Object& player;
+};
+ZoneAndPlayer zoneWithPlayer(World& w) {
     auto& zone = w.box("Zone", {0, 0}, {2, 2}, false, true);
     auto& player = w.box("Player", {0, 0}, {1, 1}, true);
     player.getComponent<Rigidbody>()->setGravityScale(0);
     player.setTag("Player");
+    return {zone, player};
+}
+
+TEST(Contact, DisablingAColliderEndsItsContacts) {
+    World w;
+    std::vector<Heard> heard;
+    auto [zone, player] = zoneWithPlayer(w);
     zone.addComponent<ContactLog>().heard = &heard;
     w.run(5);
     ASSERT_EQ(count(heard, "triggerEnter", "Player"), 1);
@@ -161,10 +171,7 @@ struct Vanish : Component {
 TEST(Contact, AnEndAfterRemovalCarriesTheLastTag) {
     World w;
     std::vector<Heard> heard;
-    auto& zone = w.box("Zone", {0, 0}, {2, 2}, false, true);
-    auto& player = w.box("Player", {0, 0}, {1, 1}, true);
-    player.getComponent<Rigidbody>()->setGravityScale(0);
-    player.setTag("Player");
+    auto [zone, player] = zoneWithPlayer(w);
     auto& vanish = player.addComponent<Vanish>();
     zone.addComponent<ContactLog>().heard = &heard;
     w.run(3);

@@ -482,10 +482,7 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
     host.massDirty = true;
     cs.relative = relative;
     cs.parts = std::move(parts);
-    cs.trigger = c.isTrigger;
     cs.layer = layer;
-    cs.friction = c.friction;
-    cs.bounciness = c.bounciness;
     BuiltShapes shapes = makeShapes(cs.parts, relative);
     if (shapes.count() == 0 && !cs.warnedShape) {
         cs.warnedShape = true;
@@ -530,7 +527,7 @@ bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& re
     for (auto& s : shapes.edges) *static_cast<b2EdgeShape*>(cs.fixtures[i++]->GetShape()) = s;
     cs.relative = relative;
     // A trigger weighs nothing: moving one leaves the body's balance as it was.
-    if (!cs.trigger) host.massDirty = true;
+    if (!cs.inputs.isTrigger) host.massDirty = true;
     // Puts the body's fixtures where they now lie in the broad phase; the body itself stays.
     host.body->SetTransform(host.body->GetPosition(), host.body->GetAngle());
     return true;
@@ -581,9 +578,8 @@ void PhysicsSystem::syncBefore(float dt) {
                        hostEpoch_ == cs.settledHosts &&
                        versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
         // Nor did any field its fixtures were made from: they are current as they are.
-        if (unmoved && cs.layersVersion == layersVersion_ && cs.layerName == c.layer &&
-            c.sameInputs(cs.inputs))
-            continue;
+        bool sameFields = cs.inputsKnown && c.sameInputs(cs.inputs);
+        if (unmoved && sameFields && cs.layersVersion == layersVersion_ && cs.layerName == c.layer) continue;
         BodyState* host = unmoved ? cs.host : cachedHost(c, cs);
         if (!unmoved) follow(*host, dt);
         int layer = layerOf(c, cs);
@@ -598,11 +594,11 @@ void PhysicsSystem::syncBefore(float dt) {
             }
             layer = 0;
         }
-        bool flagsSame = c.isTrigger == cs.trigger && layer == cs.layer && c.friction == cs.friction &&
-                         c.bounciness == cs.bounciness;
+        const ColliderInputs& built = cs.inputs;
+        bool flagsSame = cs.inputsKnown && c.isTrigger == built.isTrigger && layer == cs.layer &&
+                         c.friction == built.friction && c.bounciness == built.bounciness;
         cs.settled = false;
-        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && cs.inputsKnown &&
-            c.sameInputs(cs.inputs)) {
+        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && sameFields) {
             settle(cs, versions);
             continue;
         }
@@ -610,9 +606,8 @@ void PhysicsSystem::syncBefore(float dt) {
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         Affine relative = frame.inverse() * c.object().worldMatrix();
         // Fields as they were make the outline as it was: it is only made again when one changed.
-        bool sameParts = cs.inputsKnown && c.sameInputs(cs.inputs);
-        std::vector<ShapePart> parts = sameParts ? std::vector<ShapePart>{} : c.localShape();
-        if (cs.host == host && (sameParts || parts == cs.parts) && flagsSame &&
+        std::vector<ShapePart> parts = sameFields ? std::vector<ShapePart>{} : c.localShape();
+        if (cs.host == host && (sameFields || parts == cs.parts) && flagsSame &&
             (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
             settle(cs, versions);
@@ -625,7 +620,7 @@ void PhysicsSystem::syncBefore(float dt) {
         frame =
             Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
         relative = frame.inverse() * c.object().worldMatrix();
-        build(cs, *host, relative, sameParts ? cs.parts : std::move(parts), layer);
+        build(cs, *host, relative, sameFields ? cs.parts : std::move(parts), layer);
         notePoses(cs, *host);
         settle(cs, versions);
     }

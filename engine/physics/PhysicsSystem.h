@@ -57,12 +57,11 @@ struct ColliderState {
     // What the fixtures were built from.
     Affine relative;  // the collider object's frame in the host body's frame
     std::vector<ShapePart> parts;
-    // The collider's fields `parts` and the flags were last found to come from.
+    // The collider's fields `parts` and the fixtures' flags were last found to come from (noted whenever
+    // the fixtures are found current or built).
     ColliderInputs inputs;
     bool inputsKnown = false;
-    bool trigger = false;
     int layer = 0;
-    float friction = 0, bounciness = 0;
     std::string warnedLayer;  // an unknown layer name already reported
     bool warnedShape = false;
     // The host found last, valid while no body came or went and the path up to it is the same.

@@ -29,7 +29,11 @@ void LevelButton::start() {
 }
 
 void LevelButton::update() {
-    if (!levelManeger || levelManeger->getlevel() < level) return;
+    if (!levelManeger) return;
+    bool open = levelManeger->getlevel() >= level;
+    // A locked tile shows its lock, not its caption: "boss" is wider than the lock and would peek out.
+    if (text && text->enabled() != open) text->setEnabled(open);
+    if (!open) return;
     if (block && block->activeSelf()) block->setActive(false);
     if (button) button->setInteractable(true);
 }

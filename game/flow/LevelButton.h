@@ -1,5 +1,5 @@
 // One campaign level on the level select: its number (or "boss"), the best stars won there, a lock until
-// the level is open, and a frame while it is selected.
+// the level is open (the caption hidden under it), and a frame while it is selected.
 //
 // Scene sets: `text`, `level` (also the build index of the level's scene), `levelManeger`, `block`,
 // `button`, `highlight`, `stars` (three images, in order), `isboss`. The button calls `select`.

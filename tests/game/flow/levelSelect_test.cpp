@@ -81,6 +81,8 @@ TEST(LevelSelect, OpenLevelsAndThePreselectedOneFollowTheSavedLevel) {
         for (int l = 1; l <= 4; ++l) {
             EXPECT_EQ(s.open(l), l <= c.open) << "saved " << c.saved << ", level " << l;
             EXPECT_EQ(s.lit(l), l == c.open) << "saved " << c.saved << ", level " << l;
+            // A locked tile's caption is hidden under its lock.
+            EXPECT_EQ(s.buttons[size_t(l - 1)]->text->enabled(), l <= c.open) << "level " << l;
         }
         EXPECT_TRUE(s.play->activeSelf());
         EXPECT_EQ(s.manager->levelButton.get(), s.buttons[size_t(c.open - 1)]);
@@ -140,6 +142,7 @@ TEST(LevelSelect, NextLevelTwiceSavesAndOpensOnTheNextFrame) {
     s.frame();
     EXPECT_TRUE(s.open(3));
     EXPECT_TRUE(s.open(4));
+    EXPECT_TRUE(s.buttons[3]->text->enabled());  // the caption shows once the lock is gone
 }
 
 TEST(LevelSelect, GeneratedLevelsAreDoneNextOrLocked) {

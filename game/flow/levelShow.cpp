@@ -27,6 +27,9 @@ void levelShow::start() {
         if (image1) image1->setActive(true);
     }
     if (block) block->setActive(level > u + 1);
+    // A locked tile has nothing to start: the keys and the pad move past it, as on the campaign tiles.
+    if (level > u + 1)
+        if (auto* b = object().getComponent<qf::Button>()) b->setInteractable(false);
 }
 
 void levelShow::show() {

@@ -167,6 +167,7 @@ TEST(LevelSelect, GeneratedLevelsAreDoneNextOrLocked) {
             ls.image1->setActive(false);
             ls.image2->setActive(false);
             ls.block = &e.createObject("Lock", &o);  // shown in the scene until the level opens
+            o.addComponent<qf::Button>();
             entries.push_back(&ls);
         }
         e.frame(1.0 / 60);
@@ -176,6 +177,8 @@ TEST(LevelSelect, GeneratedLevelsAreDoneNextOrLocked) {
             EXPECT_EQ(mark, c.marks[size_t(l - 1)]) << "saved " << c.saved << ", level " << l;
             EXPECT_EQ(ls->block->activeSelf(), mark == '-')
                 << "the lock, saved " << c.saved << ", level " << l;
+            // Focus from the keys or the pad passes over a locked tile.
+            EXPECT_EQ(ls->object().getComponent<qf::Button>()->interactable, mark != '-') << "level " << l;
         }
         EXPECT_EQ(entries[3]->txt->text, "Level 4");
         // Only an open level starts, and it says which one to play.

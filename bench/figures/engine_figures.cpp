@@ -154,6 +154,12 @@ int figureDraw(int scene, const std::string& drawsOut, bool quick) {
     return 0;
 }
 
+// The timed frames in a function of their own, so that a profiler can count them apart from the
+// recording run and the warm-up (valgrind --tool=callgrind --toggle-collect='*timedFrames*').
+__attribute__((noinline)) double timedFrames(int batches, int perBatch, Run& run) {
+    return medianPerCall(batches, perBatch, [&] { run.engine.frame(1.0 / 60.0); });
+}
+
 int figureFrame(int scene, float step, const std::string& worldOut, bool quick) {
     int perBatch = quick ? 20 : 120, batches = quick ? 3 : 9;
     int frames = perBatch * batches;
@@ -187,7 +193,7 @@ int figureFrame(int scene, float step, const std::string& worldOut, bool quick) 
     run.frames(30);
     auto* physics = qf::physicsOf(run.engine);
     double worldMs = physics->worldStepMilliseconds();
-    double s = medianPerCall(batches, perBatch, [&] { run.engine.frame(1.0 / 60.0); });
+    double s = timedFrames(batches, perBatch, run);
     // Box2D's own share of those frames, as it timed its steps: the rest is the engine's.
     double worldUs = (physics->worldStepMilliseconds() - worldMs) * 1e3 / double(frames);
     std::ostringstream timedEnd;

@@ -47,10 +47,11 @@ public:
             const Entry& e = entries_[size_t(i)];
             if (e.live && e.key == k) return nullptr;
         }
-        entries_.push_back({k, Value{}, true});
+        Entry& e = entries_.emplace_back();
+        e.key = k;
         slots_[s] = int32_t(entries_.size() - 1);
         ++live_;
-        return &entries_.back().value;
+        return &e.value;
     }
     // Marks the entry erased; its place in the order stays (skipped by readers).
     void erase(Entry& e) {

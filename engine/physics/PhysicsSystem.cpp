@@ -574,13 +574,15 @@ void PhysicsSystem::syncBefore(float dt) {
         uint64_t versions = c.object().transformVersion();
         // The body's own moves, written back after each step, add to the versions of what rides on it;
         // those do not move the collider within the body.
-        bool unmoved = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy &&
-                       hostEpoch_ == cs.settledHosts &&
-                       versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
+        // No parent changed and no body came or went: the host found last is the host now.
+        bool sameHost = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy &&
+                        hostEpoch_ == cs.settledHosts;
+        bool unmoved =
+            sameHost && versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
         // Nor did any field its fixtures were made from: they are current as they are.
         bool sameFields = cs.inputsKnown && c.sameInputs(cs.inputs);
         if (unmoved && sameFields && cs.layersVersion == layersVersion_ && cs.layerName == c.layer) continue;
-        BodyState* host = unmoved ? cs.host : cachedHost(c, cs);
+        BodyState* host = sameHost ? cs.host : cachedHost(c, cs);
         if (!unmoved) follow(*host, dt);
         int layer = layerOf(c, cs);
         if (layer < 0) {
@@ -691,25 +693,44 @@ const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cac
     return cache;
 }
 
-PhysicsSystem::Side PhysicsSystem::sideOf(const Collider& c) {
-    Side s;
-    s.collider = Ref<Collider>(const_cast<Collider&>(c));
-    s.colliderObject = Ref<Object>(c.object());
-    if (ColliderState* cs = c.state_) {
-        s.colliderTag = tagOf(c.object(), cs->tag, &cs->tagVersion);
-        Object* receivers[2] = {&c.object(), nullptr};
-        if (BodyState* host = cs->host; host && host->rb && host->object != &c.object()) {
-            s.bodyObject = Ref<Object>(*host->object);
-            s.bodyTag = tagOf(*host->object, host->tag, &host->tagVersion);
-            receivers[1] = host->object;
-        }
-        s.hooks = receiverHooks(cs, receivers);
-        s.hooksVersion = engine_.structureVersion();
-    } else {
+void PhysicsSystem::sideOf(const Collider& c, Side& s) {
+    ColliderState* cs = c.state_;
+    if (!cs) {
+        s = Side{};
+        s.collider = Ref<Collider>(const_cast<Collider&>(c));
+        s.colliderObject = Ref<Object>(c.object());
         const std::string* none = nullptr;
         s.colliderTag = tagOf(c.object(), none);
+        return;
     }
-    return s;
+    BodyState* host = cs->host;
+    bool viaBody = host && host->rb && host->object != &c.object();
+    // Each part below is found again only when what it came from changed.
+    if (cs->sideKnown && cs->sideHost == host && cs->sideHosts == hostEpoch_ &&
+        cs->sideStructure == engine_.structureVersion() && cs->sideTagVersion == c.object().tagVersion() &&
+        (!viaBody || cs->sideBodyTagVersion == host->object->tagVersion())) {
+        s = cs->side;
+        return;
+    }
+    s = Side{};
+    s.collider = Ref<Collider>(const_cast<Collider&>(c));
+    s.colliderObject = Ref<Object>(c.object());
+    s.colliderTag = tagOf(c.object(), cs->tag, &cs->tagVersion);
+    Object* receivers[2] = {&c.object(), nullptr};
+    if (viaBody) {
+        s.bodyObject = Ref<Object>(*host->object);
+        s.bodyTag = tagOf(*host->object, host->tag, &host->tagVersion);
+        receivers[1] = host->object;
+    }
+    s.hooks = receiverHooks(cs, receivers);
+    s.hooksVersion = engine_.structureVersion();
+    cs->side = s;
+    cs->sideKnown = true;
+    cs->sideHost = host;
+    cs->sideHosts = hostEpoch_;
+    cs->sideStructure = s.hooksVersion;
+    cs->sideTagVersion = c.object().tagVersion();
+    cs->sideBodyTagVersion = viaBody ? host->object->tagVersion() : 0;
 }
 
 void PhysicsSystem::endContactsOf(const Collider& c) {
@@ -742,8 +763,8 @@ void PhysicsSystem::collectContacts(PairMap& now) {
             std::swap(sa, sb);
             std::swap(fa, fb);
         }
-        p.a = sideOf(*sa->collider);
-        p.b = sideOf(*sb->collider);
+        sideOf(*sa->collider, p.a);
+        sideOf(*sb->collider, p.b);
         p.trigger = fa->IsSensor() || fb->IsSensor();
         if (p.trigger) {
             b2Vec2 ca = fa->GetAABB(0).GetCenter(), cb = fb->GetAABB(0).GetCenter();
@@ -918,8 +939,8 @@ void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec
         std::swap(f, g);
         std::swap(fs, gs);
     }
-    p.a = sideOf(*fs->collider);
-    p.b = sideOf(*gs->collider);
+    sideOf(*fs->collider, p.a);
+    sideOf(*gs->collider, p.b);
     p.trigger = true;
     p.point = point;
     p.a.velocity = fromB2(f->GetBody()->GetLinearVelocity());

@@ -49,6 +49,22 @@ struct BodyState {
     uint32_t tagVersion = 0;           // the object's tag version it was interned at
 };
 
+// One side of a contact as the reports need it, kept so that an end can be told after the collider has
+// left the world.
+struct ContactSide {
+    Ref<Collider> collider;
+    Ref<Object> colliderObject;
+    Ref<Object> bodyObject;  // the object of its Rigidbody, when that is another one
+    // The tags as they were (interned), for ends told after an object is gone.
+    const std::string* colliderTag = nullptr;
+    const std::string* bodyTag = nullptr;
+    Vec2 velocity;
+    // The contact hooks of its receivers (see receiverHooks) as of the structure version noted: while
+    // nothing came, went or moved since, a report with none of them is told to nobody on this side.
+    uint8_t hooks = 0;
+    uint64_t hooksVersion = ~uint64_t(0);
+};
+
 struct ColliderState {
     PhysicsSystem* system = nullptr;
     Collider* collider = nullptr;
@@ -92,6 +108,13 @@ struct ColliderState {
     bool hooksKnown = false;
     uint64_t hooksVersion = 0;
     const Object* hooksFor[2] = {};
+    // Its side of a contact as last made (velocity aside), for the host, host epoch, structure version and
+    // tag versions noted: while those hold, it is made the same again.
+    ContactSide side;
+    bool sideKnown = false;
+    const BodyState* sideHost = nullptr;
+    uint64_t sideHosts = 0, sideStructure = 0;
+    uint32_t sideTagVersion = 0, sideBodyTagVersion = 0;
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {
@@ -147,21 +170,7 @@ private:
         uint64_t a = 0, b = 0;
         auto operator<=>(const PairKey&) const = default;
     };
-    // One side of a contact as the reports need it, kept so that an end can be told after the collider
-    // has left the world.
-    struct Side {
-        Ref<Collider> collider;
-        Ref<Object> colliderObject;
-        Ref<Object> bodyObject;  // the object of its Rigidbody, when that is another one
-        // The tags as they were (interned), for ends told after an object is gone.
-        const std::string* colliderTag = nullptr;
-        const std::string* bodyTag = nullptr;
-        Vec2 velocity;
-        // The contact hooks of its receivers (see receiverHooks) as of the structure version noted: while
-        // nothing came, went or moved since, a report with none of them is told to nobody on this side.
-        uint8_t hooks = 0;
-        uint64_t hooksVersion = ~uint64_t(0);
-    };
+    using Side = ContactSide;
     struct Pair {
         Side a, b;
         bool trigger = false;
@@ -219,7 +228,8 @@ private:
     bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
-    Side sideOf(const Collider& c);
+    // Fills `s` with the collider's side of a contact (velocity aside).
+    void sideOf(const Collider& c, Side& s);
     // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy. With `version`,
     // the cache is taken as current while the object's tag version is the one noted there.
     const std::string* tagOf(const Object& o, const std::string*& cache, uint32_t* version = nullptr);

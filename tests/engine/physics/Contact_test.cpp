@@ -139,6 +139,25 @@ ZoneAndPlayer zoneWithPlayer(World& w) {
     return {zone, player};
 }
 
+// What a side of a contact carries is kept between steps: a listener that comes while two colliders touch,
+// on the collider's object or on its body's, still hears every step from the next one on.
+TEST(Contact, ListenersThatComeMidContactHearTheNextStep) {
+    for (bool onBody : {false, true}) {
+        SCOPED_TRACE(onBody);
+        World w;
+        std::vector<Heard> heard;
+        auto [zone, player] = zoneWithPlayer(w);
+        auto& feet = w.e.createObject("Feet", &player);
+        feet.addComponent<BoxCollider>().size = {0.5f, 0.5f};
+        w.run(3);
+        ASSERT_TRUE(zone.getComponent<BoxCollider>()->isTouching(*feet.getComponent<BoxCollider>()));
+        (onBody ? player : feet).addComponent<ContactLog>().heard = &heard;
+        w.run(2);
+        EXPECT_EQ(count(heard, "triggerEnter"), 0);
+        EXPECT_GE(count(heard, "triggerStay", "Zone"), 2);
+    }
+}
+
 TEST(Contact, DisablingAColliderEndsItsContacts) {
     World w;
     std::vector<Heard> heard;

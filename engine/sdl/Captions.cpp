@@ -35,7 +35,7 @@ Captions::Captions(EngineCore& engine, RenderSystem& render) : engine_(engine), 
 
 void Captions::beginFrame(EngineCore& e) {
     double now = e.time().realtime;
-    std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
+    if (!lines_.empty()) std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
     auto& cues = e.diagnostics().cues;
     if (seen_ > cues.size()) seen_ = 0;  // a new run's list
     bool on = captionsOn(e);

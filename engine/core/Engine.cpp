@@ -35,11 +35,12 @@ EngineCore::~EngineCore() {
     for (auto& s : systems_) s->sceneUnloading(*this);
     clearAll();
     for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
+        if (r->handle) r->handle.destroy();
     routines_.clear();
     for (auto& s : systems_) s->shuttingDown(*this);
     // In the order they were added: a system that began a slow teardown above is destroyed after those
     // before it.
+    for (auto& list : hooked_) list.clear();
     for (auto& s : systems_) s.reset();
     systems_.clear();
 }
@@ -93,9 +94,28 @@ UiService& Engine::ui() {
     return *ui_;
 }
 
+void EngineSystem::beginFrame(EngineCore& e) {
+    e.systemHookEmpty(*this, EngineCore::SystemHook::BeginFrame);
+}
+void EngineSystem::physicsStep(EngineCore& e, float) {
+    e.systemHookEmpty(*this, EngineCore::SystemHook::PhysicsStep);
+}
+void EngineSystem::render(EngineCore& e) {
+    e.systemHookEmpty(*this, EngineCore::SystemHook::Render);
+}
+void EngineSystem::endFrame(EngineCore& e) {
+    e.systemHookEmpty(*this, EngineCore::SystemHook::EndFrame);
+}
+
 EngineSystem& EngineCore::addSystem(std::unique_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));
+    for (auto& list : hooked_) list.push_back(systems_.back().get());
     return *systems_.back();
+}
+
+void EngineCore::dropEmptyHooks() {
+    for (const EmptyHook& h : emptyHooks_) std::erase(hooked_[size_t(h.hook)], h.system);
+    emptyHooks_.clear();
 }
 
 bool EngineCore::dispatchScriptEvent(const ScriptEvent& ev) {
@@ -397,13 +417,14 @@ void EngineCore::reportHookError(const Component& c, const char* what) {
 void EngineCore::startRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    routines_.push_back({h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false});
-    resume(routines_.back());
+    routines_.push_back(std::make_unique<RoutineEntry>(
+        RoutineEntry{h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false}));
+    resume(*routines_.back());
 }
 
 void EngineCore::stopRoutines(const Component& owner) {
     for (auto& r : routines_)
-        if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = routinesFinished_ = true;
+        if (r->owner == &owner && r->ownerHandle == owner.handle()) r->done = routinesFinished_ = true;
 }
 
 void EngineCore::resume(RoutineEntry& r) {
@@ -432,6 +453,7 @@ void EngineCore::resume(RoutineEntry& r) {
     }
     r.wait = h.promise().wait;
     r.frame = time_.frameCount;
+    if (r.wait == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
     if (r.wait == WaitKind::GameSeconds)
         r.until = time_.time + h.promise().amount;
     else if (r.wait == WaitKind::RealSeconds)
@@ -439,15 +461,23 @@ void EngineCore::resume(RoutineEntry& r) {
 }
 
 void EngineCore::runRoutines(bool endOfFrame) {
+    // Between the two passes of a frame no owner goes (removals come after both), so the end-of-frame
+    // pass can only resume routines that wait for it.
+    if (endOfFrame) {
+        if (!endOfFrameWaits_) return;
+        endOfFrameWaits_ = false;
+    }
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& r = routines_[i];
+        RoutineEntry& r = *routines_[i];
         if (r.done) continue;
         Component* owner = static_cast<Component*>(r.ownerHandle.get());
         if (!owner || owner->removed_) {
             r.done = routinesFinished_ = true;
             continue;
         }
+        // Held or not, it may still be waiting after this pass: the next end-of-frame pass looks again.
+        if (r.wait == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
         if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
         bool ready = false;
         bool later = time_.frameCount > r.frame;
@@ -563,11 +593,11 @@ void EngineCore::dropFinishedRoutines() {
     if (!routinesFinished_) return;
     routinesFinished_ = false;
     for (auto& r : routines_)
-        if (r.done && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
+        if (r->done && r->handle) {
+            r->handle.destroy();
+            r->handle = {};
         }
-    std::erase_if(routines_, [](const RoutineEntry& r) { return r.done && !r.handle; });
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->done && !r->handle; });
 }
 
 // --- Scenes ---
@@ -660,7 +690,8 @@ void EngineCore::frame(double realStep) {
     time_.deltaTime = time_.frameDeltaTime = dt;
     time_.time += gameStep;
 
-    for (auto& s : systems_) s->beginFrame(*this);
+    for (EngineSystem* s : hooked_[size_t(SystemHook::BeginFrame)]) s->beginFrame(*this);
+    if (!emptyHooks_.empty()) dropEmptyHooks();
     startPending();
 
     // Formatting and parsing the step costs more than the rest of a quiet frame: only when it changes.
@@ -680,7 +711,8 @@ void EngineCore::frame(double realStep) {
             Component* c = fixedHooks_[i];
             if (ticks(c)) guarded(*c, [&] { c->fixedUpdate(); });
         }
-        for (auto& s : systems_) s->physicsStep(*this, step);
+        for (EngineSystem* s : hooked_[size_t(SystemHook::PhysicsStep)]) s->physicsStep(*this, step);
+        if (!emptyHooks_.empty()) dropEmptyHooks();
         time_.inPhysicsStep = false;
         time_.deltaTime = dt;
     }
@@ -703,11 +735,13 @@ void EngineCore::frame(double realStep) {
         Component* c = lateHooks_[i];
         if (ticks(c)) guarded(*c, [&] { c->lateUpdate(); });
     }
-    for (auto& s : systems_) s->render(*this);
+    for (EngineSystem* s : hooked_[size_t(SystemHook::Render)]) s->render(*this);
+    if (!emptyHooks_.empty()) dropEmptyHooks();
     runRoutines(true);
     processRemovals();
     dropFinishedRoutines();
-    for (auto& s : systems_) s->endFrame(*this);
+    for (EngineSystem* s : hooked_[size_t(SystemHook::EndFrame)]) s->endFrame(*this);
+    if (!emptyHooks_.empty()) dropEmptyHooks();
     inFrame_ = false;
 
     if (requestedScene_ >= 0) {

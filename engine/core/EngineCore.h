@@ -2,6 +2,7 @@
 // systems, behind the game's interface (platform/Engine.h). The app, the engine's own code and tests use
 // this; the game sees only qf::Engine.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -115,6 +116,10 @@ public:
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
     template <class S>
     S* system() const;
+    // The per-frame hooks of the systems, each called on the systems that override it.
+    enum class SystemHook { BeginFrame, PhysicsStep, Render, EndFrame, Count };
+    // Called by the empty default of a hook: that system is left out of the hook's calls from now on.
+    void systemHookEmpty(EngineSystem& s, SystemHook hook) { emptyHooks_.push_back({&s, hook}); }
     // Offers an input-script line to the systems; false when none handles it.
     bool dispatchScriptEvent(const ScriptEvent& ev);
     HandleTable& handles() { return handles_; }
@@ -170,6 +175,7 @@ private:
     static bool startsLater(const Component* a, const Component* b) { return a->order_ > b->order_; }
     void runRoutines(bool endOfFrame);
     void resume(RoutineEntry& r);
+    void dropEmptyHooks();
     void processRemovals();
     void removeNow(Object& o);
     void removeComponentNow(Component& c);
@@ -226,8 +232,11 @@ private:
         }
     };
     mutable std::unordered_map<std::type_index, TypeList> byType_;
-    std::deque<RoutineEntry> routines_;  // references stay valid while routines start routines
-    bool routinesFinished_ = false;      // some entry is done and waits to be dropped
+    // Each entry on its own so that a reference stays valid while routines start routines.
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    bool routinesFinished_ = false;  // some entry is done and waits to be dropped
+    // Some routine may wait for the end of the frame: the end-of-frame pass has nothing to do otherwise.
+    bool endOfFrameWaits_ = false;
     std::vector<Handle> pendingRemoval_;
     struct Delayed {
         Handle object;
@@ -236,6 +245,13 @@ private:
     std::vector<Delayed> delayedRemoval_;
     std::vector<Handle> pendingComponentRemoval_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // For each per-frame hook, the systems it is called on, in the order they were added.
+    std::array<std::vector<EngineSystem*>, size_t(SystemHook::Count)> hooked_;
+    struct EmptyHook {
+        EngineSystem* system;
+        SystemHook hook;
+    };
+    std::vector<EmptyHook> emptyHooks_;  // found during the last hook pass
     std::unordered_map<std::string, std::pair<std::shared_ptr<const AnimatorController>, std::string>>
         controllers_;
     int requestedScene_ = -1;

@@ -11,14 +11,16 @@ struct ScriptEvent;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // The four per-frame hooks. Their defaults do nothing but tell the engine so, which then stops
+    // calling them on this system: an override must not call them.
     // Before the frame's hooks: read devices (or the input script) for this frame.
-    virtual void beginFrame(EngineCore&) {}
+    virtual void beginFrame(EngineCore&);
     // One physics step of `dt` game seconds, after the physics-step hooks: step the world, report contacts.
-    virtual void physicsStep(EngineCore&, float /*dt*/) {}
+    virtual void physicsStep(EngineCore&, float dt);
     // After the late ticks: draw.
-    virtual void render(EngineCore&) {}
+    virtual void render(EngineCore&);
     // After removals took effect, at the very end of the frame.
-    virtual void endFrame(EngineCore&) {}
+    virtual void endFrame(EngineCore&);
     // The scene was replaced (objects of the old one are gone).
     virtual void sceneLoaded(EngineCore&) {}
     // Before the scene's objects are removed by a scene load or engine shutdown.

@@ -48,7 +48,9 @@ void Joystick::refresh() const {
         return;
     }
     Input& in = engine().input();
-    Vec2 s = shift();
+    int n = in.touchCount();
+    // Where the joystick sits only matters to fingers: with none down its rectangle is not looked up.
+    Vec2 s = n > 0 ? shift() : Vec2{};
     Vec2 c = center + s, lo = areaMin + s, hi = areaMax + s;
     float r = radius > 0 ? radius : 1;
     auto offsetOf = [&](Vec2 p) {
@@ -56,7 +58,6 @@ void Joystick::refresh() const {
         float l = v.length();
         return l > 1 ? v / l : v;
     };
-    int n = in.touchCount();
     // The finger that took it keeps it, wherever it slides, until it lifts.
     if (finger_ >= 0) {
         bool found = false;

@@ -26,8 +26,9 @@ void KeyBinding::start() {
 }
 
 bool KeyBinding::triggered() const {
-    if (!engine().hasInput()) return false;
-    Input& in = engine().input();
+    Engine& e = engine();
+    if (!e.hasInput()) return false;
+    Input& in = e.input();
     if (!in.anyKeyPressed()) return false;
     return (!key.empty() && in.keyPressed(key)) || (!button.empty() && in.keyPressed("gamepad " + button));
 }

@@ -35,12 +35,12 @@ Captions::Captions(EngineCore& engine, RenderSystem& render) : engine_(engine), 
 
 void Captions::beginFrame(EngineCore& e) {
     double now = e.time().realtime;
-    std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
+    if (!lines_.empty()) std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
     auto& cues = e.diagnostics().cues;
     if (seen_ > cues.size()) seen_ = 0;  // a new run's list
-    bool on = e.hasPrefs() && e.prefs().getInt(kPref, 0) != 0;
+    bool on = captionsOn(e);
+    if (!on) seen_ = cues.size();
     for (; seen_ < cues.size(); ++seen_) {
-        if (!on) continue;
         auto it = texts_.find(cues[seen_].name);
         if (it == texts_.end()) continue;
         std::erase_if(lines_, [&](const Line& l) { return l.text == it->second; });  // a repeat moves down
@@ -48,6 +48,18 @@ void Captions::beginFrame(EngineCore& e) {
         if (lines_.size() > kLines) lines_.erase(lines_.begin());
     }
     if (!on) lines_.clear();
+}
+
+bool Captions::captionsOn(EngineCore& e) {
+    if (!e.hasPrefs()) return false;
+    // The setting is read again only when the store (or its revision) is another.
+    Prefs& prefs = e.prefs();
+    if (onRead_ && onPrefs_ == &prefs && onRevision_ == prefs.revision()) return on_;
+    on_ = prefs.getInt(kPref, 0) != 0;
+    onRead_ = true;
+    onPrefs_ = &prefs;
+    onRevision_ = prefs.revision();
+    return on_;
 }
 
 std::vector<std::string> Captions::shown() const {

@@ -1,6 +1,7 @@
 // Captions for the sounds that matter: when the "captions" setting is on, each cue listed in
 // content/audio/captions.json shows its text at the bottom of the screen for a moment, newest lowest.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct SDL_Renderer;
 
 namespace qf {
 
+class Prefs;
 class RenderSystem;
 
 class Captions : public EngineSystem {
@@ -30,11 +32,17 @@ private:
         double at;
     };
     void draw(SDL_Renderer* r);
+    bool captionsOn(EngineCore& e);
     EngineCore& engine_;
     RenderSystem& render_;
     std::map<std::string, std::string> texts_;
     std::vector<Line> lines_;
     size_t seen_ = 0;  // cues of the run read so far
+    // The setting as last read, from that store at that revision.
+    bool onRead_ = false;
+    bool on_ = false;
+    const Prefs* onPrefs_ = nullptr;
+    uint64_t onRevision_ = 0;
 };
 
 }  // namespace qf

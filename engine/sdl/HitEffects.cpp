@@ -121,11 +121,15 @@ void HitEffects::clearStatus(const Object& body, StatusMark mark) {
 void HitEffects::beginFrame(EngineCore&) {
     double t = now();
     double game = engine_.time().time;
-    std::erase_if(marks_, [&](const Mark& m) { return !m.body.get() || game > m.until; });
-    std::erase_if(flashes_, [&](const Flash& f) { return !f.body.get() || t - f.at > kFlash; });
-    std::erase_if(numbers_, [&](const Number& n) { return t - n.at > kNumber; });
-    std::erase_if(puffs_, [&](const Puff& p) { return t - p.at > (p.sparkle ? kSparkle : kPuff); });
-    std::erase_if(coins_, [&](const Coin& c) { return t - c.at > kCoin; });
+    // Most frames show none of them: an empty list is not walked.
+    if (!marks_.empty())
+        std::erase_if(marks_, [&](const Mark& m) { return !m.body.get() || game > m.until; });
+    if (!flashes_.empty())
+        std::erase_if(flashes_, [&](const Flash& f) { return !f.body.get() || t - f.at > kFlash; });
+    if (!numbers_.empty()) std::erase_if(numbers_, [&](const Number& n) { return t - n.at > kNumber; });
+    if (!puffs_.empty())
+        std::erase_if(puffs_, [&](const Puff& p) { return t - p.at > (p.sparkle ? kSparkle : kPuff); });
+    if (!coins_.empty()) std::erase_if(coins_, [&](const Coin& c) { return t - c.at > kCoin; });
     Vec2 offset;
     float reach = 0;
     if (shakeAt_ >= 0) {

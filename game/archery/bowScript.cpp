@@ -66,12 +66,14 @@ void bowScript::start() {
 }
 
 void bowScript::update() {
-    if (timeManeger) timeManeger->deed = dead();
-    if (!paused() && !dead()) {
+    bool wasDead = dead();
+    if (timeManeger) timeManeger->deed = wasDead;
+    if (!paused() && !wasDead) {
         measureHand();
-        if (player) {
-            bowY += player->position().y - firstPlayerPosy;
-            firstPlayerPosy = player->position().y;
+        if (qf::Object* p = player.get()) {
+            float y = p->position().y;
+            bowY += y - firstPlayerPosy;
+            firstPlayerPosy = y;
         }
         if (engine().hasInput() && engine().input().touchCount() > 0) followFreeFinger();
     }

@@ -31,6 +31,18 @@ int uses(qf::Prefs& prefs) {
 }
 }  // namespace
 
+int TimeManeger::usesLeft() {
+    // Read again only when the store has moved: the button is set every frame.
+    qf::Prefs& prefs = engine().prefs();
+    if (!usesRead_ || usesFrom_ != &prefs || usesAt_ != prefs.revision()) {
+        uses_ = uses(prefs);
+        usesFrom_ = &prefs;
+        usesAt_ = prefs.revision();
+        usesRead_ = true;
+    }
+    return uses_;
+}
+
 void TimeManeger::refresh() {
     int left = uses(engine().prefs());
     if (left <= 0 && button) button->setInteractable(false);
@@ -54,7 +66,7 @@ void TimeManeger::update() {
     // Any drop that is not a pause climbs back; a zero length would divide by zero, so it snaps back.
     float climb = slowDownLength > 0 ? t.unscaledDeltaTime / slowDownLength : 1.0f;
     engine().setTimeScale(std::clamp(t.timeScale + climb, 0.0f, 1.0f));
-    if (button) button->setInteractable(count >= 1 && uses(engine().prefs()) > 0);
+    if (button) button->setInteractable(count >= 1 && usesLeft() > 0);
     if (engine().time().timeScale > 0.8f && endsound) {
         if (!audioManage) audioManage = game::audioManage::Instance();
         if (audioManage) audioManage->play("select");

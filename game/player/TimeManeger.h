@@ -2,11 +2,14 @@
 // time over `slowDownLength` seconds; shortens the physics step with it (for the rest of the run). Spends
 // one stored use per switch-on and cools down between uses; a level begins cooling down.
 #pragma once
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Handle.h"
 
 namespace qf {
 class Button;
+class Prefs;
 class Image;
 class Text;
 }  // namespace qf
@@ -40,8 +43,14 @@ public:
 
 private:
     void refresh();
+    int usesLeft();
 
     qf::Ref<game::audioManage> audioManage;
+    // The stored uses as read from `usesFrom_` at its revision `usesAt_`.
+    bool usesRead_ = false;
+    int uses_ = 0;
+    const qf::Prefs* usesFrom_ = nullptr;
+    uint64_t usesAt_ = 0;
 };
 
 }  // namespace game

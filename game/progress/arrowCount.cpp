@@ -43,15 +43,15 @@ void arrowCount::update() {
     }
     if (index != equipped_ && index != 0) {
         // Shown again when a slot takes a counted type after holding the equipped one.
-        if (text) {
-            text->object().setActive(true);
-            if (text->text != leftText_) text->setText(leftText_);
+        if (qf::Text* t = text.get()) {
+            t->object().setActive(true);
+            if (t->text != leftText_) t->setText(leftText_);
         }
-        if (button) button->setInteractable(left_ > 0);
+        if (qf::Button* b = button.get()) b->setInteractable(left_ > 0);
     } else {
         // The label's object goes, so a badge behind the number goes with it.
-        if (text) text->object().setActive(false);
-        if (button) button->setInteractable(true);
+        if (qf::Text* t = text.get()) t->object().setActive(false);
+        if (qf::Button* b = button.get()) b->setInteractable(true);
     }
 }
 

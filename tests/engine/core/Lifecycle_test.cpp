@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineCore.h"
+#include "engine/core/EngineSystem.h"
 #include "platform/Registry.h"
 
 using namespace qf;
@@ -228,6 +229,49 @@ TEST(Lifecycle, PerStepHooksOnlyForTypesThatOverrideThem) {
     e.frame(0.02);
     EXPECT_EQ(late.late, 4);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.update"), 3);
+}
+
+// The systems' per-frame hooks go to the systems that override them (here or in a base between), in the
+// order the systems were added, every frame and every physics step.
+TEST(Lifecycle, SystemHooksReachTheSystemsThatOverrideThem) {
+    struct Named : EngineSystem {
+        std::vector<std::string>* trace;
+        std::string name;
+        Named(std::vector<std::string>& t, std::string n) : trace(&t), name(std::move(n)) {}
+        void put(const char* hook) { trace->push_back(name + "." + hook); }
+    };
+    struct Ends : Named {
+        using Named::Named;
+        void beginFrame(EngineCore&) override { put("begin"); }
+        void endFrame(EngineCore&) override { put("end"); }
+    };
+    struct Draws : Named {
+        using Named::Named;
+        void render(EngineCore&) override { put("render"); }
+    };
+    struct Steps : Named {
+        using Named::Named;
+        void physicsStep(EngineCore&, float) override { put("step"); }
+        void beginFrame(EngineCore&) override { put("begin"); }
+    };
+    struct EndsAndDraws : Ends {
+        using Ends::Ends;
+        void render(EngineCore&) override { put("render"); }
+    };
+    std::vector<std::string> trace;
+    EngineCore e;
+    e.addSystem(std::make_unique<Ends>(trace, "a"));
+    e.addSystem(std::make_unique<Named>(trace, "quiet"));
+    e.addSystem(std::make_unique<Draws>(trace, "b"));
+    e.addSystem(std::make_unique<Steps>(trace, "c"));
+    e.addSystem(std::make_unique<EndsAndDraws>(trace, "d"));
+    const std::vector<std::string> frame = {"a.begin",  "c.begin",  "d.begin", "c.step", "c.step",
+                                            "b.render", "d.render", "a.end",   "d.end"};
+    for (int i = 0; i < 3; ++i) {
+        trace.clear();
+        e.frame(0.04);  // two steps of 0.02
+        EXPECT_EQ(trace, frame) << "frame " << i;
+    }
 }
 
 namespace {

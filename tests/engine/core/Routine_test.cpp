@@ -129,6 +129,51 @@ TEST(Routines, EndOfFrameRunsAfterTheFrameTicks) {
     EXPECT_EQ(c.seen, (std::vector<std::string>{"update", "late", "end", "update", "next", "late"}));
 }
 
+// An end-of-frame wait is met at the end of the frame it is next due in, however it came about: every frame
+// in a row, started late in a frame, or held while its object was off.
+TEST(Routines, EndOfFrameWaitsAreMetWheneverDue) {
+    struct Ends : Component {
+        int ends = 0;
+        bool startLate = false;
+        Routine everyEnd() {
+            for (;;) {
+                co_await endOfFrame();
+                ++ends;
+            }
+        }
+        void lateUpdate() override {
+            if (std::exchange(startLate, false)) startRoutine(everyEnd());
+        }
+    };
+    struct Case {
+        const char* what;
+        bool late;      // started in a late tick instead of between frames
+        int offFrames;  // frames its object is off after the first two
+    } cases[] = {{"every frame", false, 0},
+                 {"started late", true, 0},
+                 {"held", false, 2},
+                 {"held, started late", true, 3}};
+    for (const Case& c : cases) {
+        EngineCore e;
+        auto& o = e.createObject("O");
+        auto& r = o.addComponent<Ends>();
+        e.frame(1.0 / 60.0);
+        if (c.late)
+            r.startLate = true;
+        else
+            r.startRoutine(r.everyEnd());
+        e.frame(1.0 / 60.0);
+        e.frame(1.0 / 60.0);
+        EXPECT_EQ(r.ends, 2) << c.what;
+        o.setActive(false);
+        for (int i = 0; i < c.offFrames; ++i) e.frame(1.0 / 60.0);
+        EXPECT_EQ(r.ends, 2) << c.what;
+        o.setActive(true);
+        for (int i = 0; i < 3; ++i) e.frame(1.0 / 60.0);
+        EXPECT_EQ(r.ends, 5) << c.what;
+    }
+}
+
 TEST(FixedStep, StepCountsPerFrame) {
     struct Counter : Component {
         int n = 0;

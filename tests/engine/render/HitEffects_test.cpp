@@ -2,6 +2,8 @@
 // can be switched off.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/SqlitePrefs.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/sdl/CameraView.h"
@@ -141,6 +143,38 @@ TEST(Captions, ShowTheListedCuesWhenSwitchedOn) {
     EXPECT_EQ(captions.shown(), (std::vector<std::string>{"[groan]", "[fanfare]", "[thunk]"}));
     for (int i = 0; i < 140; ++i) s.frame();
     EXPECT_TRUE(captions.shown().empty());
+}
+
+// The setting is seen in the frame after any change to it: set, deleted, or another store put in.
+TEST(Captions, FollowTheSettingFromFrameToFrame) {
+    auto dir = qftest::freshDir("captions_setting");
+    qftest::writeFile(dir / "content/audio/captions.json", R"({"captions": {"hit": "[thunk]"}})");
+    auto on = std::move(SqlitePrefs::open((dir / "on.db").string()).store);
+    auto off = std::move(SqlitePrefs::open((dir / "off.db").string()).store);
+    on->setInt(Captions::kPref, 1);
+    qftest::RenderScene s((dir / "content").string());
+    auto& captions =
+        static_cast<Captions&>(s.engine.addSystem(std::make_unique<Captions>(s.engine, *s.render)));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the store that has it on", [&] { s.engine.setPrefs(on.get()); }, true},
+        {"switched off", [&] { on->setInt(Captions::kPref, 0); }, false},
+        {"switched on", [&] { on->setInt(Captions::kPref, 1); }, true},
+        {"another store, without it", [&] { s.engine.setPrefs(off.get()); }, false},
+        {"back to the first", [&] { s.engine.setPrefs(on.get()); }, true},
+        {"deleted", [&] { on->deleteKey(Captions::kPref); }, false},
+        {"no store", [&] { s.engine.setPrefs(nullptr); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        s.engine.diagnostics().cues.push_back({s.engine.time().frameCount, "hit"});
+        s.frame();
+        EXPECT_EQ(!captions.shown().empty(), step.shown) << step.what;
+    }
 }
 
 }  // namespace

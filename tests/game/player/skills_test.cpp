@@ -229,6 +229,23 @@ TEST(SlowMotion, TwoUsesThenDisabledThroughEitherFront) {
     EXPECT_EQ(l.prefs->getInt("slowdown", -1), 0);
 }
 
+// The button follows the stored uses however they change (the shop sells them) from one frame to the next.
+TEST(SlowMotion, TheButtonFollowsUsesChangedElsewhere) {
+    SlowLevel l("slow_uses_elsewhere");
+    l.prefs->setInt("slowcooldown", 1);
+    l.begin();
+    l.waitReady();
+    EXPECT_TRUE(l.hud.button->interactable);
+    for (int uses : {0, 3, 0}) {
+        l.prefs->setInt("slowdown", uses);
+        l.e.frame(1.0 / 60);
+        EXPECT_EQ(l.hud.button->interactable, uses > 0) << uses;
+    }
+    l.prefs->deleteKey("slowdown");  // back to a fresh install's two
+    l.e.frame(1.0 / 60);
+    EXPECT_TRUE(l.hud.button->interactable);
+}
+
 TEST(SlowMotion, TheTintShowsOnlyWhileSlowedNotPaused) {
     SlowLevel l("slow_tint");
     l.prefs->setInt("slowcooldown", 0);

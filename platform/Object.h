@@ -44,16 +44,25 @@ public:
     void setLocalScale(Vec3 s);
 
     // World transform.
-    Vec3 position() const;
+    // The world matrix's translation is the parent's matrix applied to the local place (the same sums):
+    // asking for it does not make this object's own matrix, with its sine and cosine.
+    Vec3 position() const { return parent_ ? parent_->cachedWorld().apply(localPosition_) : localPosition_; }
     void setPosition(Vec3 p);
-    float rotation() const;
+    // Rotations add up along the parents; mirroring lives in the scale (as the renderer's matrix shows it).
+    float rotation() const {
+        if (!parent_) return localRotation_;
+        return fresh(kRotation, rotationEpoch_) ? rotation_ : resolveRotation();
+    }
     void setRotation(float degrees);
     Vec3 lossyScale() const;
-    Affine worldMatrix() const;
-    Vec3 transformPoint(Vec3 local) const { return worldMatrix().apply(local); }
-    Vec3 inverseTransformPoint(Vec3 world) const { return worldMatrix().inverse().apply(world); }
+    Affine worldMatrix() const { return cachedWorld(); }
+    Vec3 transformPoint(Vec3 local) const { return cachedWorld().apply(local); }
+    Vec3 inverseTransformPoint(Vec3 world) const { return cachedInverse().apply(world); }
     // Bumped whenever this object's or an ancestor's transform is set from code.
-    uint64_t transformVersion() const;
+    uint64_t transformVersion() const {
+        if (!parent_) return transformVersion_;
+        return fresh(kVersions, versionsEpoch_) ? versions_ : resolveVersions();
+    }
 
     Object* parent() const { return parent_; }
     // Re-parents; with keepWorld the world position, rotation and scale stay where they are.
@@ -99,10 +108,24 @@ private:
     Object(Engine& engine, std::string name);
     Component& attach(std::unique_ptr<Component> c);
     void markTransformChanged();
-    // worldMatrix(), from the cache when nothing along the parents changed.
-    const Affine& cachedWorld() const;
-    // The same with the parents resolved first; `versions` gets the sum along them.
-    const Affine& resolveWorld(uint64_t epoch, uint64_t& versions) const;
+    void markStale();
+
+    // Set bits: the caches below that a transform write made stale. Values are found parents first (a root's
+    // bits are cleared as its children's are found), so a write sets all bits here and down the subtree,
+    // stopping where all are set already: nothing below is current there. A clear bit at the hierarchy epoch
+    // its value was found at means nothing along the parents changed since.
+    enum : uint8_t { kWorld = 1, kInverse = 2, kVersions = 4, kRotation = 8, kAllStale = 15 };
+    bool fresh(uint8_t bit, uint64_t epoch) const { return !(stale_ & bit) && epoch == *hierarchyEpoch_; }
+    const Affine& cachedWorld() const { return fresh(kWorld, worldEpoch_) ? world_ : resolveWorld(); }
+    // The inverse is made from this object's own matrix: kept until that is made again.
+    const Affine& cachedInverse() const {
+        const Affine& world = cachedWorld();
+        return stale_ & kInverse ? resolveInverse(world) : inverse_;
+    }
+    const Affine& resolveWorld() const;
+    const Affine& resolveInverse(const Affine& world) const;
+    uint64_t resolveVersions() const;
+    float resolveRotation() const;
 
     Engine* engine_;
     Handle handle_;
@@ -118,10 +141,14 @@ private:
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     uint64_t transformVersion_ = 0;
-    // worldMatrix() as last found, for the versions along the parents it was found at.
-    mutable Affine world_;
-    mutable uint64_t worldVersions_ = 0, worldEpoch_ = 0;
-    mutable bool worldKnown_ = false;
+    const uint64_t* hierarchyEpoch_;  // the engine's: bumped whenever a parent changes anywhere
+    mutable uint8_t stale_ = kAllStale;
+    // worldMatrix(), its inverse, transformVersion() and rotation() as last found, with the epochs.
+    mutable Affine world_, inverse_;
+    mutable uint64_t worldEpoch_ = 0;
+    mutable uint64_t versions_ = 0, versionsEpoch_ = 0;
+    mutable float rotation_ = 0;
+    mutable uint64_t rotationEpoch_ = 0;
     // The local transform as a matrix, for the transformVersion_ it was made at.
     mutable Affine local_;
     mutable uint64_t localVersion_ = 0;

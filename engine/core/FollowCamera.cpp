@@ -58,9 +58,10 @@ void FollowCamera::snap() {
 }
 
 void FollowCamera::track() {
-    if (!target) return;
+    const Object* t = target.get();  // one look-up of the handle, not two
+    if (!t) return;
     Vec3 cur = object().position();
-    Vec2 g = lookAt({cur.x, cur.y}, target->position());
+    Vec2 g = lookAt({cur.x, cur.y}, t->position());
     Vec3 next{g.x, g.y, cur.z};
     if (!(next == cur)) object().setPosition(next);
 }

@@ -9,7 +9,8 @@
 
 namespace qf {
 
-Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+Object::Object(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), hierarchyEpoch_(&core(engine).hierarchyEpoch_) {
     handle_.table = &core(engine).handles();
     handle_.index = core(engine).handles().add(this, handle_.generation);
 }
@@ -31,12 +32,13 @@ void Object::setActive(bool active) {
 
 void Object::markTransformChanged() {
     ++transformVersion_;
+    if (stale_ != kAllStale) markStale();
 }
 
-uint64_t Object::transformVersion() const {
-    uint64_t v = 0;
-    for (const Object* o = this; o; o = o->parent_) v += o->transformVersion_;
-    return v;
+void Object::markStale() {
+    stale_ = kAllStale;
+    for (auto& c : children_)
+        if (c->stale_ != kAllStale) c->markStale();
 }
 
 void Object::setLocalPosition(Vec3 p) {
@@ -52,25 +54,8 @@ void Object::setLocalScale(Vec3 s) {
     markTransformChanged();
 }
 
-Affine Object::worldMatrix() const {
-    return cachedWorld();
-}
-
-const Affine& Object::cachedWorld() const {
-    // Versions only grow, so an unchanged sum along the same parents means nothing above moved.
-    uint64_t versions = 0;
-    for (const Object* o = this; o; o = o->parent_) versions += o->transformVersion_;
-    uint64_t epoch = core(*engine_).hierarchyEpoch_;
-    if (worldKnown_ && versions == worldVersions_ && epoch == worldEpoch_) return world_;
-    return resolveWorld(epoch, versions);
-}
-
-const Affine& Object::resolveWorld(uint64_t epoch, uint64_t& versions) const {
-    // The parents first: one walk up finds every sum and every stale matrix on the way.
-    uint64_t above = 0;
-    const Affine* parentWorld = parent_ ? &parent_->resolveWorld(epoch, above) : nullptr;
-    versions = above + transformVersion_;
-    if (worldKnown_ && versions == worldVersions_ && epoch == worldEpoch_) return world_;
+const Affine& Object::resolveWorld() const {
+    const Affine* parentWorld = parent_ ? &parent_->cachedWorld() : nullptr;
     // A parent that moved leaves this object's own matrix as it was: no sine and cosine again.
     if (!localKnown_ || localVersion_ != transformVersion_) {
         local_ = Affine::trs(localPosition_, localRotation_, localScale_);
@@ -78,25 +63,36 @@ const Affine& Object::resolveWorld(uint64_t epoch, uint64_t& versions) const {
         localKnown_ = true;
     }
     world_ = parentWorld ? *parentWorld * local_ : local_;
-    worldVersions_ = versions;
-    worldEpoch_ = epoch;
-    worldKnown_ = true;
+    worldEpoch_ = *hierarchyEpoch_;
+    stale_ = (stale_ & ~kWorld) | kInverse;
     return world_;
 }
 
-// The world matrix's translation is the parent's matrix applied to the local place (the same sums):
-// asking for it does not make this object's own matrix, with its sine and cosine.
-Vec3 Object::position() const {
-    return parent_ ? parent_->cachedWorld().apply(localPosition_) : localPosition_;
+const Affine& Object::resolveInverse(const Affine& world) const {
+    inverse_ = world.inverse();
+    stale_ &= ~kInverse;
+    return inverse_;
+}
+
+uint64_t Object::resolveVersions() const {
+    versions_ = parent_->transformVersion() + transformVersion_;
+    // A root's sum is its own version, never kept: its bit is cleared here so that a write to it looks below.
+    parent_->stale_ &= ~kVersions;
+    versionsEpoch_ = *hierarchyEpoch_;
+    stale_ &= ~kVersions;
+    return versions_;
+}
+
+float Object::resolveRotation() const {
+    rotation_ = parent_->rotation() + localRotation_;
+    parent_->stale_ &= ~kRotation;  // as for the versions
+    rotationEpoch_ = *hierarchyEpoch_;
+    stale_ &= ~kRotation;
+    return rotation_;
 }
 
 void Object::setPosition(Vec3 p) {
-    setLocalPosition(parent_ ? parent_->worldMatrix().inverse().apply(p) : p);
-}
-
-// Rotations add up along the parents; mirroring lives in the scale (as the renderer's matrix shows it).
-float Object::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+    setLocalPosition(parent_ ? parent_->cachedInverse().apply(p) : p);
 }
 
 void Object::setRotation(float degrees) {

@@ -33,18 +33,21 @@ qf::Vec2 inParentSpace(const qf::Object& o, qf::Vec3 world) {
 }  // namespace
 
 void bowAim::lateUpdate() {
-    if (!target || weight <= 0) return;
+    const qf::Object* aimAt = target.get();  // one look-up of the handle, not one per use
+    if (!aimAt || weight <= 0) return;
     qf::Object& o = object();
-    qf::Vec2 d = inParentSpace(o, target->position()) - o.localPosition().xy();
+    qf::Vec2 d = inParentSpace(o, aimAt->position()) - o.localPosition().xy();
     if (d.length() < 1e-4f) return;
     float aim = std::atan2(d.y, d.x) * qf::kRad2Deg - offset;
     o.setLocalRotation(blendAngle(o.localRotation(), aim, weight));
 }
 
 void armReach::lateUpdate() {
-    if (!target || !forearm || weight <= 0) return;
+    const qf::Object* hand = target.get();
+    qf::Object* lowerBone = forearm.get();
+    if (!hand || !lowerBone || weight <= 0) return;
     qf::Object& o = object();
-    qf::Vec3 wrist = target->transformPoint({targetOffset.x, targetOffset.y, 0});
+    qf::Vec3 wrist = hand->transformPoint({targetOffset.x, targetOffset.y, 0});
     qf::Vec2 d = inParentSpace(o, wrist) - o.localPosition().xy();
     float a = upperLength, b = lowerLength;
     // Out of reach the arm stretches towards the wrist; too close it folds as far as it can.
@@ -56,7 +59,7 @@ void armReach::lateUpdate() {
     float upper = (toWrist + side * shoulder) * qf::kRad2Deg;
     float lower = -side * (180 - elbow * qf::kRad2Deg);
     o.setLocalRotation(blendAngle(o.localRotation(), upper, weight));
-    forearm->setLocalRotation(blendAngle(forearm->localRotation(), lower, weight));
+    lowerBone->setLocalRotation(blendAngle(lowerBone->localRotation(), lower, weight));
 }
 
 }  // namespace game

@@ -769,20 +769,45 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         if (p.trigger) {
             b2Vec2 ca = fa->GetAABB(0).GetCenter(), cb = fb->GetAABB(0).GetCenter();
             p.point = fromB2(0.5f * (ca + cb));
-        } else {
-            b2WorldManifold wm;
-            k->GetWorldManifold(&wm);
-            int n = k->GetManifold()->pointCount;
-            b2Vec2 sum(0, 0);
-            for (int i = 0; i < n; ++i) sum += wm.points[i];
-            p.point = n > 0 ? fromB2((1.0f / float(n)) * sum) : fromB2(fa->GetAABB(0).GetCenter());
-            p.normal = fromB2(wm.normal);
-            if (swapped) p.normal = -p.normal;
+            b2Vec2 at = toB2(p.point);
+            p.a.velocity = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
+            p.b.velocity = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
+            p.solidPending = false;
+            continue;
         }
-        b2Vec2 at = toB2(p.point);
-        p.a.velocity = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
-        p.b.velocity = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
+        SolidInputs& in = p.solid;
+        in.manifold = *k->GetManifold();
+        in.xfA = k->GetFixtureA()->GetBody()->GetTransform();
+        in.xfB = k->GetFixtureB()->GetBody()->GetTransform();
+        in.radiusA = k->GetFixtureA()->GetShape()->m_radius;
+        in.radiusB = k->GetFixtureB()->GetShape()->m_radius;
+        in.swapped = swapped;
+        in.centreA = fa->GetAABB(0).GetCenter();
+        const b2Body* bodies[2] = {fa->GetBody(), fb->GetBody()};
+        for (int i = 0; i < 2; ++i) {
+            in.velocity[i] = bodies[i]->GetLinearVelocity();
+            in.turn[i] = bodies[i]->GetAngularVelocity();
+            in.centre[i] = bodies[i]->GetWorldCenter();
+        }
+        p.solidPending = true;
     }
+}
+
+// The same sums the step would have made at once (b2Contact::GetWorldManifold and
+// b2Body::GetLinearVelocityFromWorldPoint, on the values noted after the step).
+void PhysicsSystem::solidDetails(const Pair& p, Vec2& point, Vec2& normal, Vec2& velocityA, Vec2& velocityB) {
+    const SolidInputs& in = p.solid;
+    b2WorldManifold wm;
+    wm.Initialize(&in.manifold, in.xfA, in.radiusA, in.xfB, in.radiusB);
+    int n = in.manifold.pointCount;
+    b2Vec2 sum(0, 0);
+    for (int i = 0; i < n; ++i) sum += wm.points[i];
+    point = n > 0 ? fromB2((1.0f / float(n)) * sum) : fromB2(in.centreA);
+    normal = fromB2(wm.normal);
+    if (in.swapped) normal = -normal;
+    b2Vec2 at = toB2(point);
+    velocityA = fromB2(in.velocity[0] + b2Cross(in.turn[0], at - in.centre[0]));
+    velocityB = fromB2(in.velocity[1] + b2Cross(in.turn[1], at - in.centre[1]));
 }
 
 namespace {
@@ -1096,9 +1121,17 @@ Contact PhysicsSystem::contactFor(const Report& r, const Side& self, const Side&
     const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
     if (Object* o = ct.other.get()) tag = tagOf(*o, tag);
     if (tag) ct.otherTag = *tag;
-    ct.point = r.pair.point;
-    ct.normal = sideA ? -r.pair.normal : r.pair.normal;
-    ct.relativeVelocity = other.velocity - self.velocity;
+    Vec2 point = r.pair.point, normal = r.pair.normal, selfVelocity = self.velocity,
+         otherVelocity = other.velocity;
+    if (r.pair.solidPending) {
+        Vec2 va, vb;
+        solidDetails(r.pair, point, normal, va, vb);
+        selfVelocity = sideA ? va : vb;
+        otherVelocity = sideA ? vb : va;
+    }
+    ct.point = point;
+    ct.normal = sideA ? -normal : normal;
+    ct.relativeVelocity = otherVelocity - selfVelocity;
     return ct;
 }
 

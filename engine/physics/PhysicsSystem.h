@@ -171,11 +171,25 @@ private:
         auto operator<=>(const PairKey&) const = default;
     };
     using Side = ContactSide;
+    // What a solid contact's point, normal and velocities are made from, as Box2D had it after the step:
+    // they are made only for a report that someone hears (most are heard by nobody).
+    struct SolidInputs {
+        b2Manifold manifold;
+        b2Transform xfA, xfB;  // in Box2D's order of the two fixtures
+        float radiusA = 0, radiusB = 0;
+        bool swapped = false;  // side a is Box2D's fixture B
+        b2Vec2 centreA;        // side a's box centre, the point when the manifold has none
+        // Each side's body: velocity, turn and centre of mass.
+        b2Vec2 velocity[2], centre[2];
+        float turn[2] = {};
+    };
     struct Pair {
         Side a, b;
         bool trigger = false;
         Vec2 point;
-        Vec2 normal;  // from a towards b
+        Vec2 normal;                // from a towards b
+        bool solidPending = false;  // point, normal and velocities still to be made from `solid`
+        SolidInputs solid;
     };
     struct PairHash {
         size_t operator()(const PairKey& k) const {
@@ -209,6 +223,8 @@ private:
     bool surelyDeaf(const Side& side, int bit) const;
     uint8_t receiverHooks(ColliderState* cs, Object* const (&receivers)[2]) const;
     Contact contactFor(const Report& r, const Side& self, const Side& other, bool sideA);
+    // The point, normal and the two sides' velocities of a solid pair, from what it noted.
+    static void solidDetails(const Pair& p, Vec2& point, Vec2& normal, Vec2& velocityA, Vec2& velocityB);
 
     void createBody(Rigidbody& rb);
     void destroyBody(BodyState& s);

@@ -489,3 +489,63 @@ TEST(Contact, AListenerAddedDuringAContactHearsItGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes down where and how each collision was told.
+struct ContactGeometry : qf::Component {
+    struct Told {
+        std::string what;
+        Vec2 point, normal, relativeVelocity;
+    };
+    std::vector<Told> told;
+    void onCollisionEnter(const Contact& c) override {
+        told.push_back({"enter", c.point, c.normal, c.relativeVelocity});
+    }
+    void onCollisionStay(const Contact& c) override {
+        told.push_back({"stay", c.point, c.normal, c.relativeVelocity});
+    }
+    void onCollisionExit(const Contact& c) override {
+        told.push_back({"exit", c.point, c.normal, c.relativeVelocity});
+    }
+};
+
+// A box lands on a floor, rests, and is lifted off: both sides are told the point between them, the normal
+// from the other towards themselves and the other's velocity less their own; the end carries the last
+// touching step's point.
+// (The velocities are the ones after the step, when the solver has already stopped the fall.)
+TEST(Contact, CollisionsCarryPointNormalAndRelativeVelocity) {
+    World w;
+    auto& floor = w.box("Floor", {0, 0}, {10, 1}, false);
+    auto& crate = w.box("Crate", {0, 2}, {1, 1}, true);
+    auto& onFloor = floor.addComponent<ContactGeometry>();
+    auto& onCrate = crate.addComponent<ContactGeometry>();
+    w.run(60);
+    ASSERT_FALSE(onCrate.told.empty());
+    const auto& enter = onCrate.told.front();
+    EXPECT_EQ(enter.what, "enter");
+    EXPECT_NEAR(enter.point.x, 0, 0.05f);
+    EXPECT_NEAR(enter.point.y, 0.5f, 0.05f);
+    EXPECT_NEAR(enter.normal.x, 0, 1e-4f);
+    EXPECT_NEAR(enter.normal.y, 1, 1e-4f);
+    ASSERT_FALSE(onFloor.told.empty());
+    const auto& floorEnter = onFloor.told.front();
+    EXPECT_EQ(floorEnter.point, enter.point);
+    EXPECT_EQ(floorEnter.normal, -enter.normal);
+    EXPECT_EQ(floorEnter.relativeVelocity, -enter.relativeVelocity);
+    ASSERT_EQ(onCrate.told.back().what, "stay");
+    // Pushed along the floor: the still floor moves backwards as the crate sees it.
+    crate.getComponent<Rigidbody>()->setVelocity({2, 0});
+    w.run(2);  // at least one step
+    ASSERT_EQ(onCrate.told.back().what, "stay");
+    EXPECT_LT(onCrate.told.back().relativeVelocity.x, -1.0f);
+    EXPECT_EQ(onFloor.told.back().relativeVelocity, -onCrate.told.back().relativeVelocity);
+    Vec2 lastPoint = onCrate.told.back().point;
+    crate.setPosition({0, 5, 0});
+    w.run(2);
+    ASSERT_EQ(onCrate.told.back().what, "exit");
+    EXPECT_EQ(onCrate.told.back().point, lastPoint);
+    EXPECT_EQ(onCrate.told.back().normal, onCrate.told[onCrate.told.size() - 2].normal);
+}
+
+}  // namespace

@@ -737,7 +737,7 @@ void PhysicsSystem::endContactsOf(const Collider& c) {
     uint64_t id = packed(c.handle());
     for (auto& e : pairs_.entries()) {
         if (!e.live || (e.key.a != id && e.key.b != id)) continue;
-        pendingEnds_.push_back({Phase::Exit, e.value});
+        pendingEnds_.push_back(e.value);
         pairs_.erase(e);
     }
 }
@@ -998,6 +998,13 @@ void PhysicsSystem::kinematicTriggers(PairMap& now) {
 }
 
 void PhysicsSystem::report() {
+    // A handler that steps the world again (none should) must not reuse the tables the outer reports
+    // point into: those are kept aside until the outer one is done.
+    if (reportDepth_ > 0) {
+        retiredPairs_.push_back(std::move(nextPairs_));
+        nextPairs_ = PairMap{};
+    }
+    ++reportDepth_;
     PairMap& now = nextPairs_;
     now.clear();
     triggerBoxesKnown_ = false;
@@ -1005,38 +1012,44 @@ void PhysicsSystem::report() {
     sweepContinuous(now);
     kinematicTriggers(now);
 
-    // The report list keeps its storage from step to step; a handler that steps the world again (none
-    // should) gets a fresh one.
+    // The report list and the ends keep their storage from step to step; a report within a report gets
+    // fresh ones.
     std::vector<Report> reports;
     reports.swap(reports_);
     reports.clear();
-    reports.insert(reports.end(), std::make_move_iterator(pendingEnds_.begin()),
-                   std::make_move_iterator(pendingEnds_.end()));
-    pendingEnds_.clear();
+    std::vector<Pair> ended;
+    ended.swap(endsTold_);
+    ended.clear();
+    ended.swap(pendingEnds_);
+    for (const Pair& p : ended) reports.push_back({Phase::Exit, &p});
     for (const auto& e : now.entries()) {
         const Pair& p = e.value;
         const Pair* before = pairs_.find(e.key);
         if (!before) {
-            reports.push_back({Phase::Enter, p});
+            reports.push_back({Phase::Enter, &p});
         } else if (before->trigger != p.trigger) {
-            reports.push_back({Phase::Exit, *before});
-            reports.push_back({Phase::Enter, p});
+            reports.push_back({Phase::Exit, before});
+            reports.push_back({Phase::Enter, &p});
         } else {
-            reports.push_back({Phase::Stay, p});
+            reports.push_back({Phase::Stay, &p});
         }
     }
     for (const auto& e : pairs_.entries())
-        if (e.live && !now.contains(e.key)) reports.push_back({Phase::Exit, e.value});
+        if (e.live && !now.contains(e.key)) reports.push_back({Phase::Exit, &e.value});
+    // Both tables keep their entries where they are until the next report clears the older one.
     std::swap(pairs_, now);
 
     // Handlers may add, remove or switch off anything from here on: each report checks what is left.
     for (const Report& r : reports) {
-        const int hook = contactHookBit(r.pair.trigger, int(r.phase));
-        if (!surelyDeaf(r.pair.a, hook)) deliver(r, true);
-        if (!surelyDeaf(r.pair.b, hook)) deliver(r, false);
+        const int hook = contactHookBit(r.pair->trigger, int(r.phase));
+        if (!surelyDeaf(r.pair->a, hook)) deliver(r, true);
+        if (!surelyDeaf(r.pair->b, hook)) deliver(r, false);
     }
     reports.clear();
     reports_.swap(reports);
+    ended.clear();
+    endsTold_.swap(ended);
+    if (--reportDepth_ == 0) retiredPairs_.clear();
 }
 
 bool PhysicsSystem::surelyDeaf(const Side& side, int bit) const {
@@ -1044,12 +1057,12 @@ bool PhysicsSystem::surelyDeaf(const Side& side, int bit) const {
 }
 
 void PhysicsSystem::deliver(const Report& r, bool sideA) {
-    const Side& self = sideA ? r.pair.a : r.pair.b;
-    const Side& other = sideA ? r.pair.b : r.pair.a;
+    const Side& self = sideA ? r.pair->a : r.pair->b;
+    const Side& other = sideA ? r.pair->b : r.pair->a;
     Collider* mine = self.collider.get();
     if (!mine) return;
     // Most receivers have no hook for this phase (a stay is reported every step): that is asked first.
-    const int hook = contactHookBit(r.pair.trigger, int(r.phase));
+    const int hook = contactHookBit(r.pair->trigger, int(r.phase));
     Object* receivers[2] = {self.colliderObject.get(), self.bodyObject.get()};
     if (receivers[1] == receivers[0]) receivers[1] = nullptr;
     if (!(receiverHooks(mine->state_, receivers) & hook)) return;
@@ -1070,7 +1083,7 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
             if (!(c->typeInfo().contactHooks & hook) || !c->isActiveAndEnabled()) continue;
             if (!ct) ct = contactFor(r, self, other, sideA);
             engine_.guarded(*c, [&] {
-                if (r.pair.trigger) {
+                if (r.pair->trigger) {
                     if (r.phase == Phase::Enter)
                         c->onTriggerEnter(*ct);
                     else if (r.phase == Phase::Stay)
@@ -1115,17 +1128,17 @@ Contact PhysicsSystem::contactFor(const Report& r, const Side& self, const Side&
     Contact ct;
     ct.collider = other.collider;
     ct.self = self.collider;
-    bool viaBody = !r.pair.trigger && other.bodyObject.wasSet();
+    bool viaBody = !r.pair->trigger && other.bodyObject.wasSet();
     ct.other = viaBody ? other.bodyObject : other.colliderObject;
     // The tag as it is now while the party lives, else as it was; interned, so no copy per delivery.
     const std::string* tag = viaBody ? other.bodyTag : other.colliderTag;
     if (Object* o = ct.other.get()) tag = tagOf(*o, tag);
     if (tag) ct.otherTag = *tag;
-    Vec2 point = r.pair.point, normal = r.pair.normal, selfVelocity = self.velocity,
+    Vec2 point = r.pair->point, normal = r.pair->normal, selfVelocity = self.velocity,
          otherVelocity = other.velocity;
-    if (r.pair.solidPending) {
+    if (r.pair->solidPending) {
         Vec2 va, vb;
-        solidDetails(r.pair, point, normal, va, vb);
+        solidDetails(*r.pair, point, normal, va, vb);
         selfVelocity = sideA ? va : vb;
         otherVelocity = sideA ? vb : va;
     }

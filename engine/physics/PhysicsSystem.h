@@ -198,9 +198,11 @@ private:
     };
     using PairMap = PairTable<PairKey, Pair, PairHash>;
     enum class Phase { Enter, Stay, Exit };
+    // A report points at its pair where the pair tables (or this step's ends) hold it; nothing moves those
+    // while the reports are told (see report()).
     struct Report {
         Phase phase;
-        Pair pair;
+        const Pair* pair;
     };
 
     void syncBefore(float dt);
@@ -270,7 +272,12 @@ private:
     PairMap pairs_;      // touching after the last step, in the order found
     PairMap nextPairs_;  // this step's, built in place of the last but one
     std::vector<Report> reports_;
-    std::vector<Report> pendingEnds_;
+    std::vector<Pair> pendingEnds_;  // ended between steps (a collider gone), told at the next report
+    std::vector<Pair> endsTold_;     // those being told, storage kept
+    // Tables a report within a report (a handler that steps the world) would have reused, kept until the
+    // outer one has told what points into them.
+    int reportDepth_ = 0;
+    std::vector<PairMap> retiredPairs_;
     std::vector<b2Fixture*> sweepFound_;
     BuiltShapes scratchShapes_;  // outlines re-placed within their body, storage kept
     std::vector<b2AABB> triggerBoxes_;

@@ -84,6 +84,31 @@ TEST(Contact, HandlerRemovingBothObjectsStopsTheReports) {
     EXPECT_NE(w.e.find("Debris"), nullptr);
 }
 
+// A handler that steps the world again (nothing in the game does) leaves the reports of the step that
+// called it whole: the ground still hears the rest of them, and the pairs go on.
+TEST(Contact, AHandlerSteppingTheWorldLeavesTheOuterReportsWhole) {
+    World w;
+    std::vector<Heard> groundHeard;
+    auto& ground = w.box("Ground", {0, 0}, {10, 1}, false);
+    ground.addComponent<ContactLog>().heard = &groundHeard;
+    auto& a = w.box("A", {-2, 1.2f}, {1, 1}, true);
+    w.box("B", {2, 1.2f}, {1, 1}, true);
+    auto& la = a.addComponent<ContactLog>();
+    int nested = 0;
+    PhysicsSystem* physics = w.physics;
+    EngineCore* e = &w.e;
+    la.onHit = [&nested, physics, e](const Contact&) {
+        if (nested++ < 2) physics->physicsStep(*e, 0.02f);
+    };
+    w.run(60);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(count(groundHeard, "collisionEnter", "A"), 1);
+    EXPECT_EQ(count(groundHeard, "collisionEnter", "B"), 1);
+    EXPECT_GT(count(groundHeard, "collisionStay", "A"), 10);
+    EXPECT_GT(count(groundHeard, "collisionStay", "B"), 10);
+    EXPECT_EQ(count(groundHeard, "collisionExit"), 0);
+}
+
 TEST(Contact, LayersKeepAnArrowOffItsArcher) {
     World w;
     auto& settings = w.e.createObject("Physics").addComponent<PhysicsSettings>();

@@ -890,6 +890,11 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
         if (!s.body || !rb->continuous_ || s.body->GetType() != b2_dynamicBody) continue;
         b2Transform t0(s.beforePosition, b2Rot(s.beforeAngle));
         b2Transform t1 = s.body->GetTransform();
+        // Only a contact with a trigger on one side can add a pair here: those of the body, in its order.
+        sensorContacts_.clear();
+        for (b2ContactEdge* e = s.body->GetContactList(); e; e = e->next)
+            if (e->contact->GetFixtureA()->IsSensor() || e->contact->GetFixtureB()->IsSensor())
+                sensorContacts_.push_back(e->contact);
         for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
             ColliderState* fs = stateOf(f);
             if (!fs) continue;
@@ -897,12 +902,13 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
             f->GetShape()->ComputeAABB(&box0, t0, 0);
             f->GetShape()->ComputeAABB(&box1, t1, 0);
             box.Combine(box0, box1);
-            b2AABB reach = sweptReach(box, box0, t0.p, s.body->GetAngle() - s.beforeAngle);
+            auto reach = [&] { return sweptReach(box, box0, t0.p, s.body->GetAngle() - s.beforeAngle); };
             if (sweepWithinBroadPhase(f, box)) {
                 if (!pairedMeetsNew(s, f, *fs, t0, t1, reach, now)) continue;
             } else if (!f->IsSensor() && !triggerNear(box)) {
                 continue;  // only triggers matter to a solid shape: the others are Box2D's own contacts
             }
+            b2AABB within = reach();
             FixtureCollector q;
             q.found.swap(sweepFound_);  // its storage kept from step to step
             q.found.clear();
@@ -912,7 +918,7 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
                 if (g->GetBody() == s.body || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g))
                     continue;
                 ColliderState* gs = stateOf(g);
-                if (!gs || gs == fs || !b2TestOverlap(reach, g->GetAABB(0))) continue;
+                if (!gs || gs == fs || !b2TestOverlap(within, g->GetAABB(0))) continue;
                 PairKey key = keyOf(*fs->collider, *gs->collider);
                 if (now.contains(key)) continue;
                 if (auto at = sweepMeets(s, f, g, t0, t1)) addTriggerPair(now, f, g, *at);
@@ -937,16 +943,20 @@ bool PhysicsSystem::sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box) {
 
 // Whether the sweep meets a fixture Box2D pairs with `f` that is not yet a pair of this step. When none, a
 // query would add nothing; when one, the query runs as it always has, so the pairs come in its order.
+template <class Reach>
 bool PhysicsSystem::pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs,
-                                   const b2Transform& t0, const b2Transform& t1, const b2AABB& reach,
+                                   const b2Transform& t0, const b2Transform& t1, const Reach& reach,
                                    const PairMap& now) {
-    for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
-        b2Fixture* a = e->contact->GetFixtureA();
-        b2Fixture* b = e->contact->GetFixtureB();
+    std::optional<b2AABB> within;  // made at the first contact that needs it
+    for (b2Contact* k : sensorContacts_) {
+        b2Fixture* a = k->GetFixtureA();
+        b2Fixture* b = k->GetFixtureB();
         b2Fixture* g = a == f ? b : b == f ? a : nullptr;
         if (!g || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
         const ColliderState* gs = stateOf(g);
-        if (!gs || gs == &fs || !b2TestOverlap(reach, g->GetAABB(0))) continue;
+        if (!gs || gs == &fs) continue;
+        if (!within) within = reach();
+        if (!b2TestOverlap(*within, g->GetAABB(0))) continue;
         if (now.contains(keyOf(*fs.collider, *gs->collider))) continue;
         if (sweepMeets(s, f, g, t0, t1)) return true;
     }

@@ -214,8 +214,10 @@ private:
     static std::optional<Vec2> sweepMeets(const BodyState& s, b2Fixture* f, b2Fixture* g,
                                           const b2Transform& t0, const b2Transform& t1);
     static bool sweepWithinBroadPhase(b2Fixture* f, const b2AABB& box);
+    // `reach` makes the box a sweep of `f` can touch (sweptReach), asked only when a contact needs it.
+    template <class Reach>
     bool pairedMeetsNew(const BodyState& s, b2Fixture* f, const ColliderState& fs, const b2Transform& t0,
-                        const b2Transform& t1, const b2AABB& reach, const PairMap& now);
+                        const b2Transform& t1, const Reach& reach, const PairMap& now);
     static b2AABB sweptReach(const b2AABB& box, const b2AABB& box0, b2Vec2 origin, float turn);
     // Whether a trigger's box comes near `box` (the trigger boxes of this step, noted once).
     bool triggerNear(const b2AABB& box);
@@ -279,7 +281,8 @@ private:
     int reportDepth_ = 0;
     std::vector<PairMap> retiredPairs_;
     std::vector<b2Fixture*> sweepFound_;
-    BuiltShapes scratchShapes_;  // outlines re-placed within their body, storage kept
+    std::vector<b2Contact*> sensorContacts_;  // a swept body's contacts with a trigger, storage kept
+    BuiltShapes scratchShapes_;               // outlines re-placed within their body, storage kept
     std::vector<b2AABB> triggerBoxes_;
     bool triggerBoxesKnown_ = false;
     std::unordered_set<std::string> tags_;

@@ -31,6 +31,9 @@ struct BindingSlot {
     const FieldInfo* field = nullptr;
     bool written = false;
     AnimValue last;  // what was last written to a field, so unchanged values are not written again
+    // The key the last sample of the current (0) and the faded-from (1) track fell on: clocks mostly
+    // move forward a little, so the next search starts there.
+    uint32_t keyHint[2] = {0, 0};
 };
 
 struct PendingEvent {
@@ -53,27 +56,51 @@ bool isWithin(const Object* o, const Object* root) {
     return false;
 }
 
-void sampleTrack(const AnimTrack& t, double at, AnimValue& out) {
-    const auto& k = t.keys;
+// Where a track is at a time: on key i, or between keys i and i + 1 at fraction f.
+struct KeyPos {
     size_t i = 0;
-    if (at <= k.front().time) {
-        i = 0;
-    } else if (at >= k.back().time) {
-        i = k.size() - 1;
-    } else {
-        while (i + 1 < k.size() && k[i + 1].time <= at) ++i;
-        if (!t.step) {
-            const AnimValue& a = k[i].value;
-            const AnimValue& b = k[i + 1].value;
-            float span = k[i + 1].time - k[i].time;
-            float f = span > 0 ? float((at - k[i].time) / span) : 1.f;
-            out.n = std::min(a.n, b.n);
-            for (int c = 0; c < 4; ++c) out.v[c] = lerp(a.v[c], b.v[c], f);
-            out.flag = a.flag;
-            return;
-        }
+    float f = 0;
+    bool between = false;
+};
+
+KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
+    const AnimKey* k = t.keys.data();
+    const size_t last = t.keys.size() - 1;
+    if (at <= k[0].time) return {};
+    // The last key at or before `at` (keys are in time order): mostly the one of the tick before.
+    size_t i = hint;
+    if (!(i < last && k[i].time <= at && at < k[i + 1].time)) {
+        if (at >= k[last].time || last == 0) return {last};
+        i = std::min(i, last - 1);
+        if (k[i].time <= at)
+            while (k[i + 1].time <= at) ++i;  // the last key is past `at`
+        else
+            while (i > 0 && !(k[i].time <= at)) --i;
+        hint = uint32_t(i);
     }
-    const AnimValue& v = k[i].value;
+    if (t.step) return {i};
+    float span = k[i + 1].time - k[i].time;
+    return {i, span > 0 ? float((at - k[i].time) / span) : 1.f, true};
+}
+
+// Component c of the track's value at p.
+float valueAt(const AnimTrack& t, const KeyPos& p, int c) {
+    const AnimValue& a = t.keys[p.i].value;
+    return p.between ? lerp(a.v[c], t.keys[p.i + 1].value.v[c], p.f) : a.v[c];
+}
+
+void sampleTrack(const AnimTrack& t, double at, AnimValue& out, uint32_t& hint) {
+    const auto& k = t.keys;
+    KeyPos p = locate(t, at, hint);
+    if (p.between) {
+        const AnimValue& a = k[p.i].value;
+        const AnimValue& b = k[p.i + 1].value;
+        out.n = std::min(a.n, b.n);
+        for (int c = 0; c < 4; ++c) out.v[c] = lerp(a.v[c], b.v[c], p.f);
+        out.flag = a.flag;
+        return;
+    }
+    const AnimValue& v = k[p.i].value;
     out.n = v.n;
     for (int c = 0; c < 4; ++c) out.v[c] = v.v[c];
     out.flag = v.flag;
@@ -174,6 +201,7 @@ struct AnimatorRuntime {
     Fresh<std::set<std::string>> warned;
     std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
     double prevNormalized = 0;          // where the current state was before this tick's step
+    double passes = 0;                  // whole passes of the current state's clock, as last found
 };
 
 Animator::Animator() = default;
@@ -188,13 +216,21 @@ void Animator::warnOnce(const std::string& key, const std::string& text) const {
 
 const AnimatorController* Animator::loaded() const {
     const AnimatorRuntime& r = *rt_;
-    return r.ctrl && r.loadedName == controller ? r.ctrl.get() : nullptr;
+    return r.ctrl && sameName(r.loadedName, controller) ? r.ctrl.get() : nullptr;
 }
 
 bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
-    if (r.ctrl && r.loadedName == controller) {
-        if (r.slots.size() != r.ctrl->bindings.size()) r.slots.assign(r.ctrl->bindings.size(), {});  // a copy
+    // Slots are empty only in a fresh copy (or when there is nothing to animate).
+    if (r.ctrl && (!r.slots.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
+        return true;
+    return load(quietIfUnset);
+}
+
+bool Animator::load(bool quietIfUnset) {
+    AnimatorRuntime& r = *rt_;
+    if (r.ctrl && sameName(r.loadedName, controller)) {
+        r.slots.assign(r.ctrl->bindings.size(), {});  // a copy, which finds its own targets
         return true;
     }
     if (controller.empty()) {
@@ -350,11 +386,12 @@ double normalized(const AnimState& st, double time) {
 
 void Animator::advance(float dt) {
     if (!ensureLoaded()) return;
-    rt_->pending.clear();
+    AnimatorRuntime& r = *rt_;
+    r.pending.clear();
     advanceTime(dt);
     takeTransition();
     writePose();
-    fireEvents();
+    if (!r.pending.empty()) fireEvents();
 }
 
 // The clock of the current state (and of the one it fades from), collecting the events it passes.
@@ -365,7 +402,7 @@ void Animator::advanceTime(float dt) {
     const AnimState* cur = &c.states[size_t(r.current)];
     r.prevNormalized = normalized(*cur, r.time);
     r.time += step * cur->speed;
-    collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, r.pending);
+    if (!cur->events.empty()) collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, r.pending);
     r.cursor = r.time;
     r.cursorInclusive = false;
     if (r.fading) {
@@ -373,7 +410,8 @@ void Animator::advanceTime(float dt) {
         if (r.sourceLive) {
             const AnimState& src = c.states[size_t(r.source)];
             r.sourceTime += step * src.speed;
-            collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, r.pending);
+            if (!src.events.empty())
+                collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, r.pending);
             r.sourceCursor = r.sourceTime;
         }
         if (r.fadeElapsed >= r.fadeDuration) r.fading = false;
@@ -385,17 +423,15 @@ void Animator::takeTransition() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
-    for (const AnimTransition& t : c.transitions) {
-        bool any = t.from == AnimTransition::kAnyState;
-        if (!any && (r.fading || t.from != r.current)) continue;
-        if (any && !t.toSelf && t.to == r.current) continue;
+    auto ready = [&](const AnimTransition& t) {
+        if (t.from == AnimTransition::kAnyState && !t.toSelf && t.to == r.current) return false;
         if (t.exitTime) {
             double nt = normalized(*cur, r.time);
             double et = *t.exitTime;
-            if (nt < et) continue;
+            if (nt < et) return false;
             if (cur->loop && et < 1 && nt >= 1) {
                 bool crossed = std::floor(nt - et) > std::floor(r.prevNormalized - et);
-                if (!crossed && nt - std::floor(nt) < et) continue;
+                if (!crossed && nt - std::floor(nt) < et) return false;
             }
         }
         bool met = true;
@@ -420,66 +456,79 @@ void Animator::takeTransition() {
             }
             if (!met) break;
         }
-        if (!met) continue;
-        for (const AnimCondition& k : t.conditions)
-            if (k.op == AnimConditionOp::Trigger) r.params[size_t(k.param)] = 0;
-        if (t.duration > 0) {
-            // The pose now is where every cross-faded property starts from.
-            for (size_t b = 0; b < c.bindings.size(); ++b) r.snapshotValid[b] = 0;
-            for (size_t b = 0; b < c.bindings.size(); ++b) {
-                const AnimBinding& bind = c.bindings[b];
-                BindingSlot& slot = r.slots[b];
-                Object* target = slot.target.get();
-                if (!target || !isWithin(target, &object())) target = object().find(bind.path);
-                if (!target) continue;
-                AnimValue& v = r.snapshot[b];
-                switch (bind.property) {
-                    case AnimProperty::Position: {
-                        Vec3 p = target->localPosition();
-                        v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z, v.n = 3;
-                        break;
-                    }
-                    case AnimProperty::Scale: {
-                        Vec3 s = target->localScale();
-                        v.v[0] = s.x, v.v[1] = s.y, v.v[2] = s.z, v.n = 3;
-                        break;
-                    }
-                    case AnimProperty::Rotation:
-                        v.v[0] = target->localRotation(), v.n = 1;
-                        break;
-                    case AnimProperty::Active:
-                        v.flag = target->activeSelf();
-                        break;
-                    case AnimProperty::Field: {
-                        Component* comp = findComponent(*target, bind.component);
-                        const FieldInfo* f = comp ? comp->typeInfo().field(bind.field) : nullptr;
-                        if (!f) continue;
-                        NoDumpPaths none;
-                        if (!fromJson(f->save(*comp, none), bind.kind, v)) continue;
-                        break;
-                    }
-                }
-                r.snapshotValid[b] = 1;
-            }
-            r.sourceLive = !r.fading;
-            r.source = r.current;
-            r.sourceTime = r.time;
-            r.sourceCursor = r.cursor;
-            r.fading = true;
-            r.fadeElapsed = 0;
-            r.fadeDuration = t.duration;
-        } else {
-            r.fading = false;
+        return met;
+    };
+    // Any-state ones come first; the current state's own only outside a cross-fade.
+    const size_t count = r.fading ? c.anyCount : cur->exits.size();
+    for (size_t i = 0; i < count; ++i) {
+        const AnimTransition& t = c.transitions[size_t(cur->exits[i])];
+        if (ready(t)) {
+            enter(t);
+            return;
         }
-        r.current = t.to;
-        cur = &c.states[size_t(r.current)];
-        r.time = r.cursor = double(t.offset) * cur->length;
-        r.cursorInclusive = true;
-        state = cur->name;
-        collectEvents(*cur, r.current, r.cursor, r.time, true, r.pending);
-        r.cursorInclusive = false;
-        break;
     }
+}
+
+void Animator::enter(const AnimTransition& t) {
+    AnimatorRuntime& r = *rt_;
+    const AnimatorController& c = *r.ctrl;
+    for (const AnimCondition& k : t.conditions)
+        if (k.op == AnimConditionOp::Trigger) r.params[size_t(k.param)] = 0;
+    if (t.duration > 0) {
+        // The pose now is where every cross-faded property starts from.
+        for (size_t b = 0; b < c.bindings.size(); ++b) r.snapshotValid[b] = 0;
+        for (size_t b = 0; b < c.bindings.size(); ++b) {
+            const AnimBinding& bind = c.bindings[b];
+            BindingSlot& slot = r.slots[b];
+            Object* target = slot.target.get();
+            if (!target || !isWithin(target, &object())) target = object().find(bind.path);
+            if (!target) continue;
+            AnimValue& v = r.snapshot[b];
+            switch (bind.property) {
+                case AnimProperty::Position: {
+                    Vec3 p = target->localPosition();
+                    v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z, v.n = 3;
+                    break;
+                }
+                case AnimProperty::Scale: {
+                    Vec3 s = target->localScale();
+                    v.v[0] = s.x, v.v[1] = s.y, v.v[2] = s.z, v.n = 3;
+                    break;
+                }
+                case AnimProperty::Rotation:
+                    v.v[0] = target->localRotation(), v.n = 1;
+                    break;
+                case AnimProperty::Active:
+                    v.flag = target->activeSelf();
+                    break;
+                case AnimProperty::Field: {
+                    Component* comp = findComponent(*target, bind.component);
+                    const FieldInfo* f = comp ? comp->typeInfo().field(bind.field) : nullptr;
+                    if (!f) continue;
+                    NoDumpPaths none;
+                    if (!fromJson(f->save(*comp, none), bind.kind, v)) continue;
+                    break;
+                }
+            }
+            r.snapshotValid[b] = 1;
+        }
+        r.sourceLive = !r.fading;
+        r.source = r.current;
+        r.sourceTime = r.time;
+        r.sourceCursor = r.cursor;
+        r.fading = true;
+        r.fadeElapsed = 0;
+        r.fadeDuration = t.duration;
+    } else {
+        r.fading = false;
+    }
+    r.current = t.to;
+    const AnimState* cur = &c.states[size_t(r.current)];
+    r.time = r.cursor = double(t.offset) * cur->length;
+    r.cursorInclusive = true;
+    state = cur->name;
+    collectEvents(*cur, r.current, r.cursor, r.time, true, r.pending);
+    r.cursorInclusive = false;
 }
 
 // Samples every bound property, blends a cross-fade, and writes what changed.
@@ -487,59 +536,26 @@ void Animator::writePose() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
-    auto localTime = [](const AnimState& st, double t) {
+    auto localTime = [](const AnimState& st, double t, double& passes) {
         if (st.length <= 0) return 0.0;
         double len = st.length;
         if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
-        return st.loop ? loopTime(t, st.length) : std::min(t, len);
+        return st.loop ? loopTime(t, st.length, passes) : std::min(t, len);
     };
-    const AnimState* src = r.fading && r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
-    float w = r.fading && r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;
-    double curAt = localTime(*cur, r.time);
-    double srcAt = src ? localTime(*src, r.sourceTime) : 0;
     const uint64_t epoch = core(engine()).hierarchyEpoch();
-    // Outside a cross-fade only the current state's tracks write, so only its bindings are visited.
-    const size_t count = r.fading ? c.bindings.size() : cur->bound.size();
-    for (size_t i = 0; i < count; ++i) {
-        size_t b = r.fading ? i : size_t(cur->bound[i]);
-        int td = cur->trackOf[b];
-        int ts = src ? src->trackOf[b] : -1;
-        if (td < 0 && ts < 0) continue;
-        const AnimBinding& bind = c.bindings[b];
-        AnimValue& value = r.scratchA[b];
-        if (!r.fading) {
-            sampleTrack(cur->tracks[size_t(td)], curAt, value);
-        } else {
-            bool haveFrom = true;
-            if (ts >= 0)
-                sampleTrack(src->tracks[size_t(ts)], srcAt, value);
-            else if (r.snapshotValid[b])
-                value = r.snapshot[b];
-            else
-                haveFrom = false;
-            if (td >= 0) {
-                AnimValue& to = r.scratchB[b];
-                sampleTrack(cur->tracks[size_t(td)], curAt, to);
-                if (haveFrom)
-                    blendInto(value, to, w, bind.kind);
-                else
-                    value = to;
-            }
-        }
-        // Write it.
-        BindingSlot& slot = r.slots[b];
+    Object& self = object();
+    // The binding's object, or null (warned) when there is none at its path.
+    auto targetOf = [&](BindingSlot& slot, size_t b) {
         Object* target = slot.target.get();
         // Only a change of parents anywhere can take a live target out from under the animator.
-        if (!target || (slot.epoch != epoch && !isWithin(target, &object()))) {
-            target = object().find(bind.path);
-            slot.target = target;
-            slot.component.reset();
-            if (!target) {
-                warnOnce("path:" + bind.path, c.file + ": no object \"" + bind.path + "\" under it");
-                continue;
-            }
-        }
-        slot.epoch = epoch;
+        if (!target || (slot.epoch != epoch && !isWithin(target, &self))) target = findTarget(b);
+        if (target) slot.epoch = epoch;
+        return target;
+    };
+    auto write = [&](BindingSlot& slot, size_t b, const AnimValue& value) {
+        const AnimBinding& bind = c.bindings[b];
+        Object* target = targetOf(slot, b);
+        if (!target) return;
         switch (bind.property) {
             case AnimProperty::Position:
             case AnimProperty::Scale: {
@@ -565,15 +581,15 @@ void Animator::writePose() {
                     if (!comp) {
                         warnOnce("comp:" + bind.label(), c.file + ": " + bind.label() + ": no " +
                                                              bind.component + " on " + target->name());
-                        continue;
+                        return;
                     }
                     if (!slot.field) {
                         warnOnce("field:" + bind.label(),
                                  c.file + ": " + bind.component + " has no field \"" + bind.field + "\"");
-                        continue;
+                        return;
                     }
                 }
-                if (!slot.field || (slot.written && sameValue(slot.last, value, bind.kind))) break;
+                if (!slot.field || (slot.written && sameValue(slot.last, value, bind.kind))) return;
                 try {
                     NoPaths none;
                     slot.field->load(*comp, toJson(value, bind.kind), none);
@@ -586,7 +602,83 @@ void Animator::writePose() {
                 break;
             }
         }
+    };
+
+    if (!r.fading) {
+        // Only the current state's tracks write, so only its bindings are visited; a transform track
+        // works out just the components it writes, straight from its keys.
+        const double at = localTime(*cur, r.time, r.passes);
+        for (int bound : cur->bound) {
+            const size_t b = size_t(bound);
+            const AnimTrack& t = cur->tracks[size_t(cur->trackOf[b])];
+            const AnimBinding& bind = c.bindings[b];
+            BindingSlot& slot = r.slots[b];
+            const AnimProperty prop = bind.property;
+            if (prop == AnimProperty::Active || prop == AnimProperty::Field) {
+                AnimValue& value = r.scratchA[b];
+                sampleTrack(t, at, value, slot.keyHint[0]);
+                write(slot, b, value);
+                continue;
+            }
+            Object* target = targetOf(slot, b);
+            if (!target) continue;
+            KeyPos p = locate(t, at, slot.keyHint[0]);
+            if (prop == AnimProperty::Rotation) {
+                float v = valueAt(t, p, 0);
+                if (target->localRotation() != v) target->setLocalRotation(v);
+                continue;
+            }
+            const AnimValue& a = t.keys[p.i].value;
+            int n = p.between ? std::min(a.n, t.keys[p.i + 1].value.n) : a.n;
+            bool pos = prop == AnimProperty::Position;
+            Vec3 now = pos ? target->localPosition() : target->localScale();
+            Vec3 next{valueAt(t, p, 0), valueAt(t, p, 1), n >= 3 ? valueAt(t, p, 2) : now.z};
+            if (next != now) pos ? target->setLocalPosition(next) : target->setLocalScale(next);
+        }
+        return;
     }
+
+    const AnimState* src = r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
+    float w = r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;
+    double curAt = localTime(*cur, r.time, r.passes);
+    double srcPasses = -1;
+    double srcAt = src ? localTime(*src, r.sourceTime, srcPasses) : 0;
+    for (size_t b = 0; b < c.bindings.size(); ++b) {
+        int td = cur->trackOf[b];
+        int ts = src ? src->trackOf[b] : -1;
+        if (td < 0 && ts < 0) continue;
+        const AnimBinding& bind = c.bindings[b];
+        BindingSlot& slot = r.slots[b];
+        AnimValue& value = r.scratchA[b];
+        bool haveFrom = true;
+        if (ts >= 0)
+            sampleTrack(src->tracks[size_t(ts)], srcAt, value, slot.keyHint[1]);
+        else if (r.snapshotValid[b])
+            value = r.snapshot[b];
+        else
+            haveFrom = false;
+        if (td >= 0) {
+            AnimValue& to = r.scratchB[b];
+            sampleTrack(cur->tracks[size_t(td)], curAt, to, slot.keyHint[0]);
+            if (haveFrom)
+                blendInto(value, to, w, bind.kind);
+            else
+                value = to;
+        }
+        write(slot, b, value);
+    }
+}
+
+// Looks a binding's object up again by its path; warns when it is not there.
+Object* Animator::findTarget(size_t binding) {
+    AnimatorRuntime& r = *rt_;
+    const AnimBinding& bind = r.ctrl->bindings[binding];
+    BindingSlot& slot = r.slots[binding];
+    Object* target = object().find(bind.path);
+    slot.target = target;
+    slot.component.reset();
+    if (!target) warnOnce("path:" + bind.path, r.ctrl->file + ": no object \"" + bind.path + "\" under it");
+    return target;
 }
 
 // Events, after the pose: each goes to every component of this object with an operation of its name.

@@ -396,8 +396,12 @@ void parseAll(const Json& j, AnimatorController& c) {
             fail(where + "a transition needs conditions or an \"exitTime\", or it would never wait");
         (tr.from == AnimTransition::kAnyState ? any : others).push_back(std::move(tr));
     }
+    c.anyCount = any.size();
     c.transitions = std::move(any);
     c.transitions.insert(c.transitions.end(), others.begin(), others.end());
+    for (size_t s = 0; s < c.states.size(); ++s)
+        for (size_t t = 0; t < c.transitions.size(); ++t)
+            if (t < c.anyCount || c.transitions[t].from == int(s)) c.states[s].exits.push_back(int(t));
 }
 
 }  // namespace
@@ -421,13 +425,13 @@ std::string AnimBinding::label() const {
 
 int AnimatorController::findParam(const std::string& name) const {
     for (size_t i = 0; i < params.size(); ++i)
-        if (params[i].name == name) return int(i);
+        if (sameName(params[i].name, name)) return int(i);
     return -1;
 }
 
 int AnimatorController::findState(const std::string& name) const {
     for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == name) return int(i);
+        if (sameName(states[i].name, name)) return int(i);
     return -1;
 }
 
@@ -457,14 +461,23 @@ std::string loadAnimatorController(const std::string& contentDir, const std::str
 }
 
 double loopTime(double t, float length) {
+    double passes = -1;
+    return loopTime(t, length, passes);
+}
+
+double loopTime(double t, float length, double& passes) {
     double len = length;
     // length has 24 significant bits, so n * len is exact in a double while n stays below 2^28, and the
     // remainder t - n * len is then exact too (as fmod's is): the same bits as fmod.
+    double n = passes;
+    // The one whole n with n * len <= t < (n + 1) * len is what the division below finds.
+    if (n >= 0 && n < double(1 << 28) && n * len <= t && t < (n + 1) * len) return t - n * len;
     if (!(t >= 0) || !(len > 0) || t >= len * double(1 << 28)) return std::fmod(t, len);
-    double n = std::floor(t / len);
+    n = std::floor(t / len);
     // The rounded quotient can land on the next whole number, never below the true one.
     if (n * len > t) n -= 1;
     if ((n + 1) * len <= t) n += 1;
+    passes = n;
     return t - n * len;
 }
 

@@ -63,20 +63,27 @@ struct KeyPos {
     bool between = false;
 };
 
-KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
+// The last key at or before `at` (keys are in time order), which the last key is past, searched for
+// from the hint either way.
+size_t seek(const AnimKey* k, size_t last, double at, uint32_t& hint) {
+    size_t i = std::min(size_t(hint), last - 1);
+    if (k[i].time <= at)
+        while (k[i + 1].time <= at) ++i;
+    else
+        while (i > 0 && !(k[i].time <= at)) --i;
+    hint = uint32_t(i);
+    return i;
+}
+
+inline KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
     const AnimKey* k = t.keys.data();
     const size_t last = t.keys.size() - 1;
     if (at <= k[0].time) return {};
-    // The last key at or before `at` (keys are in time order): mostly the one of the tick before.
+    // Mostly still between the two keys of the tick before.
     size_t i = hint;
     if (!(i < last && k[i].time <= at && at < k[i + 1].time)) {
         if (at >= k[last].time || last == 0) return {last};
-        i = std::min(i, last - 1);
-        if (k[i].time <= at)
-            while (k[i + 1].time <= at) ++i;  // the last key is past `at`
-        else
-            while (i > 0 && !(k[i].time <= at)) --i;
-        hint = uint32_t(i);
+        i = seek(k, last, at, hint);
     }
     if (t.step) return {i};
     float span = k[i + 1].time - k[i].time;
@@ -84,7 +91,7 @@ KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
 }
 
 // Component c of the track's value at p.
-float valueAt(const AnimTrack& t, const KeyPos& p, int c) {
+inline float valueAt(const AnimTrack& t, const KeyPos& p, int c) {
     const AnimValue& a = t.keys[p.i].value;
     return p.between ? lerp(a.v[c], t.keys[p.i + 1].value.v[c], p.f) : a.v[c];
 }
@@ -219,7 +226,7 @@ const AnimatorController* Animator::loaded() const {
     return r.ctrl && sameName(r.loadedName, controller) ? r.ctrl.get() : nullptr;
 }
 
-bool Animator::ensureLoaded(bool quietIfUnset) {
+inline bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
     // Slots are empty only in a fresh copy (or when there is nothing to animate).
     if (r.ctrl && (!r.slots.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
@@ -356,7 +363,7 @@ void Animator::awake() {
 }
 
 void Animator::lateUpdate() {
-    advance(engine().time().deltaTime);
+    advance(object().engine().time().deltaTime);
 }
 
 namespace {
@@ -395,7 +402,7 @@ void Animator::advance(float dt) {
 }
 
 // The clock of the current state (and of the one it fades from), collecting the events it passes.
-void Animator::advanceTime(float dt) {
+inline void Animator::advanceTime(float dt) {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     double step = double(std::max(0.f, dt)) * double(std::max(0.f, speed));
@@ -419,19 +426,22 @@ void Animator::advanceTime(float dt) {
 }
 
 // At most one transition a tick; any-state ones may interrupt a cross-fade.
-void Animator::takeTransition() {
+inline void Animator::takeTransition() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
-    auto ready = [&](const AnimTransition& t) {
-        if (t.from == AnimTransition::kAnyState && !t.toSelf && t.to == r.current) return false;
+    // Any-state ones come first; the current state's own only outside a cross-fade.
+    const size_t count = r.fading ? c.anyCount : cur->exits.size();
+    for (size_t i = 0; i < count; ++i) {
+        const AnimTransition& t = c.transitions[size_t(cur->exits[i])];
+        if (t.from == AnimTransition::kAnyState && !t.toSelf && t.to == r.current) continue;
         if (t.exitTime) {
             double nt = normalized(*cur, r.time);
             double et = *t.exitTime;
-            if (nt < et) return false;
+            if (nt < et) continue;
             if (cur->loop && et < 1 && nt >= 1) {
                 bool crossed = std::floor(nt - et) > std::floor(r.prevNormalized - et);
-                if (!crossed && nt - std::floor(nt) < et) return false;
+                if (!crossed && nt - std::floor(nt) < et) continue;
             }
         }
         bool met = true;
@@ -456,16 +466,9 @@ void Animator::takeTransition() {
             }
             if (!met) break;
         }
-        return met;
-    };
-    // Any-state ones come first; the current state's own only outside a cross-fade.
-    const size_t count = r.fading ? c.anyCount : cur->exits.size();
-    for (size_t i = 0; i < count; ++i) {
-        const AnimTransition& t = c.transitions[size_t(cur->exits[i])];
-        if (ready(t)) {
-            enter(t);
-            return;
-        }
+        if (!met) continue;
+        enter(t);
+        return;
     }
 }
 
@@ -532,7 +535,7 @@ void Animator::enter(const AnimTransition& t) {
 }
 
 // Samples every bound property, blends a cross-fade, and writes what changed.
-void Animator::writePose() {
+inline void Animator::writePose() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
@@ -542,10 +545,10 @@ void Animator::writePose() {
         if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
         return st.loop ? loopTime(t, st.length, passes) : std::min(t, len);
     };
-    const uint64_t epoch = core(engine()).hierarchyEpoch();
+    const uint64_t epoch = core(object().engine()).hierarchyEpoch();
     Object& self = object();
     // The binding's object, or null (warned) when there is none at its path.
-    auto targetOf = [&](BindingSlot& slot, size_t b) {
+    auto targetOf = [&, epoch](BindingSlot& slot, size_t b) {
         Object* target = slot.target.get();
         // Only a change of parents anywhere can take a live target out from under the animator.
         if (!target || (slot.epoch != epoch && !isWithin(target, &self))) target = findTarget(b);

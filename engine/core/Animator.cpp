@@ -209,6 +209,17 @@ struct AnimatorRuntime {
     std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
     double prevNormalized = 0;          // where the current state was before this tick's step
     double passes = 0;                  // whole passes of the current state's clock, as last found
+    uint64_t paramsVersion = 0;         // bumped whenever a parameter changes
+    // The state, cross-fade and parameters at which no transition was ready: none is while they stay
+    // so, unless one waits for an exit time.
+    int idleState = -1;
+    bool idleFading = false;
+    uint64_t idleParams = 0;
+
+    void setParam(size_t i, float v) {
+        if (params[i] != v) ++paramsVersion;
+        params[i] = v;
+    }
 };
 
 Animator::Animator() = default;
@@ -258,6 +269,7 @@ bool Animator::load(bool quietIfUnset) {
     r.fading = false;
     r.params.clear();
     for (const AnimParam& p : c->params) r.params.push_back(p.defaultValue);
+    ++r.paramsVersion;
     r.slots.assign(c->bindings.size(), {});
     r.snapshot.assign(c->bindings.size(), {});
     r.snapshotValid.assign(c->bindings.size(), 0);
@@ -305,19 +317,19 @@ int Animator::paramIndex(const std::string& name, int wantType) const {
 void Animator::setBool(std::string name, bool value) {
     ensureLoaded();
     if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0)
-        rt_->params[size_t(i)] = value ? 1.f : 0.f;
+        rt_->setParam(size_t(i), value ? 1.f : 0.f);
 }
 void Animator::setFloat(std::string name, float value) {
     ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->params[size_t(i)] = value;
+    if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->setParam(size_t(i), value);
 }
 void Animator::setTrigger(std::string name) {
     ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 1.f;
+    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->setParam(size_t(i), 1.f);
 }
 void Animator::resetTrigger(std::string name) {
     ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 0.f;
+    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->setParam(size_t(i), 0.f);
 }
 bool Animator::getBool(const std::string& name) const {
     int i = paramIndex(name, -1);
@@ -430,6 +442,9 @@ inline void Animator::takeTransition() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
+    if (!cur->waits && r.idleState == r.current && r.idleFading == r.fading &&
+        r.idleParams == r.paramsVersion)
+        return;
     // Any-state ones come first; the current state's own only outside a cross-fade.
     const size_t count = r.fading ? c.anyCount : cur->exits.size();
     for (size_t i = 0; i < count; ++i) {
@@ -470,13 +485,16 @@ inline void Animator::takeTransition() {
         enter(t);
         return;
     }
+    r.idleState = r.current;
+    r.idleFading = r.fading;
+    r.idleParams = r.paramsVersion;
 }
 
 void Animator::enter(const AnimTransition& t) {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     for (const AnimCondition& k : t.conditions)
-        if (k.op == AnimConditionOp::Trigger) r.params[size_t(k.param)] = 0;
+        if (k.op == AnimConditionOp::Trigger) r.setParam(size_t(k.param), 0);
     if (t.duration > 0) {
         // The pose now is where every cross-faded property starts from.
         for (size_t b = 0; b < c.bindings.size(); ++b) r.snapshotValid[b] = 0;

@@ -401,7 +401,10 @@ void parseAll(const Json& j, AnimatorController& c) {
     c.transitions.insert(c.transitions.end(), others.begin(), others.end());
     for (size_t s = 0; s < c.states.size(); ++s)
         for (size_t t = 0; t < c.transitions.size(); ++t)
-            if (t < c.anyCount || c.transitions[t].from == int(s)) c.states[s].exits.push_back(int(t));
+            if (t < c.anyCount || c.transitions[t].from == int(s)) {
+                c.states[s].exits.push_back(int(t));
+                c.states[s].waits = c.states[s].waits || c.transitions[t].exitTime.has_value();
+            }
 }
 
 }  // namespace

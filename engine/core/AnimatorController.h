@@ -69,6 +69,7 @@ struct AnimState {
     std::vector<int> trackOf;       // per binding: index into tracks, or -1
     std::vector<int> bound;         // the bindings it has a track for, in binding order
     std::vector<int> exits;         // the transitions that may leave it: any-state ones, then its own
+    bool waits = false;             // one of them waits for an exit time
 };
 
 enum class AnimConditionOp { Equals, NotEquals, Greater, Less, Trigger };

@@ -531,3 +531,52 @@ TEST(Animator, LoopTimeFromAGuessIsFmodBitForBit) {
         EXPECT_TRUE(same(0.5, len, passes));
     }
 }
+
+// A tick with no transition ready looks again once a parameter, the state or the cross-fade changes.
+TEST(Animator, TransitionsAreLookedAtAgainWhenWhatTheyDependOnChanges) {
+    Rig r("recheck", R"({
+      "parameters": [{"name": "go", "type": "trigger"}, {"name": "on", "type": "bool"},
+                     {"name": "level", "type": "float"}],
+      "states": [{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": "d"}],
+      "transitions": [
+        {"from": "a", "to": "b", "duration": 0.2, "conditions": [{"param": "go"}]},
+        {"from": "b", "to": "c", "conditions": [{"param": "on", "value": true}]},
+        {"from": "c", "to": "d", "conditions": [{"param": "level", "op": ">", "value": 2}]},
+        {"from": "d", "to": "a", "conditions": [{"param": "level", "op": "<", "value": 1}]}]})");
+    r.anim->setBool("on", true);
+    r.run(3);
+    EXPECT_EQ(r.anim->state, "a");
+    r.anim->setTrigger("go");
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "b");
+    r.run(6);  // "b" waits out its cross-fade before its own transitions count
+    EXPECT_EQ(r.anim->state, "b");
+    EXPECT_TRUE(r.anim->inTransition());
+    r.run(10);
+    EXPECT_FALSE(r.anim->inTransition());
+    EXPECT_EQ(r.anim->state, "c");
+    r.anim->setFloat("level", 2);
+    r.run(2);
+    EXPECT_EQ(r.anim->state, "c");
+    r.anim->setFloat("level", 2.5f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "d");
+    r.anim->setFloat("level", 1.5f);
+    r.run(2);
+    r.anim->setFloat("level", 0.5f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "a");
+    r.run(1);
+    r.anim->Play("d");  // its way out is open already
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "a");
+    // Another file starts over with its own parameters, in its first state as "a" was.
+    qftest::writeFile(r.dir / "animations" / "b.json", R"({
+      "parameters": [{"name": "on", "type": "bool", "default": true}],
+      "states": [{"name": "x"}, {"name": "y"}],
+      "transitions": [{"from": "x", "to": "y", "conditions": [{"param": "on", "value": true}]}]})");
+    r.run(1);
+    r.anim->controller = "b";
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "y");
+}

@@ -64,7 +64,7 @@ private:
     void writePose();
     Object* findTarget(size_t binding);  // by its path again; null (and warned) when it is not there
     void fireEvents();
-    int paramIndex(const std::string& name, int wantType) const;
+    int paramIndex(const AnimatorController* c, const std::string& name, int wantType) const;
     void warnOnce(const std::string& key, const std::string& text) const;
 
     mutable Boxed<AnimatorRuntime> rt_;

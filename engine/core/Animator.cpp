@@ -295,8 +295,7 @@ bool Animator::hasController() const {
     return loaded() != nullptr;
 }
 
-int Animator::paramIndex(const std::string& name, int wantType) const {
-    const AnimatorController* ctrl = loaded();
+int Animator::paramIndex(const AnimatorController* ctrl, const std::string& name, int wantType) const {
     if (!ctrl) return -1;
     const AnimatorController& c = *ctrl;
     int i = c.findParam(name);
@@ -314,29 +313,33 @@ int Animator::paramIndex(const std::string& name, int wantType) const {
     return i;
 }
 
+// Past a true ensureLoaded() the controller is there to look the name up in.
 void Animator::setBool(std::string name, bool value) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0)
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Bool)); i >= 0)
         rt_->setParam(size_t(i), value ? 1.f : 0.f);
 }
 void Animator::setFloat(std::string name, float value) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->setParam(size_t(i), value);
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Float)); i >= 0)
+        rt_->setParam(size_t(i), value);
 }
 void Animator::setTrigger(std::string name) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->setParam(size_t(i), 1.f);
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Trigger)); i >= 0)
+        rt_->setParam(size_t(i), 1.f);
 }
 void Animator::resetTrigger(std::string name) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->setParam(size_t(i), 0.f);
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Trigger)); i >= 0)
+        rt_->setParam(size_t(i), 0.f);
 }
 bool Animator::getBool(const std::string& name) const {
-    int i = paramIndex(name, -1);
+    int i = paramIndex(loaded(), name, -1);
     return i >= 0 && rt_->params[size_t(i)] > 0.5f;
 }
 float Animator::getFloat(const std::string& name) const {
-    int i = paramIndex(name, int(AnimParamType::Float));
+    int i = paramIndex(loaded(), name, int(AnimParamType::Float));
     return i >= 0 ? rt_->params[size_t(i)] : 0.f;
 }
 
@@ -413,8 +416,11 @@ void Animator::advance(float dt) {
     if (!r.pending.empty()) fireEvents();
 }
 
+// The tick's steps below are called once each, from advance(), and kept in it: as calls they would
+// each save registers and load the runtime again, for every animator every frame.
+
 // The clock of the current state (and of the one it fades from), collecting the events it passes.
-inline void Animator::advanceTime(float dt) {
+[[gnu::always_inline]] inline void Animator::advanceTime(float dt) {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     double step = double(std::max(0.f, dt)) * double(std::max(0.f, speed));
@@ -438,7 +444,7 @@ inline void Animator::advanceTime(float dt) {
 }
 
 // At most one transition a tick; any-state ones may interrupt a cross-fade.
-inline void Animator::takeTransition() {
+[[gnu::always_inline]] inline void Animator::takeTransition() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
@@ -553,7 +559,7 @@ void Animator::enter(const AnimTransition& t) {
 }
 
 // Samples every bound property, blends a cross-fade, and writes what changed.
-inline void Animator::writePose() {
+[[gnu::always_inline]] inline void Animator::writePose() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];

@@ -635,9 +635,8 @@ void Animator::enter(const AnimTransition& t) {
         // Only the current state's tracks write, so only its bindings are visited; a transform track
         // works out just the components it writes, straight from its keys.
         const double at = localTime(*cur, r.time, r.passes);
-        for (int bound : cur->bound) {
-            const size_t b = size_t(bound);
-            const AnimTrack& t = cur->tracks[size_t(cur->trackOf[b])];
+        for (const AnimTrack& t : cur->tracks) {
+            const size_t b = size_t(t.binding);
             const AnimBinding& bind = c.bindings[b];
             BindingSlot& slot = r.slots[b];
             const AnimProperty prop = bind.property;

@@ -353,6 +353,8 @@ void parseAll(const Json& j, AnimatorController& c) {
         c.states.push_back(std::move(s));
     }
     for (AnimState& s : c.states) {
+        std::stable_sort(s.tracks.begin(), s.tracks.end(),
+                         [](const AnimTrack& a, const AnimTrack& b) { return a.binding < b.binding; });
         s.trackOf.assign(c.bindings.size(), -1);
         for (size_t t = 0; t < s.tracks.size(); ++t) {
             int& slot = s.trackOf[size_t(s.tracks[t].binding)];
@@ -361,8 +363,6 @@ void parseAll(const Json& j, AnimatorController& c) {
                      " has two tracks");
             slot = int(t);
         }
-        for (size_t b = 0; b < s.trackOf.size(); ++b)
-            if (s.trackOf[b] >= 0) s.bound.push_back(int(b));
     }
     c.defaultState = 0;
     if (j.contains("defaultState")) c.defaultState = stateNamed(c, j, "defaultState", "");

@@ -63,11 +63,10 @@ struct AnimState {
     std::string name;
     bool loop = true;
     float speed = 1;
-    float length = 0;  // seconds of one pass
-    std::vector<AnimTrack> tracks;
+    float length = 0;               // seconds of one pass
+    std::vector<AnimTrack> tracks;  // in binding order
     std::vector<AnimEvent> events;  // sorted by time
     std::vector<int> trackOf;       // per binding: index into tracks, or -1
-    std::vector<int> bound;         // the bindings it has a track for, in binding order
     std::vector<int> exits;         // the transitions that may leave it: any-state ones, then its own
     bool waits = false;             // one of them waits for an exit time
 };

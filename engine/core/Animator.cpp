@@ -34,6 +34,11 @@ struct BindingSlot {
     // The key the last sample of the current (0) and the faded-from (1) track fell on: clocks mostly
     // move forward a little, so the next search starts there.
     uint32_t keyHint[2] = {0, 0};
+    // The current state's track (by its keys) sampled anywhere in [spanFrom, spanTo) falls between
+    // keys spanKey and spanKey + 1: the same answer without a search, until the clock leaves it.
+    const AnimKey* spanKeys = nullptr;
+    double spanFrom = 0, spanTo = 0;
+    uint32_t spanKey = 0;
 };
 
 struct PendingEvent {
@@ -84,6 +89,27 @@ inline KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
     if (!(i < last && k[i].time <= at && at < k[i + 1].time)) {
         if (at >= k[last].time || last == 0) return {last};
         i = seek(k, last, at, hint);
+    }
+    if (t.step) return {i};
+    float span = k[i + 1].time - k[i].time;
+    return {i, span > 0 ? float((at - k[i].time) / span) : 1.f, true};
+}
+
+// locate() for the current state's track of a binding, through the span its last answer holds for.
+inline KeyPos locate(const AnimTrack& t, double at, BindingSlot& slot) {
+    const AnimKey* k = t.keys.data();
+    size_t i = slot.spanKey;
+    if (!(slot.spanKeys == k && slot.spanFrom <= at && at < slot.spanTo)) {
+        KeyPos p = locate(t, at, slot.keyHint[0]);
+        slot.spanKeys = nullptr;
+        // Any time from key i (but past the first key) to key i + 1 finds key i.
+        if (p.i + 1 < t.keys.size()) {
+            slot.spanKeys = k;
+            slot.spanFrom = std::max(double(k[p.i].time), std::nextafter(double(k[0].time), INFINITY));
+            slot.spanTo = k[p.i + 1].time;
+            slot.spanKey = uint32_t(p.i);
+        }
+        return p;
     }
     if (t.step) return {i};
     float span = k[i + 1].time - k[i].time;
@@ -648,7 +674,7 @@ void Animator::enter(const AnimTransition& t) {
             }
             Object* target = targetOf(slot, b);
             if (!target) continue;
-            KeyPos p = locate(t, at, slot.keyHint[0]);
+            KeyPos p = locate(t, at, slot);
             if (prop == AnimProperty::Rotation) {
                 float v = valueAt(t, p, 0);
                 if (target->localRotation() != v) target->setLocalRotation(v);

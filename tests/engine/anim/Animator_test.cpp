@@ -580,3 +580,38 @@ TEST(Animator, TransitionsAreLookedAtAgainWhenWhatTheyDependOnChanges) {
     r.run(1);
     EXPECT_EQ(r.anim->state, "y");
 }
+
+// The span of clock a sample's keys hold for ends at the first key (which is held, not blended from)
+// and belongs to one track: landing exactly on the first key, or in another state's track, samples
+// afresh.
+TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
+    const char* json = R"({"states": [
+        {"name": "a", "tracks": [{"property": "position",
+                                  "keys": [[0.25, [1, 2, 3]], [0.5, [4, 5]], [1, [0, 0]]]}]},
+        {"name": "b", "tracks": [{"property": "position",
+                                  "keys": [[0, [10, 10, 10]], [0.4, [20, 20]], [0.45, [30, 30]]]}]}]})";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> steps;  // Play this state (or ""), then advance 64ths
+    };
+    const std::vector<Case> cases = {
+        {"back to the first key exactly", {{"a", 19}, {"a", 16}}},
+        {"into another state's track", {{"a", 19}, {"b", 27}}},
+        {"and back", {{"b", 27}, {"a", 27}, {"b", 1}, {"", 26}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r("span", json);
+        double clock = 0;
+        std::string state;
+        for (auto& [play, dt] : c.steps) {
+            if (*play) r.anim->Play(play), state = play, clock = 0;
+            r.anim->advance(float(dt) / 64);
+            clock += dt / 64.0;
+        }
+        Rig fresh("span_fresh", json);
+        fresh.anim->Play(state);
+        fresh.anim->advance(float(clock));
+        EXPECT_EQ(r.obj->localPosition(), fresh.obj->localPosition());
+    }
+}

@@ -11,6 +11,7 @@
 namespace qf {
 
 struct AnimatorController;
+struct AnimTransition;
 struct AnimatorRuntime;
 template <class T>
 class TypeBuilder;
@@ -55,12 +56,15 @@ public:
 private:
     // Reads the animation file (through the engine's cache) when `controller` names another one.
     bool ensureLoaded(bool quietIfUnset = false);
+    bool load(bool quietIfUnset);  // the rare part of it, out of the way of every tick
     const AnimatorController* loaded() const;
     void advanceTime(float dt);
     void takeTransition();
+    void enter(const AnimTransition& t);  // takes it: the new state, and the pose a cross-fade starts from
     void writePose();
+    Object* findTarget(size_t binding);  // by its path again; null (and warned) when it is not there
     void fireEvents();
-    int paramIndex(const std::string& name, int wantType) const;
+    int paramIndex(const AnimatorController* c, const std::string& name, int wantType) const;
     void warnOnce(const std::string& key, const std::string& text) const;
 
     mutable Boxed<AnimatorRuntime> rt_;

@@ -31,6 +31,14 @@ struct BindingSlot {
     const FieldInfo* field = nullptr;
     bool written = false;
     AnimValue last;  // what was last written to a field, so unchanged values are not written again
+    // The key the last sample of the current (0) and the faded-from (1) track fell on: clocks mostly
+    // move forward a little, so the next search starts there.
+    uint32_t keyHint[2] = {0, 0};
+    // The current state's track (by its keys) sampled anywhere in [spanFrom, spanTo) falls between
+    // keys spanKey and spanKey + 1: the same answer without a search, until the clock leaves it.
+    const AnimKey* spanKeys = nullptr;
+    double spanFrom = 0, spanTo = 0;
+    uint32_t spanKey = 0;
 };
 
 struct PendingEvent {
@@ -53,27 +61,79 @@ bool isWithin(const Object* o, const Object* root) {
     return false;
 }
 
-void sampleTrack(const AnimTrack& t, double at, AnimValue& out) {
-    const auto& k = t.keys;
+// Where a track is at a time: on key i, or between keys i and i + 1 at fraction f.
+struct KeyPos {
     size_t i = 0;
-    if (at <= k.front().time) {
-        i = 0;
-    } else if (at >= k.back().time) {
-        i = k.size() - 1;
-    } else {
-        while (i + 1 < k.size() && k[i + 1].time <= at) ++i;
-        if (!t.step) {
-            const AnimValue& a = k[i].value;
-            const AnimValue& b = k[i + 1].value;
-            float span = k[i + 1].time - k[i].time;
-            float f = span > 0 ? float((at - k[i].time) / span) : 1.f;
-            out.n = std::min(a.n, b.n);
-            for (int c = 0; c < 4; ++c) out.v[c] = lerp(a.v[c], b.v[c], f);
-            out.flag = a.flag;
-            return;
-        }
+    float f = 0;
+    bool between = false;
+};
+
+// The last key at or before `at` (keys are in time order), which the last key is past, searched for
+// from the hint either way.
+size_t seek(const AnimKey* k, size_t last, double at, uint32_t& hint) {
+    size_t i = std::min(size_t(hint), last - 1);
+    if (k[i].time <= at)
+        while (k[i + 1].time <= at) ++i;
+    else
+        while (i > 0 && !(k[i].time <= at)) --i;
+    hint = uint32_t(i);
+    return i;
+}
+
+inline KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
+    const AnimKey* k = t.keys.data();
+    const size_t last = t.keys.size() - 1;
+    if (at <= k[0].time) return {};
+    // Mostly still between the two keys of the tick before.
+    size_t i = hint;
+    if (!(i < last && k[i].time <= at && at < k[i + 1].time)) {
+        if (at >= k[last].time || last == 0) return {last};
+        i = seek(k, last, at, hint);
     }
-    const AnimValue& v = k[i].value;
+    if (t.step) return {i};
+    float span = k[i + 1].time - k[i].time;
+    return {i, span > 0 ? float((at - k[i].time) / span) : 1.f, true};
+}
+
+// locate() for the current state's track of a binding, through the span its last answer holds for.
+inline KeyPos locate(const AnimTrack& t, double at, BindingSlot& slot) {
+    const AnimKey* k = t.keys.data();
+    size_t i = slot.spanKey;
+    if (!(slot.spanKeys == k && slot.spanFrom <= at && at < slot.spanTo)) {
+        KeyPos p = locate(t, at, slot.keyHint[0]);
+        slot.spanKeys = nullptr;
+        // Any time from key i (but past the first key) to key i + 1 finds key i.
+        if (p.i + 1 < t.keys.size()) {
+            slot.spanKeys = k;
+            slot.spanFrom = std::max(double(k[p.i].time), std::nextafter(double(k[0].time), INFINITY));
+            slot.spanTo = k[p.i + 1].time;
+            slot.spanKey = uint32_t(p.i);
+        }
+        return p;
+    }
+    if (t.step) return {i};
+    float span = k[i + 1].time - k[i].time;
+    return {i, span > 0 ? float((at - k[i].time) / span) : 1.f, true};
+}
+
+// Component c of the track's value at p.
+inline float valueAt(const AnimTrack& t, const KeyPos& p, int c) {
+    const AnimValue& a = t.keys[p.i].value;
+    return p.between ? lerp(a.v[c], t.keys[p.i + 1].value.v[c], p.f) : a.v[c];
+}
+
+void sampleTrack(const AnimTrack& t, double at, AnimValue& out, uint32_t& hint) {
+    const auto& k = t.keys;
+    KeyPos p = locate(t, at, hint);
+    if (p.between) {
+        const AnimValue& a = k[p.i].value;
+        const AnimValue& b = k[p.i + 1].value;
+        out.n = std::min(a.n, b.n);
+        for (int c = 0; c < 4; ++c) out.v[c] = lerp(a.v[c], b.v[c], p.f);
+        out.flag = a.flag;
+        return;
+    }
+    const AnimValue& v = k[p.i].value;
     out.n = v.n;
     for (int c = 0; c < 4; ++c) out.v[c] = v.v[c];
     out.flag = v.flag;
@@ -174,6 +234,18 @@ struct AnimatorRuntime {
     Fresh<std::set<std::string>> warned;
     std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
     double prevNormalized = 0;          // where the current state was before this tick's step
+    double passes = 0;                  // whole passes of the current state's clock, as last found
+    uint64_t paramsVersion = 0;         // bumped whenever a parameter changes
+    // The state, cross-fade and parameters at which no transition was ready: none is while they stay
+    // so, unless one waits for an exit time.
+    int idleState = -1;
+    bool idleFading = false;
+    uint64_t idleParams = 0;
+
+    void setParam(size_t i, float v) {
+        if (params[i] != v) ++paramsVersion;
+        params[i] = v;
+    }
 };
 
 Animator::Animator() = default;
@@ -188,13 +260,21 @@ void Animator::warnOnce(const std::string& key, const std::string& text) const {
 
 const AnimatorController* Animator::loaded() const {
     const AnimatorRuntime& r = *rt_;
-    return r.ctrl && r.loadedName == controller ? r.ctrl.get() : nullptr;
+    return r.ctrl && sameName(r.loadedName, controller) ? r.ctrl.get() : nullptr;
 }
 
-bool Animator::ensureLoaded(bool quietIfUnset) {
+inline bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
-    if (r.ctrl && r.loadedName == controller) {
-        if (r.slots.size() != r.ctrl->bindings.size()) r.slots.assign(r.ctrl->bindings.size(), {});  // a copy
+    // Slots are empty only in a fresh copy (or when there is nothing to animate).
+    if (r.ctrl && (!r.slots.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
+        return true;
+    return load(quietIfUnset);
+}
+
+bool Animator::load(bool quietIfUnset) {
+    AnimatorRuntime& r = *rt_;
+    if (r.ctrl && sameName(r.loadedName, controller)) {
+        r.slots.assign(r.ctrl->bindings.size(), {});  // a copy, which finds its own targets
         return true;
     }
     if (controller.empty()) {
@@ -215,6 +295,7 @@ bool Animator::ensureLoaded(bool quietIfUnset) {
     r.fading = false;
     r.params.clear();
     for (const AnimParam& p : c->params) r.params.push_back(p.defaultValue);
+    ++r.paramsVersion;
     r.slots.assign(c->bindings.size(), {});
     r.snapshot.assign(c->bindings.size(), {});
     r.snapshotValid.assign(c->bindings.size(), 0);
@@ -240,8 +321,7 @@ bool Animator::hasController() const {
     return loaded() != nullptr;
 }
 
-int Animator::paramIndex(const std::string& name, int wantType) const {
-    const AnimatorController* ctrl = loaded();
+int Animator::paramIndex(const AnimatorController* ctrl, const std::string& name, int wantType) const {
     if (!ctrl) return -1;
     const AnimatorController& c = *ctrl;
     int i = c.findParam(name);
@@ -259,29 +339,33 @@ int Animator::paramIndex(const std::string& name, int wantType) const {
     return i;
 }
 
+// Past a true ensureLoaded() the controller is there to look the name up in.
 void Animator::setBool(std::string name, bool value) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Bool)); i >= 0)
-        rt_->params[size_t(i)] = value ? 1.f : 0.f;
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Bool)); i >= 0)
+        rt_->setParam(size_t(i), value ? 1.f : 0.f);
 }
 void Animator::setFloat(std::string name, float value) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Float)); i >= 0) rt_->params[size_t(i)] = value;
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Float)); i >= 0)
+        rt_->setParam(size_t(i), value);
 }
 void Animator::setTrigger(std::string name) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 1.f;
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Trigger)); i >= 0)
+        rt_->setParam(size_t(i), 1.f);
 }
 void Animator::resetTrigger(std::string name) {
-    ensureLoaded();
-    if (int i = paramIndex(name, int(AnimParamType::Trigger)); i >= 0) rt_->params[size_t(i)] = 0.f;
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Trigger)); i >= 0)
+        rt_->setParam(size_t(i), 0.f);
 }
 bool Animator::getBool(const std::string& name) const {
-    int i = paramIndex(name, -1);
+    int i = paramIndex(loaded(), name, -1);
     return i >= 0 && rt_->params[size_t(i)] > 0.5f;
 }
 float Animator::getFloat(const std::string& name) const {
-    int i = paramIndex(name, int(AnimParamType::Float));
+    int i = paramIndex(loaded(), name, int(AnimParamType::Float));
     return i >= 0 ? rt_->params[size_t(i)] : 0.f;
 }
 
@@ -320,7 +404,7 @@ void Animator::awake() {
 }
 
 void Animator::lateUpdate() {
-    advance(engine().time().deltaTime);
+    advance(object().engine().time().deltaTime);
 }
 
 namespace {
@@ -350,22 +434,26 @@ double normalized(const AnimState& st, double time) {
 
 void Animator::advance(float dt) {
     if (!ensureLoaded()) return;
-    rt_->pending.clear();
+    AnimatorRuntime& r = *rt_;
+    r.pending.clear();
     advanceTime(dt);
     takeTransition();
     writePose();
-    fireEvents();
+    if (!r.pending.empty()) fireEvents();
 }
 
+// The tick's steps below are called once each, from advance(), and kept in it: as calls they would
+// each save registers and load the runtime again, for every animator every frame.
+
 // The clock of the current state (and of the one it fades from), collecting the events it passes.
-void Animator::advanceTime(float dt) {
+[[gnu::always_inline]] inline void Animator::advanceTime(float dt) {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     double step = double(std::max(0.f, dt)) * double(std::max(0.f, speed));
     const AnimState* cur = &c.states[size_t(r.current)];
     r.prevNormalized = normalized(*cur, r.time);
     r.time += step * cur->speed;
-    collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, r.pending);
+    if (!cur->events.empty()) collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, r.pending);
     r.cursor = r.time;
     r.cursorInclusive = false;
     if (r.fading) {
@@ -373,7 +461,8 @@ void Animator::advanceTime(float dt) {
         if (r.sourceLive) {
             const AnimState& src = c.states[size_t(r.source)];
             r.sourceTime += step * src.speed;
-            collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, r.pending);
+            if (!src.events.empty())
+                collectEvents(src, r.source, r.sourceCursor, r.sourceTime, false, r.pending);
             r.sourceCursor = r.sourceTime;
         }
         if (r.fadeElapsed >= r.fadeDuration) r.fading = false;
@@ -381,14 +470,18 @@ void Animator::advanceTime(float dt) {
 }
 
 // At most one transition a tick; any-state ones may interrupt a cross-fade.
-void Animator::takeTransition() {
+[[gnu::always_inline]] inline void Animator::takeTransition() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
-    for (const AnimTransition& t : c.transitions) {
-        bool any = t.from == AnimTransition::kAnyState;
-        if (!any && (r.fading || t.from != r.current)) continue;
-        if (any && !t.toSelf && t.to == r.current) continue;
+    if (!cur->waits && r.idleState == r.current && r.idleFading == r.fading &&
+        r.idleParams == r.paramsVersion)
+        return;
+    // Any-state ones come first; the current state's own only outside a cross-fade.
+    const size_t count = r.fading ? c.anyCount : cur->exits.size();
+    for (size_t i = 0; i < count; ++i) {
+        const AnimTransition& t = c.transitions[size_t(cur->exits[i])];
+        if (t.from == AnimTransition::kAnyState && !t.toSelf && t.to == r.current) continue;
         if (t.exitTime) {
             double nt = normalized(*cur, r.time);
             double et = *t.exitTime;
@@ -421,125 +514,101 @@ void Animator::takeTransition() {
             if (!met) break;
         }
         if (!met) continue;
-        for (const AnimCondition& k : t.conditions)
-            if (k.op == AnimConditionOp::Trigger) r.params[size_t(k.param)] = 0;
-        if (t.duration > 0) {
-            // The pose now is where every cross-faded property starts from.
-            for (size_t b = 0; b < c.bindings.size(); ++b) r.snapshotValid[b] = 0;
-            for (size_t b = 0; b < c.bindings.size(); ++b) {
-                const AnimBinding& bind = c.bindings[b];
-                BindingSlot& slot = r.slots[b];
-                Object* target = slot.target.get();
-                if (!target || !isWithin(target, &object())) target = object().find(bind.path);
-                if (!target) continue;
-                AnimValue& v = r.snapshot[b];
-                switch (bind.property) {
-                    case AnimProperty::Position: {
-                        Vec3 p = target->localPosition();
-                        v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z, v.n = 3;
-                        break;
-                    }
-                    case AnimProperty::Scale: {
-                        Vec3 s = target->localScale();
-                        v.v[0] = s.x, v.v[1] = s.y, v.v[2] = s.z, v.n = 3;
-                        break;
-                    }
-                    case AnimProperty::Rotation:
-                        v.v[0] = target->localRotation(), v.n = 1;
-                        break;
-                    case AnimProperty::Active:
-                        v.flag = target->activeSelf();
-                        break;
-                    case AnimProperty::Field: {
-                        Component* comp = findComponent(*target, bind.component);
-                        const FieldInfo* f = comp ? comp->typeInfo().field(bind.field) : nullptr;
-                        if (!f) continue;
-                        NoDumpPaths none;
-                        if (!fromJson(f->save(*comp, none), bind.kind, v)) continue;
-                        break;
-                    }
-                }
-                r.snapshotValid[b] = 1;
-            }
-            r.sourceLive = !r.fading;
-            r.source = r.current;
-            r.sourceTime = r.time;
-            r.sourceCursor = r.cursor;
-            r.fading = true;
-            r.fadeElapsed = 0;
-            r.fadeDuration = t.duration;
-        } else {
-            r.fading = false;
-        }
-        r.current = t.to;
-        cur = &c.states[size_t(r.current)];
-        r.time = r.cursor = double(t.offset) * cur->length;
-        r.cursorInclusive = true;
-        state = cur->name;
-        collectEvents(*cur, r.current, r.cursor, r.time, true, r.pending);
-        r.cursorInclusive = false;
-        break;
+        enter(t);
+        return;
     }
+    r.idleState = r.current;
+    r.idleFading = r.fading;
+    r.idleParams = r.paramsVersion;
+}
+
+void Animator::enter(const AnimTransition& t) {
+    AnimatorRuntime& r = *rt_;
+    const AnimatorController& c = *r.ctrl;
+    for (const AnimCondition& k : t.conditions)
+        if (k.op == AnimConditionOp::Trigger) r.setParam(size_t(k.param), 0);
+    if (t.duration > 0) {
+        // The pose now is where every cross-faded property starts from.
+        for (size_t b = 0; b < c.bindings.size(); ++b) r.snapshotValid[b] = 0;
+        for (size_t b = 0; b < c.bindings.size(); ++b) {
+            const AnimBinding& bind = c.bindings[b];
+            BindingSlot& slot = r.slots[b];
+            Object* target = slot.target.get();
+            if (!target || !isWithin(target, &object())) target = object().find(bind.path);
+            if (!target) continue;
+            AnimValue& v = r.snapshot[b];
+            switch (bind.property) {
+                case AnimProperty::Position: {
+                    Vec3 p = target->localPosition();
+                    v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z, v.n = 3;
+                    break;
+                }
+                case AnimProperty::Scale: {
+                    Vec3 s = target->localScale();
+                    v.v[0] = s.x, v.v[1] = s.y, v.v[2] = s.z, v.n = 3;
+                    break;
+                }
+                case AnimProperty::Rotation:
+                    v.v[0] = target->localRotation(), v.n = 1;
+                    break;
+                case AnimProperty::Active:
+                    v.flag = target->activeSelf();
+                    break;
+                case AnimProperty::Field: {
+                    Component* comp = findComponent(*target, bind.component);
+                    const FieldInfo* f = comp ? comp->typeInfo().field(bind.field) : nullptr;
+                    if (!f) continue;
+                    NoDumpPaths none;
+                    if (!fromJson(f->save(*comp, none), bind.kind, v)) continue;
+                    break;
+                }
+            }
+            r.snapshotValid[b] = 1;
+        }
+        r.sourceLive = !r.fading;
+        r.source = r.current;
+        r.sourceTime = r.time;
+        r.sourceCursor = r.cursor;
+        r.fading = true;
+        r.fadeElapsed = 0;
+        r.fadeDuration = t.duration;
+    } else {
+        r.fading = false;
+    }
+    r.current = t.to;
+    const AnimState* cur = &c.states[size_t(r.current)];
+    r.time = r.cursor = double(t.offset) * cur->length;
+    r.cursorInclusive = true;
+    state = cur->name;
+    collectEvents(*cur, r.current, r.cursor, r.time, true, r.pending);
+    r.cursorInclusive = false;
 }
 
 // Samples every bound property, blends a cross-fade, and writes what changed.
-void Animator::writePose() {
+[[gnu::always_inline]] inline void Animator::writePose() {
     AnimatorRuntime& r = *rt_;
     const AnimatorController& c = *r.ctrl;
     const AnimState* cur = &c.states[size_t(r.current)];
-    auto localTime = [](const AnimState& st, double t) {
+    auto localTime = [](const AnimState& st, double t, double& passes) {
         if (st.length <= 0) return 0.0;
         double len = st.length;
         if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
-        return st.loop ? loopTime(t, st.length) : std::min(t, len);
+        return st.loop ? loopTime(t, st.length, passes) : std::min(t, len);
     };
-    const AnimState* src = r.fading && r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
-    float w = r.fading && r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;
-    double curAt = localTime(*cur, r.time);
-    double srcAt = src ? localTime(*src, r.sourceTime) : 0;
-    const uint64_t epoch = core(engine()).hierarchyEpoch();
-    // Outside a cross-fade only the current state's tracks write, so only its bindings are visited.
-    const size_t count = r.fading ? c.bindings.size() : cur->bound.size();
-    for (size_t i = 0; i < count; ++i) {
-        size_t b = r.fading ? i : size_t(cur->bound[i]);
-        int td = cur->trackOf[b];
-        int ts = src ? src->trackOf[b] : -1;
-        if (td < 0 && ts < 0) continue;
-        const AnimBinding& bind = c.bindings[b];
-        AnimValue& value = r.scratchA[b];
-        if (!r.fading) {
-            sampleTrack(cur->tracks[size_t(td)], curAt, value);
-        } else {
-            bool haveFrom = true;
-            if (ts >= 0)
-                sampleTrack(src->tracks[size_t(ts)], srcAt, value);
-            else if (r.snapshotValid[b])
-                value = r.snapshot[b];
-            else
-                haveFrom = false;
-            if (td >= 0) {
-                AnimValue& to = r.scratchB[b];
-                sampleTrack(cur->tracks[size_t(td)], curAt, to);
-                if (haveFrom)
-                    blendInto(value, to, w, bind.kind);
-                else
-                    value = to;
-            }
-        }
-        // Write it.
-        BindingSlot& slot = r.slots[b];
+    const uint64_t epoch = core(object().engine()).hierarchyEpoch();
+    Object& self = object();
+    // The binding's object, or null (warned) when there is none at its path.
+    auto targetOf = [&, epoch](BindingSlot& slot, size_t b) {
         Object* target = slot.target.get();
         // Only a change of parents anywhere can take a live target out from under the animator.
-        if (!target || (slot.epoch != epoch && !isWithin(target, &object()))) {
-            target = object().find(bind.path);
-            slot.target = target;
-            slot.component.reset();
-            if (!target) {
-                warnOnce("path:" + bind.path, c.file + ": no object \"" + bind.path + "\" under it");
-                continue;
-            }
-        }
-        slot.epoch = epoch;
+        if (!target || (slot.epoch != epoch && !isWithin(target, &self))) target = findTarget(b);
+        if (target) slot.epoch = epoch;
+        return target;
+    };
+    auto write = [&](BindingSlot& slot, size_t b, const AnimValue& value) {
+        const AnimBinding& bind = c.bindings[b];
+        Object* target = targetOf(slot, b);
+        if (!target) return;
         switch (bind.property) {
             case AnimProperty::Position:
             case AnimProperty::Scale: {
@@ -565,15 +634,15 @@ void Animator::writePose() {
                     if (!comp) {
                         warnOnce("comp:" + bind.label(), c.file + ": " + bind.label() + ": no " +
                                                              bind.component + " on " + target->name());
-                        continue;
+                        return;
                     }
                     if (!slot.field) {
                         warnOnce("field:" + bind.label(),
                                  c.file + ": " + bind.component + " has no field \"" + bind.field + "\"");
-                        continue;
+                        return;
                     }
                 }
-                if (!slot.field || (slot.written && sameValue(slot.last, value, bind.kind))) break;
+                if (!slot.field || (slot.written && sameValue(slot.last, value, bind.kind))) return;
                 try {
                     NoPaths none;
                     slot.field->load(*comp, toJson(value, bind.kind), none);
@@ -586,7 +655,82 @@ void Animator::writePose() {
                 break;
             }
         }
+    };
+
+    if (!r.fading) {
+        // Only the current state's tracks write, so only its bindings are visited; a transform track
+        // works out just the components it writes, straight from its keys.
+        const double at = localTime(*cur, r.time, r.passes);
+        for (const AnimTrack& t : cur->tracks) {
+            const size_t b = size_t(t.binding);
+            const AnimBinding& bind = c.bindings[b];
+            BindingSlot& slot = r.slots[b];
+            const AnimProperty prop = bind.property;
+            if (prop == AnimProperty::Active || prop == AnimProperty::Field) {
+                AnimValue& value = r.scratchA[b];
+                sampleTrack(t, at, value, slot.keyHint[0]);
+                write(slot, b, value);
+                continue;
+            }
+            Object* target = targetOf(slot, b);
+            if (!target) continue;
+            KeyPos p = locate(t, at, slot);
+            if (prop == AnimProperty::Rotation) {
+                float v = valueAt(t, p, 0);
+                if (target->localRotation() != v) target->setLocalRotation(v);
+                continue;
+            }
+            const AnimValue& a = t.keys[p.i].value;
+            int n = p.between ? std::min(a.n, t.keys[p.i + 1].value.n) : a.n;
+            bool pos = prop == AnimProperty::Position;
+            Vec3 now = pos ? target->localPosition() : target->localScale();
+            Vec3 next{valueAt(t, p, 0), valueAt(t, p, 1), n >= 3 ? valueAt(t, p, 2) : now.z};
+            if (next != now) pos ? target->setLocalPosition(next) : target->setLocalScale(next);
+        }
+        return;
     }
+
+    const AnimState* src = r.sourceLive ? &c.states[size_t(r.source)] : nullptr;
+    float w = r.fadeDuration > 0 ? clamp(r.fadeElapsed / r.fadeDuration, 0.f, 1.f) : 1.f;
+    double curAt = localTime(*cur, r.time, r.passes);
+    double srcPasses = -1;
+    double srcAt = src ? localTime(*src, r.sourceTime, srcPasses) : 0;
+    for (size_t b = 0; b < c.bindings.size(); ++b) {
+        int td = cur->trackOf[b];
+        int ts = src ? src->trackOf[b] : -1;
+        if (td < 0 && ts < 0) continue;
+        const AnimBinding& bind = c.bindings[b];
+        BindingSlot& slot = r.slots[b];
+        AnimValue& value = r.scratchA[b];
+        bool haveFrom = true;
+        if (ts >= 0)
+            sampleTrack(src->tracks[size_t(ts)], srcAt, value, slot.keyHint[1]);
+        else if (r.snapshotValid[b])
+            value = r.snapshot[b];
+        else
+            haveFrom = false;
+        if (td >= 0) {
+            AnimValue& to = r.scratchB[b];
+            sampleTrack(cur->tracks[size_t(td)], curAt, to, slot.keyHint[0]);
+            if (haveFrom)
+                blendInto(value, to, w, bind.kind);
+            else
+                value = to;
+        }
+        write(slot, b, value);
+    }
+}
+
+// Looks a binding's object up again by its path; warns when it is not there.
+Object* Animator::findTarget(size_t binding) {
+    AnimatorRuntime& r = *rt_;
+    const AnimBinding& bind = r.ctrl->bindings[binding];
+    BindingSlot& slot = r.slots[binding];
+    Object* target = object().find(bind.path);
+    slot.target = target;
+    slot.component.reset();
+    if (!target) warnOnce("path:" + bind.path, r.ctrl->file + ": no object \"" + bind.path + "\" under it");
+    return target;
 }
 
 // Events, after the pose: each goes to every component of this object with an operation of its name.

@@ -353,6 +353,8 @@ void parseAll(const Json& j, AnimatorController& c) {
         c.states.push_back(std::move(s));
     }
     for (AnimState& s : c.states) {
+        std::stable_sort(s.tracks.begin(), s.tracks.end(),
+                         [](const AnimTrack& a, const AnimTrack& b) { return a.binding < b.binding; });
         s.trackOf.assign(c.bindings.size(), -1);
         for (size_t t = 0; t < s.tracks.size(); ++t) {
             int& slot = s.trackOf[size_t(s.tracks[t].binding)];
@@ -361,8 +363,6 @@ void parseAll(const Json& j, AnimatorController& c) {
                      " has two tracks");
             slot = int(t);
         }
-        for (size_t b = 0; b < s.trackOf.size(); ++b)
-            if (s.trackOf[b] >= 0) s.bound.push_back(int(b));
     }
     c.defaultState = 0;
     if (j.contains("defaultState")) c.defaultState = stateNamed(c, j, "defaultState", "");
@@ -396,8 +396,15 @@ void parseAll(const Json& j, AnimatorController& c) {
             fail(where + "a transition needs conditions or an \"exitTime\", or it would never wait");
         (tr.from == AnimTransition::kAnyState ? any : others).push_back(std::move(tr));
     }
+    c.anyCount = any.size();
     c.transitions = std::move(any);
     c.transitions.insert(c.transitions.end(), others.begin(), others.end());
+    for (size_t s = 0; s < c.states.size(); ++s)
+        for (size_t t = 0; t < c.transitions.size(); ++t)
+            if (t < c.anyCount || c.transitions[t].from == int(s)) {
+                c.states[s].exits.push_back(int(t));
+                c.states[s].waits = c.states[s].waits || c.transitions[t].exitTime.has_value();
+            }
 }
 
 }  // namespace
@@ -421,13 +428,13 @@ std::string AnimBinding::label() const {
 
 int AnimatorController::findParam(const std::string& name) const {
     for (size_t i = 0; i < params.size(); ++i)
-        if (params[i].name == name) return int(i);
+        if (sameName(params[i].name, name)) return int(i);
     return -1;
 }
 
 int AnimatorController::findState(const std::string& name) const {
     for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == name) return int(i);
+        if (sameName(states[i].name, name)) return int(i);
     return -1;
 }
 
@@ -457,14 +464,23 @@ std::string loadAnimatorController(const std::string& contentDir, const std::str
 }
 
 double loopTime(double t, float length) {
+    double passes = -1;
+    return loopTime(t, length, passes);
+}
+
+double loopTime(double t, float length, double& passes) {
     double len = length;
     // length has 24 significant bits, so n * len is exact in a double while n stays below 2^28, and the
     // remainder t - n * len is then exact too (as fmod's is): the same bits as fmod.
+    double n = passes;
+    // The one whole n with n * len <= t < (n + 1) * len is what the division below finds.
+    if (n >= 0 && n < double(1 << 28) && n * len <= t && t < (n + 1) * len) return t - n * len;
     if (!(t >= 0) || !(len > 0) || t >= len * double(1 << 28)) return std::fmod(t, len);
-    double n = std::floor(t / len);
+    n = std::floor(t / len);
     // The rounded quotient can land on the next whole number, never below the true one.
     if (n * len > t) n -= 1;
     if ((n + 1) * len <= t) n += 1;
+    passes = n;
     return t - n * len;
 }
 

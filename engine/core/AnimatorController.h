@@ -1,6 +1,8 @@
 // An animator's state machine as read from content/animations/<name>.json (format in docs/content.md):
 // parameters, states with key-framed tracks and events, and the transitions between them.
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -61,11 +63,12 @@ struct AnimState {
     std::string name;
     bool loop = true;
     float speed = 1;
-    float length = 0;  // seconds of one pass
-    std::vector<AnimTrack> tracks;
+    float length = 0;               // seconds of one pass
+    std::vector<AnimTrack> tracks;  // in binding order
     std::vector<AnimEvent> events;  // sorted by time
     std::vector<int> trackOf;       // per binding: index into tracks, or -1
-    std::vector<int> bound;         // the bindings it has a track for, in binding order
+    std::vector<int> exits;         // the transitions that may leave it: any-state ones, then its own
+    bool waits = false;             // one of them waits for an exit time
 };
 
 enum class AnimConditionOp { Equals, NotEquals, Greater, Less, Trigger };
@@ -94,14 +97,41 @@ struct AnimatorController {
     std::vector<AnimBinding> bindings;
     std::vector<AnimState> states;
     std::vector<AnimTransition> transitions;  // any-state ones first, then in file order
+    size_t anyCount = 0;                      // how many of them are any-state ones
     int defaultState = 0;
 
     int findParam(const std::string& name) const;
     int findState(const std::string& name) const;
 };
 
+// a == b for names, without a library call for the few bytes they usually have: words from the front
+// and one last word that may overlap the one before it.
+inline bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    auto same = [&](size_t at, auto word) {
+        std::memcpy(&word, p + at, sizeof word);
+        decltype(word) other;
+        std::memcpy(&other, q + at, sizeof other);
+        return word == other;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (!same(i, uint64_t{})) return false;
+        return same(n - 8, uint64_t{});
+    }
+    if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 // fmod(t, length) for a looping state's clock (length > 0), bit for bit, without fmod's long division.
 double loopTime(double t, float length);
+// The same, trying first the whole number of passes it found last time (kept in `passes`): a clock that
+// stays within one pass needs no division.
+double loopTime(double t, float length, double& passes);
 
 class Animator;
 // What is wrong with an animator's content, checked when its scene or template loads: its animation file,

@@ -407,3 +407,211 @@ TEST(Animator, LoopTimeIsFmodBitForBit) {
         EXPECT_TRUE(same(0.0, len));
     }
 }
+
+// Where a track was sampled last is only where the next search starts: after steps forward, loops,
+// restarts and big jumps the pose has the bits a fresh animator gets at the same clock.
+TEST(Animator, APoseDependsOnlyOnTheClockNotOnWhatCameBefore) {
+    const char* json = R"({"states": [
+        {"name": "loop", "length": 1, "tracks": [
+            {"property": "rotation", "keys": [[0, 0.5], [0.1, 7], [0.1, 9], [0.35, -20], [0.6, 45], [0.95, 1]]},
+            {"property": "position", "keys": [[0, [1, 2, 3]], [0.2, [4, 5]], [0.5, [-6, 7, 8]], [0.9, [0, 1, 2]]]},
+            {"path": "Arm", "property": "rotation", "interpolation": "step",
+             "keys": [[0.05, 1], [0.3, 2], [0.3, 3], [0.7, 4]]}]},
+        {"name": "once", "loop": false, "tracks": [
+            {"property": "rotation", "keys": [[0, 0], [0.5, 50], [0.8, -80]]},
+            {"property": "position", "keys": [[0, [0, 0]], [0.7, [3, 3]]]},
+            {"path": "Arm", "property": "rotation", "keys": [[0.2, 5], [0.4, 6]]}]}]})";
+    struct Step {
+        const char* play;  // restart this state first, or ""
+        int dt;            // in 64ths of a second, so that the clocks add up exactly
+    };
+    const std::vector<Step> steps = {
+        {"", 1},      {"", 3},      {"", 2},  {"", 16},     {"", 1}, {"", 19},    {"", 22},
+        {"", 4},      {"loop", 38}, {"", 29}, {"", 147},    {"", 1}, {"loop", 0}, {"loop", 6},
+        {"once", 38}, {"", 6},      {"", 64}, {"loop", 21}, {"", 0}, {"", 49},    {"", 3}};
+    Rig r("history", json);
+    Object& arm = r.engine->createObject("Arm", r.obj);
+    std::string state = "loop";
+    double clock = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        if (*steps[i].play) {
+            r.anim->Play(steps[i].play);
+            state = steps[i].play;
+            clock = 0;
+        }
+        r.anim->advance(float(steps[i].dt) / 64);
+        clock += steps[i].dt / 64.0;
+        Rig fresh("history_fresh", json);
+        Object& freshArm = fresh.engine->createObject("Arm", fresh.obj);
+        fresh.anim->Play(state);
+        fresh.anim->advance(0);  // starts its clock at exactly 0, as a restart does
+        fresh.anim->advance(float(clock));
+        ASSERT_EQ(r.anim->stateTime(), fresh.anim->stateTime());
+        auto bits = [](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof u);
+            return u;
+        };
+        EXPECT_EQ(bits(r.obj->localRotation()), bits(fresh.obj->localRotation()));
+        // (z is where the object had it whenever a key pair lacks it, so it is left out)
+        EXPECT_EQ(bits(r.obj->localPosition().x), bits(fresh.obj->localPosition().x));
+        EXPECT_EQ(bits(r.obj->localPosition().y), bits(fresh.obj->localPosition().y));
+        EXPECT_EQ(bits(arm.localRotation()), bits(freshArm.localRotation()));
+    }
+}
+
+// The animation file is found by the name in `controller` however it is changed, also in place and to a
+// name of the same length.
+TEST(Animator, AChangedControllerNameIsSeen) {
+    auto spin = [](int degrees) {
+        return R"({"states": [{"name": "s", "tracks": [{"property": "rotation", "keys": [[0, )" +
+               std::to_string(degrees) + "]]}]}]}";
+    };
+    Rig r("rename", spin(10), "aa");
+    qftest::writeFile(r.dir / "animations" / "ab.json", spin(20));
+    qftest::writeFile(r.dir / "animations" / "ba.json", spin(30));
+    qftest::writeFile(r.dir / "animations" / "walk_1.json", spin(35));
+    qftest::writeFile(r.dir / "animations" / "walk_2.json", spin(45));
+    qftest::writeFile(r.dir / "animations" / "longer_name_of_an_animation.json", spin(40));
+    qftest::writeFile(r.dir / "animations" / "longer_name_of_an_animation_2.json", spin(50));
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 10);
+    r.anim->controller = "ab";
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 20);
+    r.anim->controller[0] = 'b', r.anim->controller[1] = 'a';
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 30);
+    r.anim->controller = "walk_1";
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 35);
+    r.anim->controller.back() = '2';
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 45);
+    r.anim->controller = "longer_name_of_an_animation";
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 40);
+    r.anim->controller += "_2";
+    r.run(1);
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 50);
+    r.anim->controller.back() = 'x';  // no such file: the pose stays, and it is reported
+    r.run(1);
+    EXPECT_FALSE(r.anim->hasController());
+    EXPECT_FLOAT_EQ(r.obj->localRotation(), 50);
+}
+
+// A guess at the number of passes only saves the division: right, wrong or far off, the bits are fmod's.
+TEST(Animator, LoopTimeFromAGuessIsFmodBitForBit) {
+    const float lengths[] = {0.3f, 1.0f / 3.0f, 0.7f, 2.4f, 0.0166f};
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> any(0.0, 500.0);
+    auto same = [](double t, float len, double& passes) {
+        double want = std::fmod(t, double(len)), got = loopTime(t, len, passes);
+        return std::memcmp(&want, &got, sizeof want) == 0;
+    };
+    for (float len : lengths) {
+        double passes = 0;
+        double clock = 0;
+        for (int frame = 0; frame < 5000; ++frame) {
+            clock += double(1.0f / 60.0f);
+            ASSERT_TRUE(same(clock, len, passes)) << "frame " << frame << " length " << len;
+        }
+        for (int k = 0; k < 500; ++k) {
+            double edge = double(k) * double(len);
+            for (double t : {std::nextafter(edge, 1e300), edge, std::nextafter(edge, 0.0)})
+                ASSERT_TRUE(same(t, len, passes)) << "t " << t << " length " << len;
+        }
+        for (int i = 0; i < 2000; ++i) {
+            double t = any(rng);
+            ASSERT_TRUE(same(t, len, passes)) << "t " << t << " length " << len;
+        }
+        passes = double(1 << 28) - 1;
+        EXPECT_TRUE(same(1e12, len, passes));
+        EXPECT_TRUE(same(0.5, len, passes));
+    }
+}
+
+// A tick with no transition ready looks again once a parameter, the state or the cross-fade changes.
+TEST(Animator, TransitionsAreLookedAtAgainWhenWhatTheyDependOnChanges) {
+    Rig r("recheck", R"({
+      "parameters": [{"name": "go", "type": "trigger"}, {"name": "on", "type": "bool"},
+                     {"name": "level", "type": "float"}],
+      "states": [{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": "d"}],
+      "transitions": [
+        {"from": "a", "to": "b", "duration": 0.2, "conditions": [{"param": "go"}]},
+        {"from": "b", "to": "c", "conditions": [{"param": "on", "value": true}]},
+        {"from": "c", "to": "d", "conditions": [{"param": "level", "op": ">", "value": 2}]},
+        {"from": "d", "to": "a", "conditions": [{"param": "level", "op": "<", "value": 1}]}]})");
+    r.anim->setBool("on", true);
+    r.run(3);
+    EXPECT_EQ(r.anim->state, "a");
+    r.anim->setTrigger("go");
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "b");
+    r.run(6);  // "b" waits out its cross-fade before its own transitions count
+    EXPECT_EQ(r.anim->state, "b");
+    EXPECT_TRUE(r.anim->inTransition());
+    r.run(10);
+    EXPECT_FALSE(r.anim->inTransition());
+    EXPECT_EQ(r.anim->state, "c");
+    r.anim->setFloat("level", 2);
+    r.run(2);
+    EXPECT_EQ(r.anim->state, "c");
+    r.anim->setFloat("level", 2.5f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "d");
+    r.anim->setFloat("level", 1.5f);
+    r.run(2);
+    r.anim->setFloat("level", 0.5f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "a");
+    r.run(1);
+    r.anim->Play("d");  // its way out is open already
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "a");
+    // Another file starts over with its own parameters, in its first state as "a" was.
+    qftest::writeFile(r.dir / "animations" / "b.json", R"({
+      "parameters": [{"name": "on", "type": "bool", "default": true}],
+      "states": [{"name": "x"}, {"name": "y"}],
+      "transitions": [{"from": "x", "to": "y", "conditions": [{"param": "on", "value": true}]}]})");
+    r.run(1);
+    r.anim->controller = "b";
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "y");
+}
+
+// The span of clock a sample's keys hold for ends at the first key (which is held, not blended from)
+// and belongs to one track: landing exactly on the first key, or in another state's track, samples
+// afresh.
+TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
+    const char* json = R"({"states": [
+        {"name": "a", "tracks": [{"property": "position",
+                                  "keys": [[0.25, [1, 2, 3]], [0.5, [4, 5]], [1, [0, 0]]]}]},
+        {"name": "b", "tracks": [{"property": "position",
+                                  "keys": [[0, [10, 10, 10]], [0.4, [20, 20]], [0.45, [30, 30]]]}]}]})";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> steps;  // Play this state (or ""), then advance 64ths
+    };
+    const std::vector<Case> cases = {
+        {"back to the first key exactly", {{"a", 19}, {"a", 16}}},
+        {"into another state's track", {{"a", 19}, {"b", 27}}},
+        {"and back", {{"b", 27}, {"a", 27}, {"b", 1}, {"", 26}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r("span", json);
+        double clock = 0;
+        std::string state;
+        for (auto& [play, dt] : c.steps) {
+            if (*play) r.anim->Play(play), state = play, clock = 0;
+            r.anim->advance(float(dt) / 64);
+            clock += dt / 64.0;
+        }
+        Rig fresh("span_fresh", json);
+        fresh.anim->Play(state);
+        fresh.anim->advance(float(clock));
+        EXPECT_EQ(r.obj->localPosition(), fresh.obj->localPosition());
+    }
+}

@@ -173,9 +173,11 @@ void AdvertSystem::beginFrame(EngineCore&) {
             p.announced = true;
             queue_.push_back({Callback::Ready, p.name, {}});
         }
-    std::vector<Callback> due;
-    due.swap(queue_);
-    for (const Callback& cb : due) deliver(cb);
+    if (!queue_.empty()) {
+        std::vector<Callback> due;
+        due.swap(queue_);
+        for (const Callback& cb : due) deliver(cb);
+    }
     std::erase_if(listeners_, [](const Listener& l) { return !l.plain && !l.component; });
 }
 

@@ -659,6 +659,7 @@ void EngineCore::enabled(Component& c) {
 // Starts the pending components in creation order. One enabled during this pass starts in it when it
 // comes after the component being started, and at the next pass otherwise.
 void EngineCore::startPending() {
+    if (pendingStart_.empty()) return;
     uint64_t reached = 0;
     std::vector<Component*> later;
     while (!pendingStart_.empty()) {

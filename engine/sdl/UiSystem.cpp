@@ -173,6 +173,7 @@ bool UiSystem::scriptEvent(EngineCore& e, const ScriptEvent& ev) {
 
 void UiSystem::handlePresses() {
     // A press goes down at the first UI pass after its line and comes up at the next.
+    if (presses_.empty()) return;
     std::vector<Ref<Button>> due;
     std::erase_if(presses_, [&](Press& p) {
         Button* b = p.button.get();
@@ -208,9 +209,10 @@ void UiSystem::handleTouches() {
         return;
     }
     Input& in = engine_.input();
+    int count = in.touchCount();
+    if (count == 0 && fingers_.empty()) return;  // no finger down, none to let go
     for (Finger& f : fingers_) f.seen = false;
     std::vector<Button*> clicked;
-    int count = in.touchCount();
     int padFinger = in.padAimFinger();
     for (int i = 0; i < count; ++i) {
         Touch t = in.getTouch(i);

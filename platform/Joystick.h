@@ -7,6 +7,8 @@
 
 namespace qf {
 
+class Input;
+
 class Joystick : public Component {
 public:
     // Layout pixels, origin bottom-left. When the joystick's object sits on a screen canvas and is moved
@@ -31,6 +33,8 @@ public:
 
 private:
     void refresh() const;
+    bool readFingers(Input& in, int n) const;
+    void readKeys(Input& in) const;
     Vec2 shift() const;
 
     mutable int64_t frame_ = -1;

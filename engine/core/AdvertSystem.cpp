@@ -168,14 +168,16 @@ void AdvertSystem::beginFrame(EngineCore&) {
                                                                           : ShowResult::Skipped);
     }
     for (Placement& p : placements_)
-        if (int(&p - placements_.data()) != showing_ && p.readyAt >= 0 && !p.announced &&
-            t + kEpsilon >= p.readyAt) {
+        if (!p.announced && p.readyAt >= 0 && t + kEpsilon >= p.readyAt &&
+            int(&p - placements_.data()) != showing_) {
             p.announced = true;
             queue_.push_back({Callback::Ready, p.name, {}});
         }
-    std::vector<Callback> due;
-    due.swap(queue_);
-    for (const Callback& cb : due) deliver(cb);
+    if (!queue_.empty()) {
+        std::vector<Callback> due;
+        due.swap(queue_);
+        for (const Callback& cb : due) deliver(cb);
+    }
     std::erase_if(listeners_, [](const Listener& l) { return !l.plain && !l.component; });
 }
 

@@ -461,12 +461,7 @@ void EngineCore::resume(RoutineEntry& r) {
 }
 
 void EngineCore::runRoutines(bool endOfFrame) {
-    // Between the two passes of a frame no owner goes (removals come after both), so the end-of-frame
-    // pass can only resume routines that wait for it.
-    if (endOfFrame) {
-        if (!endOfFrameWaits_) return;
-        endOfFrameWaits_ = false;
-    }
+    if (endOfFrame) endOfFrameWaits_ = false;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& r = *routines_[i];
@@ -692,7 +687,7 @@ void EngineCore::frame(double realStep) {
 
     for (EngineSystem* s : hooked_[size_t(SystemHook::BeginFrame)]) s->beginFrame(*this);
     if (!emptyHooks_.empty()) dropEmptyHooks();
-    startPending();
+    if (!pendingStart_.empty()) startPending();
 
     // Formatting and parsing the step costs more than the rest of a quiet frame: only when it changes.
     if (std::bit_cast<uint32_t>(time_.fixedDeltaTime) != stepBits_) {
@@ -717,7 +712,7 @@ void EngineCore::frame(double realStep) {
         time_.deltaTime = dt;
     }
     time_.stepFraction = float(clamp(float(accumulator_ / stepLength), 0.0f, 1.0f));
-    startPending();
+    if (!pendingStart_.empty()) startPending();
 
     size_t n = afterPhysicsHooks_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -737,7 +732,9 @@ void EngineCore::frame(double realStep) {
     }
     for (EngineSystem* s : hooked_[size_t(SystemHook::Render)]) s->render(*this);
     if (!emptyHooks_.empty()) dropEmptyHooks();
-    runRoutines(true);
+    // Between the two routine passes no owner goes (removals come after both), so the end-of-frame pass
+    // can only resume routines that wait for it.
+    if (endOfFrameWaits_) runRoutines(true);
     processRemovals();
     dropFinishedRoutines();
     for (EngineSystem* s : hooked_[size_t(SystemHook::EndFrame)]) s->endFrame(*this);

@@ -165,8 +165,12 @@ private:
         bool endPassSet = false;  // the wait was set during the end-of-frame pass
     };
 
-    // Whether a hooked component's per-step hook runs now.
-    static bool ticks(const Component* c) { return c->started_ && c->isActiveAndEnabled(); }
+    // Whether a hooked component's per-step hook runs now: isActiveAndEnabled() without its test for an
+    // object, which every component in the hook lists has.
+    static bool ticks(const Component* c) {
+        return c->started_ && c->enabled_ && !c->removed_ && c->object_->inScene_ &&
+               c->object_->activeInHierarchy_;
+    }
     void activationChanged(Object& o);
     void refreshActive(Object& o, bool parentActive);
     void startPending();

@@ -49,8 +49,25 @@ void Joystick::refresh() const {
     }
     Input& in = engine().input();
     int n = in.touchCount();
+    if (n > 0) {
+        if (readFingers(in, n)) return;
+    } else if (finger_ >= 0) {
+        finger_ = -1;  // no touch at all: the finger that held it is gone
+    }
+    Vec2 stick = in.stick();
+    if (stick.x != 0 || stick.y != 0) {
+        value_ = {clamp(stick.x, -1, 1), clamp(stick.y, -1, 1)};
+        return;
+    }
+    if (!in.anyKeyHeld()) return;  // value_ stays nought
+    readKeys(in);
+}
+
+// Out of line, like the keys below: most frames have no finger down, and their path then sets up none
+// of this. True when a finger holds the joystick (value_ is its place).
+[[gnu::noinline]] bool Joystick::readFingers(Input& in, int n) const {
     // Where the joystick sits only matters to fingers: with none down its rectangle is not looked up.
-    Vec2 s = n > 0 ? shift() : Vec2{};
+    Vec2 s = shift();
     Vec2 c = center + s, lo = areaMin + s, hi = areaMax + s;
     float r = radius > 0 ? radius : 1;
     auto offsetOf = [&](Vec2 p) {
@@ -71,7 +88,7 @@ void Joystick::refresh() const {
                 value_ = offsetOf(t.position);
         }
         if (!found) finger_ = -1;
-        if (finger_ >= 0) return;
+        if (finger_ >= 0) return true;
     }
     for (int i = 0; i < n; ++i) {
         Touch t = in.getTouch(i);
@@ -80,14 +97,12 @@ void Joystick::refresh() const {
             continue;
         finger_ = t.fingerId;
         value_ = offsetOf(t.position);
-        return;
+        return true;
     }
-    Vec2 stick = in.stick();
-    if (stick.x != 0 || stick.y != 0) {
-        value_ = {clamp(stick.x, -1, 1), clamp(stick.y, -1, 1)};
-        return;
-    }
-    if (!in.anyKeyHeld()) return;  // value_ stays nought
+    return false;
+}
+
+[[gnu::noinline]] void Joystick::readKeys(Input& in) const {
     auto held = [&in](const char* a, const char* b) { return in.keyHeld(a) || in.keyHeld(b); };
     value_ = {float(held("right", "d")) - float(held("left", "a")),
               float(held("up", "w")) - float(held("down", "s"))};

@@ -25,12 +25,32 @@ void KeyBinding::start() {
     key = reboundKey(engine(), keyPref, key);
 }
 
+namespace {
+
+// Out of line, like the press below: most frames press no key, and their path then sets up no names.
+[[gnu::noinline]] bool boundKeyPressed(const KeyBinding& k, Input& in) {
+    return (!k.key.empty() && in.keyPressed(k.key)) ||
+           (!k.button.empty() && in.keyPressed("gamepad " + k.button));
+}
+
+[[gnu::noinline]] void pressBoundButton(KeyBinding& k) {
+    Button* b = k.getComponent<Button>();
+    if (!b || !b->isActiveAndEnabled()) return;
+    Engine& e = k.engine();
+    if (e.hasUi() && !e.ui().tapReaches(*b)) return;
+    Input& in = e.input();
+    bool taken = (!k.key.empty() && in.takeKeyPress(k.key)) ||
+                 (!k.button.empty() && in.takeKeyPress("gamepad " + k.button));
+    if (taken) b->press();
+}
+
+}  // namespace
+
 bool KeyBinding::triggered() const {
     Engine& e = engine();
     if (!e.hasInput()) return false;
     Input& in = e.input();
-    if (!in.anyKeyPressed()) return false;
-    return (!key.empty() && in.keyPressed(key)) || (!button.empty() && in.keyPressed("gamepad " + button));
+    return in.anyKeyPressed() && boundKeyPressed(*this, in);
 }
 
 void KeyBinding::onEnable() {
@@ -39,13 +59,7 @@ void KeyBinding::onEnable() {
 
 void KeyBinding::update() {
     if (shownFrame_ == engine().time().frameCount || !triggered()) return;
-    Button* b = getComponent<Button>();
-    if (!b || !b->isActiveAndEnabled()) return;
-    if (engine().hasUi() && !engine().ui().tapReaches(*b)) return;
-    Input& in = engine().input();
-    bool taken =
-        (!key.empty() && in.takeKeyPress(key)) || (!button.empty() && in.takeKeyPress("gamepad " + button));
-    if (taken) b->press();
+    pressBoundButton(*this);
 }
 
 }  // namespace qf

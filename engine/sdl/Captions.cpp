@@ -35,11 +35,24 @@ Captions::Captions(EngineCore& engine, RenderSystem& render) : engine_(engine), 
 
 void Captions::beginFrame(EngineCore& e) {
     double now = e.time().realtime;
-    if (!lines_.empty()) std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
+    if (!lines_.empty()) expire(now);
     auto& cues = e.diagnostics().cues;
     if (seen_ > cues.size()) seen_ = 0;  // a new run's list
-    bool on = captionsOn(e);
-    if (!on) seen_ = cues.size();
+    if (!captionsOn(e)) {
+        seen_ = cues.size();
+        lines_.clear();
+        return;
+    }
+    if (seen_ < cues.size()) showNewCues(cues, now);
+}
+
+// Out of line, like the new cues below: the frame's usual path, with no caption up and no new cue, then
+// sets up none of this.
+[[gnu::noinline]] void Captions::expire(double now) {
+    std::erase_if(lines_, [&](const Line& l) { return now - l.at > kShown; });
+}
+
+[[gnu::noinline]] void Captions::showNewCues(const std::deque<Diagnostics::Cue>& cues, double now) {
     for (; seen_ < cues.size(); ++seen_) {
         auto it = texts_.find(cues[seen_].name);
         if (it == texts_.end()) continue;
@@ -47,7 +60,6 @@ void Captions::beginFrame(EngineCore& e) {
         lines_.push_back({it->second, now});
         if (lines_.size() > kLines) lines_.erase(lines_.begin());
     }
-    if (!on) lines_.clear();
 }
 
 bool Captions::captionsOn(EngineCore& e) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineCore.h"
 #include "engine/core/EngineSystem.h"
 
 struct SDL_Renderer;
@@ -33,6 +34,8 @@ private:
     };
     void draw(SDL_Renderer* r);
     bool captionsOn(EngineCore& e);
+    void expire(double now);
+    void showNewCues(const std::deque<Diagnostics::Cue>& cues, double now);
     EngineCore& engine_;
     RenderSystem& render_;
     std::map<std::string, std::string> texts_;

@@ -1,5 +1,6 @@
 #include "engine/sdl/UiSystem.h"
 
+#include <bit>
 #include <stdexcept>
 
 #include "engine/core/EngineCore.h"
@@ -172,6 +173,7 @@ bool UiSystem::scriptEvent(EngineCore& e, const ScriptEvent& ev) {
 
 void UiSystem::handlePresses() {
     // A press goes down at the first UI pass after its line and comes up at the next.
+    if (presses_.empty()) return;
     std::vector<Ref<Button>> due;
     std::erase_if(presses_, [&](Press& p) {
         Button* b = p.button.get();
@@ -207,9 +209,10 @@ void UiSystem::handleTouches() {
         return;
     }
     Input& in = engine_.input();
+    int count = in.touchCount();
+    if (count == 0 && fingers_.empty()) return;  // no finger down, none to let go
     for (Finger& f : fingers_) f.seen = false;
     std::vector<Button*> clicked;
-    int count = in.touchCount();
     int padFinger = in.padAimFinger();
     for (int i = 0; i < count; ++i) {
         Touch t = in.getTouch(i);
@@ -266,16 +269,27 @@ void UiSystem::handleTouches() {
         if (Button* b = r.get()) b->press();
 }
 
+bool UiSystem::LiveSlider::holds() const {
+    const Slider& s = *slider;
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return settled && bits(s.value) == value && bits(s.minValue) == minValue &&
+           bits(s.maxValue) == maxValue && s.wholeNumbers == wholeNumbers && s.fillRect.handle() == fillRef &&
+           s.handleRect.handle() == handleRef && (!image || bits(image->fillAmount) == written) &&
+           (!rect || bits(rect->anchor.x) == written);
+}
+
 void UiSystem::updateSliders() {
     // The live sliders and the parts they drive, found again only when the scene's structure changes
     // (or a script points a slider at other parts).
     if (slidersVersion_ != engine_.structureVersion()) {
         slidersVersion_ = engine_.structureVersion();
         sliders_.clear();
-        for (Slider* s : engine_.findObjectsOfType<Slider>()) sliders_.push_back({s});
+        for (Slider* s : engine_.findObjectsOfType<Slider>()) sliders_.emplace_back().slider = s;
     }
     for (LiveSlider& l : sliders_) {
+        if (l.holds()) continue;
         Slider* s = l.slider;
+        uint32_t before = std::bit_cast<uint32_t>(s->value);
         s->setValueWithoutNotify(s->value);
         float t = s->normalizedValue();
         if (Object* f = s->fillRect.get(); f != l.fill || !l.partsFound) {
@@ -289,6 +303,14 @@ void UiSystem::updateSliders() {
         l.partsFound = true;
         if (l.image) l.image->fillAmount = t;
         if (l.rect) l.rect->anchor.x = t;
+        l.value = std::bit_cast<uint32_t>(s->value);
+        l.settled = l.value == before;
+        l.minValue = std::bit_cast<uint32_t>(s->minValue);
+        l.maxValue = std::bit_cast<uint32_t>(s->maxValue);
+        l.wholeNumbers = s->wholeNumbers;
+        l.fillRef = s->fillRect.handle();
+        l.handleRef = s->handleRect.handle();
+        l.written = std::bit_cast<uint32_t>(t);
     }
 }
 

@@ -66,6 +66,13 @@ private:
         Object* handle = nullptr;
         RectTransform* rect = nullptr;
         bool partsFound = false;
+        // What the last pass read and wrote, bit for bit: while it all still holds (and the structure
+        // version, so the parts' look-ups, is the same), another pass would write the same again.
+        bool settled = false;  // that pass left the value as it found it
+        uint32_t value = 0, minValue = 0, maxValue = 0, written = 0;
+        bool wholeNumbers = false;
+        Handle fillRef, handleRef;
+        bool holds() const;
     };
 
     EngineCore& engine_;

@@ -87,22 +87,22 @@ bool movement::onGround() const {
 void movement::update() {
     if (isDead()) return;
     float horizontal = 0, vertical = 0;
-    if (joystick) {
-        horizontal = joystick->Horizontal();
-        vertical = joystick->Vertical();
+    if (qf::Joystick* j = joystick.get()) {
+        horizontal = j->Horizontal();
+        vertical = j->Vertical();
     }
 
-    if (rb) {
+    if (qf::Rigidbody* body = rb.get()) {
         // Light while rising, heavy while falling; a body pushed up off the ground gets plain gravity.
-        float vy = rb->velocity().y;
+        float vy = body->velocity().y;
         bool grounded = onGround();
         if (grounded)
-            rb->setGravityScale(vy > 0 ? 1.0f : gravityup);
+            body->setGravityScale(vy > 0 ? 1.0f : gravityup);
         else
-            rb->setGravityScale(vy >= 0 ? gravityup : gravitydown);
+            body->setGravityScale(vy >= 0 ? gravityup : gravitydown);
     }
 
-    if (animator) animator->setBool("jump", jump);
+    if (qf::Animator* a = animator.get()) a->setBool("jump", jump);
 
     readJumpAndCrouch(vertical);
 
@@ -155,26 +155,27 @@ void movement::readJumpAndCrouch(float vertical) {
 
 void movement::readHorizontal(float h) {
     float a = std::fabs(h);
+    qf::Animator* anim = animator.get();
     // Exactly 0.5 walks: everything up to the run band's edge is the walk band.
     if (a > kRunBand) {
         move = speed * sign(h);
-        if (animator) animator->setBool("sprint", true);
+        if (anim) anim->setBool("sprint", true);
     } else {
         move = a > kDeadZone ? speed * 0.5f * sign(h) : 0.0f;
-        if (animator) animator->setBool("sprint", false);
+        if (anim) anim->setBool("sprint", false);
     }
-    if (animator) animator->setFloat("move", std::fabs(move));
+    if (anim) anim->setFloat("move", std::fabs(move));
 }
 
 void movement::fixedUpdate() {
     if (isDead()) return;
     float factor = crouch ? 5.0f : (jump ? 7.0f : 10.0f);
-    if (rb && !rb->isStatic()) {
-        qf::Vec2 v = rb->velocity();
+    if (qf::Rigidbody* body = rb.get(); body && !body->isStatic()) {
+        qf::Vec2 v = body->velocity();
         qf::Vec3 target{move * factor, v.y};
         qf::Vec3 smoothed =
             qf::smoothDamp(qf::Vec3{v.x, v.y}, target, refvelocity, Smoothing, engine().time().deltaTime);
-        rb->setVelocity({smoothed.x, v.y});
+        body->setVelocity({smoothed.x, v.y});
     }
     if ((move < 0 && !faceleft) || (move > 0 && faceleft)) Flip();
 }

@@ -17,11 +17,12 @@ void slowMotionTint::reflect(qf::TypeBuilder<slowMotionTint>& t) {
 }
 
 void slowMotionTint::update() {
-    if (!image) return;
+    qf::Image* tint = image.get();
+    if (!tint) return;
     bool paused = menu && menu->isPause;
     float slowed = paused ? 0.0f : 1.0f - std::clamp(engine().time().timeScale, 0.0f, 1.0f);
-    image->setAlpha(maxAlpha * slowed);
-    image->setEnabled(slowed > 0);
+    tint->setAlpha(maxAlpha * slowed);
+    tint->setEnabled(slowed > 0);
 }
 
 }  // namespace game

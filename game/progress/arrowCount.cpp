@@ -31,16 +31,19 @@ void arrowCount::set(int i) {
     if (sprite && i >= 0 && size_t(i) < sprites.size()) sprite->setSprite(sprites[size_t(i)]);
 }
 
+// Out of line: the frame's usual path, with nothing to read again, then sets up no text.
+[[gnu::noinline]] void arrowCount::read(qf::Prefs& prefs) {
+    equipped_ = prefs.getInt(prefKeys::bowskin.key, prefKeys::bowskin.fallback);
+    left_ = colletion::getSkill(prefs, type);
+    leftText_ = std::to_string(left_);
+    readType_ = type;
+    readAt_ = prefs.revision();
+    read_ = true;
+}
+
 void arrowCount::update() {
     qf::Prefs& prefs = engine().prefs();
-    if (!read_ || readAt_ != prefs.revision() || readType_ != type) {
-        equipped_ = prefs.getInt(prefKeys::bowskin.key, prefKeys::bowskin.fallback);
-        left_ = colletion::getSkill(prefs, type);
-        leftText_ = std::to_string(left_);
-        readType_ = type;
-        readAt_ = prefs.revision();
-        read_ = true;
-    }
+    if (!read_ || readAt_ != prefs.revision() || readType_ != type) read(prefs);
     if (index != equipped_ && index != 0) {
         // Shown again when a slot takes a counted type after holding the equipped one.
         if (qf::Text* t = text.get()) {

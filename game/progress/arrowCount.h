@@ -11,6 +11,7 @@
 
 namespace qf {
 class Button;
+class Prefs;
 class Image;
 class Text;
 }  // namespace qf
@@ -39,6 +40,8 @@ public:
     static void reflect(qf::TypeBuilder<arrowCount>& t);
 
 private:
+    void read(qf::Prefs& prefs);
+
     // What the saved values read at `readAt_` (the store's revision) for `readType_`: the slot is
     // drawn every frame, the values change only on a purchase or a shot.
     bool read_ = false;

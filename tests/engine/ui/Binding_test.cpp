@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/ContentLoader.h"
 #include "engine/render/RenderFixture.h"
 #include "platform/Registry.h"
@@ -98,4 +100,60 @@ TEST(UiBinding, SliderDragSetsTheValue) {
     slider.wholeNumbers = true;
     slider.setValue(3.4f);
     EXPECT_FLOAT_EQ(slider.value, 3);
+}
+
+// The fill and the handle show the slider's value after any change between frames: to the value, its
+// range or rounding, to which parts it drives, or to the parts themselves.
+TEST(UiBinding, SliderPartsFollowEveryChange) {
+    qftest::RenderScene s;
+    Object& canvas = s.engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    Object& o = s.engine.createObject("Slider", &canvas);
+    o.addComponent<RectTransform>().size = {400, 40};
+    auto& slider = o.addComponent<Slider>();
+    slider.maxValue = 10;
+    slider.value = 5;
+    auto part = [&](const char* name) -> Object& {
+        Object& p = s.engine.createObject(name, &o);
+        p.addComponent<RectTransform>();
+        p.addComponent<Image>();
+        return p;
+    };
+    Object &fill = part("Fill"), &other = part("Other"), &handle = part("Handle"), &knob = part("Knob");
+    auto fillOf = [](Object& p) { return p.getComponent<Image>()->fillAmount; };
+    auto anchorOf = [](Object& p) { return p.getComponent<RectTransform>()->anchor.x; };
+    slider.fillRect = &fill;
+    slider.handleRect = &handle;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float value, shown;  // the slider's value and the fraction its parts show
+    };
+    const Step steps[] = {
+        {"as set up", [] {}, 5, 0.5f},
+        {"nothing changed", [] {}, 5, 0.5f},
+        {"value written", [&] { slider.value = 2; }, 2, 0.2f},
+        {"value past the range", [&] { slider.value = 12; }, 10, 1},
+        {"clamped, nothing changed since", [] {}, 10, 1},
+        {"range widened", [&] { slider.maxValue = 20; }, 10, 0.5f},
+        {"minimum raised", [&] { slider.minValue = 15; }, 15, 0},
+        {"minimum back", [&] { slider.minValue = 0; }, 15, 0.75f},
+        {"value between whole numbers", [&] { slider.value = 2.6f; }, 2.6f, 0.13f},
+        {"whole numbers", [&] { slider.wholeNumbers = true; }, 3, 0.15f},
+        {"nothing changed since", [] {}, 3, 0.15f},
+        {"the fill drawn over", [&] { fill.getComponent<Image>()->fillAmount = 0.9f; }, 3, 0.15f},
+        {"the handle moved", [&] { handle.getComponent<RectTransform>()->anchor.x = 0.9f; }, 3, 0.15f},
+        {"another fill", [&] { slider.fillRect = &other; }, 3, 0.15f},
+        {"another handle", [&] { slider.handleRect = &knob; }, 3, 0.15f},
+        {"set through the call", [&] { slider.setValue(8); }, 8, 0.4f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        s.frame();
+        EXPECT_FLOAT_EQ(slider.value, step.value) << step.what;
+        EXPECT_FLOAT_EQ(fillOf(*slider.fillRect), step.shown) << step.what;
+        EXPECT_FLOAT_EQ(anchorOf(*slider.handleRect), step.shown) << step.what;
+    }
+    EXPECT_FLOAT_EQ(fillOf(fill), 0.15f) << "the old fill is left where it was";
+    EXPECT_FLOAT_EQ(anchorOf(handle), 0.15f) << "the old handle is left where it was";
 }

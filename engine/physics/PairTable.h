@@ -1,10 +1,12 @@
 // A table of contact pairs kept in insertion order, for the physics step's bookkeeping: one flat array of
 // entries and an open-addressed index into it, both keeping their storage from step to step (no node per
-// pair, as a tree or a node map would allocate).
+// pair, as a tree or a node map would allocate). Entries are reused, not made again: a value that add()
+// returns still holds what an earlier step left there, and the caller sets every part it will read.
 #pragma once
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -20,13 +22,13 @@ public:
     };
 
     void clear() {
-        entries_.clear();
+        used_ = 0;
         std::fill(slots_.begin(), slots_.end(), kEmpty);
         live_ = 0;
     }
     // Every entry in the order it was added; erased ones have `live` false.
-    const std::vector<Entry>& entries() const { return entries_; }
-    std::vector<Entry>& entries() { return entries_; }
+    std::span<const Entry> entries() const { return {entries_.data(), used_}; }
+    std::span<Entry> entries() { return {entries_.data(), used_}; }
     size_t size() const { return live_; }
 
     Value* find(const Key& k) {
@@ -36,10 +38,10 @@ public:
     const Value* find(const Key& k) const { return const_cast<PairTable*>(this)->find(k); }
     bool contains(const Key& k) const { return indexOf(k) >= 0; }
 
-    // Adds a default value at the end and returns it to be filled in, in one look-up; null (and nothing
+    // Adds an entry at the end and returns its value to be filled in, in one look-up; null (and nothing
     // added) when the key is there already.
     Value* add(const Key& k) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        if ((used_ + 1) * 2 > slots_.size()) grow();
         size_t s = slotOf(k);
         for (;; s = (s + 1) & (slots_.size() - 1)) {
             int32_t i = slots_[s];
@@ -47,9 +49,11 @@ public:
             const Entry& e = entries_[size_t(i)];
             if (e.live && e.key == k) return nullptr;
         }
-        Entry& e = entries_.emplace_back();
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_];
         e.key = k;
-        slots_[s] = int32_t(entries_.size() - 1);
+        e.live = true;
+        slots_[s] = int32_t(used_++);
         ++live_;
         return &e.value;
     }
@@ -81,10 +85,11 @@ private:
     }
     void grow() {
         slots_.assign(std::max<size_t>(16, slots_.size() * 2), kEmpty);
-        for (size_t i = 0; i < entries_.size(); ++i) place(entries_[i].key, int32_t(i));
+        for (size_t i = 0; i < used_; ++i) place(entries_[i].key, int32_t(i));
     }
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // the first used_ are this table's; the rest are storage kept
+    size_t used_ = 0;
     std::vector<int32_t> slots_;  // a power of two, at least twice the entries
     size_t live_ = 0;
 };

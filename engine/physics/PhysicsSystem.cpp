@@ -769,6 +769,7 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         if (p.trigger) {
             b2Vec2 ca = fa->GetAABB(0).GetCenter(), cb = fb->GetAABB(0).GetCenter();
             p.point = fromB2(0.5f * (ca + cb));
+            p.normal = {};
             b2Vec2 at = toB2(p.point);
             p.a.velocity = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
             p.b.velocity = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
@@ -954,10 +955,10 @@ bool PhysicsSystem::pairedMeetsNew(const BodyState& s, b2Fixture* f, const Colli
         b2Fixture* g = a == f ? b : b == f ? a : nullptr;
         if (!g || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
         const ColliderState* gs = stateOf(g);
-        if (!gs || gs == &fs) continue;
+        // Most such pairs touch already: that is asked before the sweep's reach is made.
+        if (!gs || gs == &fs || now.contains(keyOf(*fs.collider, *gs->collider))) continue;
         if (!within) within = reach();
         if (!b2TestOverlap(*within, g->GetAABB(0))) continue;
-        if (now.contains(keyOf(*fs.collider, *gs->collider))) continue;
         if (sweepMeets(s, f, g, t0, t1)) return true;
     }
     return false;
@@ -978,6 +979,8 @@ void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec
     sideOf(*gs->collider, p.b);
     p.trigger = true;
     p.point = point;
+    p.normal = {};
+    p.solidPending = false;
     p.a.velocity = fromB2(f->GetBody()->GetLinearVelocity());
     p.b.velocity = fromB2(g->GetBody()->GetLinearVelocity());
 }

@@ -233,7 +233,7 @@ struct AnimatorRuntime {
     std::vector<AnimValue> scratchA, scratchB;
     Fresh<std::set<std::string>> warned;
     std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
-    double prevNormalized = 0;          // where the current state was before this tick's step
+    double prevTime = 0;                // the current state's clock before this tick's step
     double passes = 0;                  // whole passes of the current state's clock, as last found
     uint64_t paramsVersion = 0;         // bumped whenever a parameter changes
     // The state, cross-fade and parameters at which no transition was ready: none is while they stay
@@ -451,7 +451,7 @@ void Animator::advance(float dt) {
     const AnimatorController& c = *r.ctrl;
     double step = double(std::max(0.f, dt)) * double(std::max(0.f, speed));
     const AnimState* cur = &c.states[size_t(r.current)];
-    r.prevNormalized = normalized(*cur, r.time);
+    r.prevTime = r.time;
     r.time += step * cur->speed;
     if (!cur->events.empty()) collectEvents(*cur, r.current, r.cursor, r.time, r.cursorInclusive, r.pending);
     r.cursor = r.time;
@@ -487,7 +487,7 @@ void Animator::advance(float dt) {
             double et = *t.exitTime;
             if (nt < et) continue;
             if (cur->loop && et < 1 && nt >= 1) {
-                bool crossed = std::floor(nt - et) > std::floor(r.prevNormalized - et);
+                bool crossed = std::floor(nt - et) > std::floor(normalized(*cur, r.prevTime) - et);
                 if (!crossed && nt - std::floor(nt) < et) continue;
             }
         }
@@ -601,7 +601,8 @@ void Animator::enter(const AnimTransition& t) {
     auto targetOf = [&, epoch](BindingSlot& slot, size_t b) {
         Object* target = slot.target.get();
         // Only a change of parents anywhere can take a live target out from under the animator.
-        if (!target || (slot.epoch != epoch && !isWithin(target, &self))) target = findTarget(b);
+        if (slot.epoch == epoch && target) return target;
+        if (!target || !isWithin(target, &self)) target = findTarget(b);
         if (target) slot.epoch = epoch;
         return target;
     };

@@ -465,18 +465,15 @@ std::string loadAnimatorController(const std::string& contentDir, const std::str
 
 double loopTime(double t, float length) {
     double passes = -1;
-    return loopTime(t, length, passes);
+    return loopTimeAfresh(t, length, passes);
 }
 
-double loopTime(double t, float length, double& passes) {
+double loopTimeAfresh(double t, float length, double& passes) {
     double len = length;
     // length has 24 significant bits, so n * len is exact in a double while n stays below 2^28, and the
     // remainder t - n * len is then exact too (as fmod's is): the same bits as fmod.
-    double n = passes;
-    // The one whole n with n * len <= t < (n + 1) * len is what the division below finds.
-    if (n >= 0 && n < double(1 << 28) && n * len <= t && t < (n + 1) * len) return t - n * len;
     if (!(t >= 0) || !(len > 0) || t >= len * double(1 << 28)) return std::fmod(t, len);
-    n = std::floor(t / len);
+    double n = std::floor(t / len);
     // The rounded quotient can land on the next whole number, never below the true one.
     if (n * len > t) n -= 1;
     if ((n + 1) * len <= t) n += 1;

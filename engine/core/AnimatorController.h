@@ -131,7 +131,14 @@ inline bool sameName(const std::string& a, const std::string& b) {
 double loopTime(double t, float length);
 // The same, trying first the whole number of passes it found last time (kept in `passes`): a clock that
 // stays within one pass needs no division.
-double loopTime(double t, float length, double& passes);
+double loopTimeAfresh(double t, float length, double& passes);
+inline double loopTime(double t, float length, double& passes) {
+    double len = length, n = passes;
+    // The one whole n with n * len <= t < (n + 1) * len (exact products while n < 2^28) is what a
+    // fresh look would find.
+    if (n >= 0 && n < double(1 << 28) && n * len <= t && t < (n + 1) * len) return t - n * len;
+    return loopTimeAfresh(t, length, passes);
+}
 
 class Animator;
 // What is wrong with an animator's content, checked when its scene or template loads: its animation file,

@@ -58,7 +58,11 @@ void KeyBinding::onEnable() {
 }
 
 void KeyBinding::update() {
-    if (shownFrame_ == engine().time().frameCount || !triggered()) return;
+    // triggered(), with the engine looked up once.
+    Engine& e = engine();
+    if (shownFrame_ == e.time().frameCount || !e.hasInput()) return;
+    Input& in = e.input();
+    if (!in.anyKeyPressed() || !boundKeyPressed(*this, in)) return;
     pressBoundButton(*this);
 }
 

@@ -38,15 +38,24 @@ bool KeyCycle::stepBy(int step) {
     return false;
 }
 
-void KeyCycle::update() {
-    if (!engine().hasInput()) return;
-    Input& in = engine().input();
-    if (!in.anyKeyPressed()) return;
+namespace {
+
+// Out of line: most frames press no key, and their path then sets up no names.
+[[gnu::noinline]] void stepOnKeys(KeyCycle& c, Input& in) {
     auto hit = [&](const std::string& key, const std::string& pad) {
         return (!key.empty() && in.keyPressed(key)) || (!pad.empty() && in.keyPressed("gamepad " + pad));
     };
-    if (hit(previousKey, previousButton)) stepBy(-1);
-    if (hit(nextKey, nextButton)) stepBy(1);
+    if (hit(c.previousKey, c.previousButton)) c.stepBy(-1);
+    if (hit(c.nextKey, c.nextButton)) c.stepBy(1);
+}
+
+}  // namespace
+
+void KeyCycle::update() {
+    Engine& e = engine();
+    if (!e.hasInput()) return;
+    Input& in = e.input();
+    if (in.anyKeyPressed()) stepOnKeys(*this, in);
 }
 
 }  // namespace qf

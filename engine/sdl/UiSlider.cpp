@@ -28,15 +28,24 @@ void Slider::setValueWithoutNotify(float v) {
     value = clampValue(v);
 }
 
+namespace {
+
+// Out of line: a bar set every frame mostly keeps its value, and that path then builds none of this.
+[[gnu::noinline]] void runValueBindings(Slider& s) {
+    std::string who = "Slider on " + s.engine().pathOf(s.object());
+    Json arg = floatToJson(s.value);
+    std::vector<UiBinding> bindings = s.onValueChanged;
+    EngineCore& e = core(s.engine());
+    for (const UiBinding& b : bindings) b.invoke(e, who, &arg);
+}
+
+}  // namespace
+
 void Slider::setValue(float v) {
     float next = clampValue(v);
     if (next == value) return;
     value = next;
-    std::string who = "Slider on " + engine().pathOf(object());
-    Json arg = floatToJson(value);
-    std::vector<UiBinding> bindings = onValueChanged;
-    EngineCore& e = core(engine());
-    for (const UiBinding& b : bindings) b.invoke(e, who, &arg);
+    runValueBindings(*this);
 }
 
 float Slider::normalizedValue() const {

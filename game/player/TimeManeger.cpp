@@ -61,13 +61,14 @@ void TimeManeger::start() {
 }
 
 void TimeManeger::update() {
-    if (menu && menu->isPause) return;
-    const qf::Time& t = engine().time();
+    if (mainMenu* m = menu.get(); m && m->isPause) return;
+    qf::Engine& e = engine();
+    const qf::Time& t = e.time();
     // Any drop that is not a pause climbs back; a zero length would divide by zero, so it snaps back.
     float climb = slowDownLength > 0 ? t.unscaledDeltaTime / slowDownLength : 1.0f;
-    engine().setTimeScale(std::clamp(t.timeScale + climb, 0.0f, 1.0f));
-    if (button) button->setInteractable(count >= 1 && usesLeft() > 0);
-    if (engine().time().timeScale > 0.8f && endsound) {
+    e.setTimeScale(std::clamp(t.timeScale + climb, 0.0f, 1.0f));
+    if (qf::Button* b = button.get()) b->setInteractable(count >= 1 && usesLeft() > 0);
+    if (t.timeScale > 0.8f && endsound) {
         if (!audioManage) audioManage = game::audioManage::Instance();
         if (audioManage) audioManage->play("select");
         endsound = false;

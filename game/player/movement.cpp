@@ -88,8 +88,9 @@ void movement::update() {
     if (isDead()) return;
     float horizontal = 0, vertical = 0;
     if (qf::Joystick* j = joystick.get()) {
-        horizontal = j->Horizontal();
-        vertical = j->Vertical();
+        qf::Vec2 v = j->value();  // Horizontal() and Vertical() in one reading
+        horizontal = v.x;
+        vertical = v.y;
     }
 
     if (qf::Rigidbody* body = rb.get()) {

@@ -115,6 +115,8 @@ struct ColliderState {
     const BodyState* sideHost = nullptr;
     uint64_t sideHosts = 0, sideStructure = 0;
     uint32_t sideTagVersion = 0, sideBodyTagVersion = 0;
+    // Each fixture's mass as its shape was last set, for the body's balance (density 0: not noted).
+    std::vector<b2MassData> masses;
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {

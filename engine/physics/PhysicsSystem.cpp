@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <box2d/b2_time_of_impact.h>
 
@@ -500,8 +501,30 @@ void PhysicsSystem::notePoses(ColliderState& cs, const BodyState& host) {
     }
 }
 
+namespace {
+uint64_t load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+uint32_t load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+// a == b, without a call for the short names layers have (every collider's is asked every step).
+inline bool sameName(const std::string& a, const std::string& b) {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    if (n >= 4 && n <= 8) return ((load4(p) ^ load4(q)) | (load4(p + n - 4) ^ load4(q + n - 4))) == 0;
+    if (n > 8 && n <= 16) return ((load8(p) ^ load8(q)) | (load8(p + n - 8) ^ load8(q + n - 8))) == 0;
+    return a == b;
+}
+}  // namespace
+
 int PhysicsSystem::layerOf(const Collider& c, ColliderState& cs) {
-    if (cs.layersVersion != layersVersion_ || cs.layerName != c.layer) {
+    if (cs.layersVersion != layersVersion_ || !sameName(cs.layerName, c.layer)) {
         cs.layerName = c.layer;
         cs.layerFound = layerIndex(c.layer);
         cs.layersVersion = layersVersion_;
@@ -595,8 +618,9 @@ bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& re
     return true;
 }
 
-void PhysicsSystem::settle(ColliderState& cs, uint64_t versions) {
-    cs.collider->noteInputs(cs.inputs);
+void PhysicsSystem::settle(ColliderState& cs, uint64_t versions, bool sameFields) {
+    // Fields found the same (by ==) need no noting again.
+    if (!sameFields || !cs.inputsKnown) cs.collider->noteInputs(cs.inputs);
     cs.inputsKnown = true;
     cs.settled = true;
     cs.settledVersions = versions;
@@ -644,7 +668,7 @@ void PhysicsSystem::syncBefore(float dt) {
         // Nor did any field its fixtures were made from, nor its layer: they are current as they are (the
         // fields are asked only then; most colliders rest most steps).
         if (unmoved && cs.inputsKnown && cs.layersVersion == layersVersion_ && c.sameInputs(cs.inputs) &&
-            cs.layerName == c.layer)
+            sameName(cs.layerName, c.layer))
             continue;
         bool sameFields = cs.inputsKnown && c.sameInputs(cs.inputs);
         BodyState* host = sameHost ? cs.host : cachedHost(c, cs);
@@ -666,7 +690,7 @@ void PhysicsSystem::syncBefore(float dt) {
                          c.friction == built.friction && c.bounciness == built.bounciness;
         cs.settled = false;
         if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && sameFields) {
-            settle(cs, versions);
+            settle(cs, versions, sameFields);
             continue;
         }
         Affine frame =
@@ -677,7 +701,7 @@ void PhysicsSystem::syncBefore(float dt) {
         if (cs.host == host && (sameFields || parts == cs.parts) && flagsSame &&
             (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
-            settle(cs, versions);
+            settle(cs, versions, sameFields);
             continue;
         }
         destroyFixtures(cs);
@@ -689,7 +713,7 @@ void PhysicsSystem::syncBefore(float dt) {
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, sameFields ? cs.parts : std::move(parts), layer);
         notePoses(cs, *host);
-        settle(cs, versions);
+        settle(cs, versions, sameFields);
     }
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;

@@ -225,7 +225,7 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
-    void settle(ColliderState& cs, uint64_t versions);
+    void settle(ColliderState& cs, uint64_t versions, bool sameFields);
     // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
     bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.

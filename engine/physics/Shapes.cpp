@@ -15,7 +15,7 @@ float signedArea(const Vec2* p, size_t n) {
     float a = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vec2& u = p[i];
-        const Vec2& v = p[(i + 1) % n];
+        const Vec2& v = p[i + 1 < n ? i + 1 : 0];
         a += u.x * v.y - v.x * u.y;
     }
     return a * 0.5f;
@@ -45,8 +45,11 @@ std::vector<Vec2> welded(const std::vector<Vec2>& in) {
 }
 
 bool convex(const Vec2* p, size_t n) {  // counter-clockwise
-    for (size_t i = 0; i < n; ++i)
-        if (cross(p[i], p[(i + 1) % n], p[(i + 2) % n]) < 0) return false;
+    if (n < 2) return n == 0 || !(cross(p[0], p[0], p[0]) < 0);
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = i + 1 < n ? i + 1 : i + 1 - n, k = i + 2 < n ? i + 2 : i + 2 - n;
+        if (cross(p[i], p[j], p[k]) < 0) return false;
+    }
     return true;
 }
 bool convex(const std::vector<Vec2>& p) {
@@ -115,7 +118,7 @@ std::vector<std::vector<Vec2>> merged(std::vector<std::vector<Vec2>> pieces) {
 bool plainConvex(Vec2* points, size_t n) {
     if (n < 3 || n > size_t(b2_maxPolygonVertices)) return false;
     for (size_t i = 0; i < n; ++i) {
-        Vec2 a = points[(i + n - 1) % n], b = points[i], c = points[(i + 1) % n];
+        Vec2 a = points[i > 0 ? i - 1 : n - 1], b = points[i], c = points[i + 1 < n ? i + 1 : 0];
         if (distance(b, c) <= kWeld || std::fabs(cross(a, b, c)) <= 1e-7f) return false;
     }
     float area = signedArea(points, n);

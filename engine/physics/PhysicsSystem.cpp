@@ -386,12 +386,25 @@ void PhysicsSystem::follow(BodyState& s, float dt) {
     remember(s);
 }
 
+// Writes the stepped pose to the object, then notes the object's pose (see remember). A body at rest writes
+// nothing, and its pose is the one just read.
 void PhysicsSystem::writePose(BodyState& s) {
+    uint64_t before = s.object->transformVersion();
     b2Vec2 p = s.body->GetPosition();
     Vec3 cur = s.object->position();
-    if (cur.x != p.x || cur.y != p.y) s.object->setPosition({p.x, p.y, cur.z});
+    bool wrote = cur.x != p.x || cur.y != p.y;
+    if (wrote) s.object->setPosition({p.x, p.y, cur.z});
     float angle = s.body->GetAngle();
-    if (std::fabs(s.object->rotation() * kDeg2Rad - angle) > 1e-6f) s.object->setRotation(angle * kRad2Deg);
+    float r = s.object->rotation();
+    if (std::fabs(r * kDeg2Rad - angle) > 1e-6f) {
+        s.object->setRotation(angle * kRad2Deg);
+        wrote = true;
+    }
+    if (wrote) return remember(s);
+    s.synced = true;
+    s.version = before;
+    s.objectPosition = {cur.x, cur.y};
+    s.objectRotation = r;
 }
 
 // --- Colliders ---
@@ -743,7 +756,6 @@ void PhysicsSystem::syncAfter(float) {
         s->drawFromRotation = s->objectRotation;
         uint64_t before = s->object->transformVersion();
         writePose(*s);
-        remember(*s);
         s->poseWrites += s->version - before;
         Rigidbody& rb = *s->rb;
         if (s->restoreVelocity) {

@@ -71,6 +71,22 @@ TEST(Body, MovingTheObjectFromCodeMovesItsBody) {
     EXPECT_NEAR(o.position().y, 4, 1e-4f);
 }
 
+// A body that never moves writes nothing back to its object; code moving the object is still followed.
+TEST(Body, AStillBodyFollowsItsObjectMovedFromCode) {
+    World w;
+    auto& o = w.box("Buoy", {0, 0}, {1, 1}, true);
+    auto* rb = o.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    w.run(30);
+    EXPECT_EQ(o.position(), Vec3(0, 0, 0));
+    o.setPosition({3, 2, 0});
+    o.setRotation(45);
+    w.run(2);
+    EXPECT_EQ(rb->bodyPosition(), Vec2(3, 2));
+    EXPECT_EQ(o.position(), Vec3(3, 2, 0));
+    EXPECT_FLOAT_EQ(o.rotation(), 45);
+}
+
 TEST(Body, MassIsWhatTheBodySaysWhateverTheColliderSize) {
     World w;
     auto& o = w.box("Crate", {0, 0}, {3, 2}, true);

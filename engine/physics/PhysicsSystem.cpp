@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <box2d/b2_time_of_impact.h>
 
@@ -241,17 +243,65 @@ void PhysicsSystem::configure(BodyState& s) {
     applyMass(s);
 }
 
+namespace {
+// A fixture's mass as noted when its shape was last set, else measured now.
+b2MassData massOf(b2Fixture* f) {
+    if (const ColliderState* cs = stateOf(f))
+        for (size_t k = 0; k < cs->fixtures.size() && k < cs->masses.size(); ++k)
+            if (cs->fixtures[k] == f) return cs->masses[k];
+    b2MassData md;
+    f->GetMassData(&md);
+    return md;
+}
+}  // namespace
+
 // The body weighs what the Rigidbody says, whatever its colliders' areas; the shape sets its balance.
 void PhysicsSystem::applyMass(BodyState& s) {
     s.massDirty = false;
     if (!s.body || !s.rb || s.body->GetType() != b2_dynamicBody) return;
-    s.body->ResetMassData();
+    b2Body* b = s.body;
+    // The balance Box2D's ResetMassData would find, summed as it sums it (same fixtures, order and sums)
+    // from the masses noted when the shapes were set: a shape that did not move is not measured again.
     bool solid = false;
-    for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext())
+    float mass = 0, inertia = 0;
+    b2Vec2 center = b2Vec2_zero;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
         if (!f->IsSensor() && f->GetDensity() > 0) solid = true;
-    b2MassData md;
-    s.body->GetMassData(&md);
+        if (f->GetDensity() == 0.0f) continue;
+        b2MassData fm = massOf(f);
+        mass += fm.mass;
+        center += fm.mass * fm.center;
+        inertia += fm.I;
+    }
     float m = std::max(s.rb->mass_, 1e-6f);
+    // That reset and SetMassData from its result leave the body as SetMassData alone does, but for the
+    // second velocity shift by w x 0, which only a zero's sign can show. Kept apart: the other branch below
+    // moves the centre again, and a body that sleeps (a wake would change it).
+    b2Vec2 at = b->GetPosition();
+    if (solid && mass > 0 && b->IsAwake() && !world_->GetAllowSleeping() && std::isfinite(at.x) &&
+        std::isfinite(at.y)) {
+        float invMass = 1.0f / mass;
+        center *= invMass;
+        if (inertia > 0.0f && !b->IsFixedRotation())
+            inertia -= mass * b2Dot(center, center);
+        else
+            inertia = 0.0f;
+        b2MassData md;
+        md.mass = mass;
+        md.center = center;
+        md.I = inertia + mass * b2Dot(center, center);
+        md.I *= m / md.mass;
+        md.mass = m;
+        b->SetMassData(&md);
+        b2Vec2 v = b->GetLinearVelocity();
+        b2Vec2 shifted = v;
+        shifted += b2Cross(b->GetAngularVelocity(), b2Vec2(0.0f, 0.0f));
+        if (std::bit_cast<uint64_t>(shifted) != std::bit_cast<uint64_t>(v)) b->SetLinearVelocity(shifted);
+        return;
+    }
+    b->ResetMassData();
+    b2MassData md;
+    b->GetMassData(&md);
     if (solid && md.mass > 0) {
         md.I *= m / md.mass;
         md.mass = m;
@@ -260,7 +310,7 @@ void PhysicsSystem::applyMass(BodyState& s) {
         md.center = {0, 0};
         md.I = 0.1f * m;
     }
-    s.body->SetMassData(&md);
+    b->SetMassData(&md);
 }
 
 void PhysicsSystem::destroyBody(BodyState& s) {
@@ -304,6 +354,13 @@ void PhysicsSystem::remember(BodyState& s) {
     s.objectRotation = s.object->rotation();
 }
 
+namespace {
+// The body and its object still agree as they last did (most bodies, most steps): nothing to follow.
+bool agrees(const BodyState& s) {
+    return s.synced && s.object->transformVersion() == s.version;
+}
+}  // namespace
+
 void PhysicsSystem::follow(BodyState& s, float dt) {
     if (!s.body) return;
     uint64_t v = s.object->transformVersion();
@@ -329,12 +386,25 @@ void PhysicsSystem::follow(BodyState& s, float dt) {
     remember(s);
 }
 
+// Writes the stepped pose to the object, then notes the object's pose (see remember). A body at rest writes
+// nothing, and its pose is the one just read.
 void PhysicsSystem::writePose(BodyState& s) {
+    uint64_t before = s.object->transformVersion();
     b2Vec2 p = s.body->GetPosition();
     Vec3 cur = s.object->position();
-    if (cur.x != p.x || cur.y != p.y) s.object->setPosition({p.x, p.y, cur.z});
+    bool wrote = cur.x != p.x || cur.y != p.y;
+    if (wrote) s.object->setPosition({p.x, p.y, cur.z});
     float angle = s.body->GetAngle();
-    if (std::fabs(s.object->rotation() * kDeg2Rad - angle) > 1e-6f) s.object->setRotation(angle * kRad2Deg);
+    float r = s.object->rotation();
+    if (std::fabs(r * kDeg2Rad - angle) > 1e-6f) {
+        s.object->setRotation(angle * kRad2Deg);
+        wrote = true;
+    }
+    if (wrote) return remember(s);
+    s.synced = true;
+    s.version = before;
+    s.objectPosition = {cur.x, cur.y};
+    s.objectRotation = r;
 }
 
 // --- Colliders ---
@@ -444,8 +514,30 @@ void PhysicsSystem::notePoses(ColliderState& cs, const BodyState& host) {
     }
 }
 
+namespace {
+uint64_t load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+uint32_t load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+// a == b, without a call for the short names layers have (every collider's is asked every step).
+inline bool sameName(const std::string& a, const std::string& b) {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    if (n >= 4 && n <= 8) return ((load4(p) ^ load4(q)) | (load4(p + n - 4) ^ load4(q + n - 4))) == 0;
+    if (n > 8 && n <= 16) return ((load8(p) ^ load8(q)) | (load8(p + n - 8) ^ load8(q + n - 8))) == 0;
+    return a == b;
+}
+}  // namespace
+
 int PhysicsSystem::layerOf(const Collider& c, ColliderState& cs) {
-    if (cs.layersVersion != layersVersion_ || cs.layerName != c.layer) {
+    if (cs.layersVersion != layersVersion_ || !sameName(cs.layerName, c.layer)) {
         cs.layerName = c.layer;
         cs.layerFound = layerIndex(c.layer);
         cs.layersVersion = layersVersion_;
@@ -500,7 +592,10 @@ void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& rela
     def.userData.pointer = reinterpret_cast<uintptr_t>(&cs);
     auto add = [&](const b2Shape& s) {
         def.shape = &s;
-        cs.fixtures.push_back(host.body->CreateFixture(&def));
+        b2Fixture* f = host.body->CreateFixture(&def);
+        cs.fixtures.push_back(f);
+        cs.masses.resize(cs.fixtures.size());
+        f->GetMassData(&cs.masses.back());
     };
     for (auto& s : shapes.polygons) add(s);
     for (auto& s : shapes.circles) add(s);
@@ -525,6 +620,9 @@ bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& re
     for (auto& s : shapes.polygons) *static_cast<b2PolygonShape*>(cs.fixtures[i++]->GetShape()) = s;
     for (auto& s : shapes.circles) *static_cast<b2CircleShape*>(cs.fixtures[i++]->GetShape()) = s;
     for (auto& s : shapes.edges) *static_cast<b2EdgeShape*>(cs.fixtures[i++]->GetShape()) = s;
+    cs.masses.resize(cs.fixtures.size());
+    for (size_t k = 0; k < cs.fixtures.size(); ++k)
+        if (cs.fixtures[k]->GetDensity() != 0.0f) cs.fixtures[k]->GetMassData(&cs.masses[k]);
     cs.relative = relative;
     // A trigger weighs nothing: moving one leaves the body's balance as it was.
     if (!cs.inputs.isTrigger) host.massDirty = true;
@@ -533,8 +631,9 @@ bool PhysicsSystem::replace(ColliderState& cs, BodyState& host, const Affine& re
     return true;
 }
 
-void PhysicsSystem::settle(ColliderState& cs, uint64_t versions) {
-    cs.collider->noteInputs(cs.inputs);
+void PhysicsSystem::settle(ColliderState& cs, uint64_t versions, bool sameFields) {
+    // Fields found the same (by ==) need no noting again.
+    if (!sameFields || !cs.inputsKnown) cs.collider->noteInputs(cs.inputs);
     cs.inputsKnown = true;
     cs.settled = true;
     cs.settledVersions = versions;
@@ -556,7 +655,7 @@ void PhysicsSystem::syncBefore(float dt) {
             destroyBody(s);
             continue;
         }
-        follow(s, dt);
+        if (!agrees(s)) follow(s, dt);
     }
     // Colliders: on the right body, with the outline and flags they have now.
     for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -579,11 +678,14 @@ void PhysicsSystem::syncBefore(float dt) {
                         hostEpoch_ == cs.settledHosts;
         bool unmoved =
             sameHost && versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
-        // Nor did any field its fixtures were made from: they are current as they are.
+        // Nor did any field its fixtures were made from, nor its layer: they are current as they are (the
+        // fields are asked only then; most colliders rest most steps).
+        if (unmoved && cs.inputsKnown && cs.layersVersion == layersVersion_ && c.sameInputs(cs.inputs) &&
+            sameName(cs.layerName, c.layer))
+            continue;
         bool sameFields = cs.inputsKnown && c.sameInputs(cs.inputs);
-        if (unmoved && sameFields && cs.layersVersion == layersVersion_ && cs.layerName == c.layer) continue;
         BodyState* host = sameHost ? cs.host : cachedHost(c, cs);
-        if (!unmoved) follow(*host, dt);
+        if (!unmoved && !agrees(*host)) follow(*host, dt);
         int layer = layerOf(c, cs);
         if (layer < 0) {
             if (cs.warnedLayer != c.layer) {
@@ -601,7 +703,7 @@ void PhysicsSystem::syncBefore(float dt) {
                          c.friction == built.friction && c.bounciness == built.bounciness;
         cs.settled = false;
         if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && sameFields) {
-            settle(cs, versions);
+            settle(cs, versions, sameFields);
             continue;
         }
         Affine frame =
@@ -612,7 +714,7 @@ void PhysicsSystem::syncBefore(float dt) {
         if (cs.host == host && (sameFields || parts == cs.parts) && flagsSame &&
             (near(relative, cs.relative) || replace(cs, *host, relative))) {
             notePoses(cs, *host);
-            settle(cs, versions);
+            settle(cs, versions, sameFields);
             continue;
         }
         destroyFixtures(cs);
@@ -624,7 +726,7 @@ void PhysicsSystem::syncBefore(float dt) {
         relative = frame.inverse() * c.object().worldMatrix();
         build(cs, *host, relative, sameFields ? cs.parts : std::move(parts), layer);
         notePoses(cs, *host);
-        settle(cs, versions);
+        settle(cs, versions, sameFields);
     }
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;
@@ -654,7 +756,6 @@ void PhysicsSystem::syncAfter(float) {
         s->drawFromRotation = s->objectRotation;
         uint64_t before = s->object->transformVersion();
         writePose(*s);
-        remember(*s);
         s->poseWrites += s->version - before;
         Rigidbody& rb = *s->rb;
         if (s->restoreVelocity) {

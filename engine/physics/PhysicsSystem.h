@@ -115,6 +115,8 @@ struct ColliderState {
     const BodyState* sideHost = nullptr;
     uint64_t sideHosts = 0, sideStructure = 0;
     uint32_t sideTagVersion = 0, sideBodyTagVersion = 0;
+    // Each fixture's mass as its shape was last set, for the body's balance (density 0: not noted).
+    std::vector<b2MassData> masses;
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {
@@ -243,7 +245,7 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
-    void settle(ColliderState& cs, uint64_t versions);
+    void settle(ColliderState& cs, uint64_t versions, bool sameFields);
     // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
     bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
     // Ends every contact of `c`, telling the other sides.

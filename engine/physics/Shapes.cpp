@@ -11,14 +11,17 @@ float cross(Vec2 o, Vec2 a, Vec2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-float signedArea(const std::vector<Vec2>& p) {
+float signedArea(const Vec2* p, size_t n) {
     float a = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const Vec2& u = p[i];
-        const Vec2& v = p[(i + 1) % p.size()];
+        const Vec2& v = p[i + 1 < n ? i + 1 : 0];
         a += u.x * v.y - v.x * u.y;
     }
     return a * 0.5f;
+}
+float signedArea(const std::vector<Vec2>& p) {
+    return signedArea(p.data(), p.size());
 }
 
 // Box2D merges corners closer than this; so do we, so that it never sees a degenerate outline.
@@ -41,10 +44,16 @@ std::vector<Vec2> welded(const std::vector<Vec2>& in) {
     return out;
 }
 
-bool convex(const std::vector<Vec2>& p) {  // counter-clockwise
-    for (size_t i = 0; i < p.size(); ++i)
-        if (cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < 0) return false;
+bool convex(const Vec2* p, size_t n) {  // counter-clockwise
+    if (n < 2) return n == 0 || !(cross(p[0], p[0], p[0]) < 0);
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = i + 1 < n ? i + 1 : i + 1 - n, k = i + 2 < n ? i + 2 : i + 2 - n;
+        if (cross(p[i], p[j], p[k]) < 0) return false;
+    }
     return true;
+}
+bool convex(const std::vector<Vec2>& p) {
+    return convex(p.data(), p.size());
 }
 
 bool inside(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
@@ -106,19 +115,21 @@ std::vector<std::vector<Vec2>> merged(std::vector<std::vector<Vec2>> pieces) {
 
 // A small outline that welding would leave as it is and that is convex already: what convexPieces would
 // return, without the copies (a box or a capsule's middle, remade whenever its bone moves).
-bool plainConvex(std::vector<Vec2>& points) {
-    size_t n = points.size();
+bool plainConvex(Vec2* points, size_t n) {
     if (n < 3 || n > size_t(b2_maxPolygonVertices)) return false;
     for (size_t i = 0; i < n; ++i) {
-        Vec2 a = points[(i + n - 1) % n], b = points[i], c = points[(i + 1) % n];
+        Vec2 a = points[i > 0 ? i - 1 : n - 1], b = points[i], c = points[i + 1 < n ? i + 1 : 0];
         if (distance(b, c) <= kWeld || std::fabs(cross(a, b, c)) <= 1e-7f) return false;
     }
-    float area = signedArea(points);
+    float area = signedArea(points, n);
     if (std::fabs(area) < kMinArea) return false;
-    if (area < 0) std::reverse(points.begin(), points.end());
-    if (convex(points)) return true;
-    if (area < 0) std::reverse(points.begin(), points.end());  // as given, for the general cut
+    if (area < 0) std::reverse(points, points + n);
+    if (convex(points, n)) return true;
+    if (area < 0) std::reverse(points, points + n);  // as given, for the general cut
     return false;
+}
+bool plainConvex(std::vector<Vec2>& points) {
+    return plainConvex(points.data(), points.size());
 }
 
 }  // namespace
@@ -158,18 +169,17 @@ void makeShapes(const std::vector<ShapePart>& parts, const Affine& m, BuiltShape
         Vec3 q = m.apply(Vec3{p.x, p.y, 0});
         return Vec2{q.x, q.y};
     };
-    auto addPiece = [&out](const std::vector<Vec2>& piece) {
+    auto addPiece = [&out](const Vec2* piece, size_t n) {
         b2Vec2 v[b2_maxPolygonVertices];
-        for (size_t i = 0; i < piece.size(); ++i) v[i] = {piece[i].x, piece[i].y};
-        b2PolygonShape s;
-        s.Set(v, int32(piece.size()));
-        out.polygons.push_back(s);
+        for (size_t i = 0; i < n; ++i) v[i] = {piece[i].x, piece[i].y};
+        out.polygons.emplace_back().Set(v, int32(n));
     };
-    auto addPolygon = [&addPiece](std::vector<Vec2> pts) {
-        // A box or a capsule's middle is its own one piece: no list of pieces to make (they are remade
-        // whenever their bone moves).
-        if (plainConvex(pts)) return addPiece(pts);
-        for (auto& piece : convexPieces(std::move(pts))) addPiece(piece);
+    // A box or a capsule's middle is its own one piece, checked in place: no list of pieces to make (they
+    // are remade whenever their bone moves).
+    auto addPolygon = [&addPiece](Vec2* pts, size_t n) {
+        if (plainConvex(pts, n)) return addPiece(pts, n);
+        for (auto& piece : convexPieces(std::vector<Vec2>(pts, pts + n)))
+            addPiece(piece.data(), piece.size());
     };
     auto addCircle = [&out](Vec2 c, float r) {
         if (r <= kWeld) return;
@@ -181,10 +191,17 @@ void makeShapes(const std::vector<ShapePart>& parts, const Affine& m, BuiltShape
     for (const ShapePart& part : parts) {
         switch (part.kind) {
             case ShapePart::Kind::Polygon: {
-                std::vector<Vec2> pts;
-                pts.reserve(part.points.size());
-                for (Vec2 p : part.points) pts.push_back(place(p));
-                addPolygon(std::move(pts));
+                size_t n = part.points.size();
+                if (n > size_t(b2_maxPolygonVertices)) {
+                    std::vector<Vec2> pts;
+                    pts.reserve(n);
+                    for (Vec2 p : part.points) pts.push_back(place(p));
+                    for (auto& piece : convexPieces(std::move(pts))) addPiece(piece.data(), piece.size());
+                    break;
+                }
+                Vec2 pts[b2_maxPolygonVertices];
+                for (size_t i = 0; i < n; ++i) pts[i] = place(part.points[i]);
+                addPolygon(pts, n);
                 break;
             }
             case ShapePart::Kind::Circle:
@@ -209,8 +226,9 @@ void makeShapes(const std::vector<ShapePart>& parts, const Affine& m, BuiltShape
                 }
                 addCircle(c + along * half, r);
                 addCircle(c - along * half, r);
-                addPolygon({c - across * r - along * half, c + across * r - along * half,
-                            c + across * r + along * half, c - across * r + along * half});
+                Vec2 middle[] = {c - across * r - along * half, c + across * r - along * half,
+                                 c + across * r + along * half, c - across * r + along * half};
+                addPolygon(middle, 4);
                 break;
             }
             case ShapePart::Kind::Edges:

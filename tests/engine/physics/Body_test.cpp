@@ -71,6 +71,22 @@ TEST(Body, MovingTheObjectFromCodeMovesItsBody) {
     EXPECT_NEAR(o.position().y, 4, 1e-4f);
 }
 
+// A body that never moves writes nothing back to its object; code moving the object is still followed.
+TEST(Body, AStillBodyFollowsItsObjectMovedFromCode) {
+    World w;
+    auto& o = w.box("Buoy", {0, 0}, {1, 1}, true);
+    auto* rb = o.getComponent<Rigidbody>();
+    rb->setGravityScale(0);
+    w.run(30);
+    EXPECT_EQ(o.position(), Vec3(0, 0, 0));
+    o.setPosition({3, 2, 0});
+    o.setRotation(45);
+    w.run(2);
+    EXPECT_EQ(rb->bodyPosition(), Vec2(3, 2));
+    EXPECT_EQ(o.position(), Vec3(3, 2, 0));
+    EXPECT_FLOAT_EQ(o.rotation(), 45);
+}
+
 TEST(Body, MassIsWhatTheBodySaysWhateverTheColliderSize) {
     World w;
     auto& o = w.box("Crate", {0, 0}, {3, 2}, true);
@@ -169,4 +185,54 @@ TEST(Body, FastBodiesStopAtThinWalls) {
         w.run(60);
         EXPECT_LT(bullet.position().x, wall.position().x);
     }
+}
+
+namespace {
+// A cart with a box of its own and an arm (a child with a box) at `armAt`, turned `armTurn` degrees.
+Object& cart(World& w, Vec3 armAt, float armTurn, Vec2 armSize) {
+    auto& o = w.box("Cart", {0, 5}, {2, 1}, true);
+    o.getComponent<Rigidbody>()->setGravityScale(0);
+    o.getComponent<Rigidbody>()->setMass(3);
+    auto& arm = w.e.createObject("Arm", &o);
+    arm.setLocalPosition(armAt);
+    arm.setLocalRotation(armTurn);
+    arm.addComponent<BoxCollider>().size = armSize;
+    return o;
+}
+b2MassData balanceOf(World& w) {
+    b2MassData m{};
+    for (b2Body* b = w.physics->world().GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->GetMassData(&m);
+    return m;
+}
+void expectSameBalance(const b2MassData& got, const b2MassData& want) {
+    EXPECT_EQ(got.mass, want.mass);
+    EXPECT_EQ(got.center.x, want.center.x);
+    EXPECT_EQ(got.center.y, want.center.y);
+    EXPECT_EQ(got.I, want.I);
+}
+}  // namespace
+
+// The balance is summed from each collider's mass as noted when its shape was set: a collider moved on its
+// body or resized must weigh in where it is now, exactly as if it had been made there.
+TEST(Body, BalanceFollowsACollidersMovesAndSizeOnTheBody) {
+    World w;
+    Object& o = cart(w, {1, 0, 0}, 0, {1, 0.2f});
+    w.run(2);
+    b2MassData before = balanceOf(w);
+    Object& arm = *o.child(0);
+    arm.setLocalPosition({-2, 1, 0});
+    arm.setLocalRotation(30);
+    w.run(3);
+    World moved;
+    cart(moved, {-2, 1, 0}, 30, {1, 0.2f});
+    moved.run(3);
+    EXPECT_NE(balanceOf(w).center.x, before.center.x);
+    expectSameBalance(balanceOf(w), balanceOf(moved));
+    arm.getComponent<BoxCollider>()->size = {2, 0.5f};
+    w.run(3);
+    World resized;
+    cart(resized, {-2, 1, 0}, 30, {2, 0.5f});
+    resized.run(3);
+    expectSameBalance(balanceOf(w), balanceOf(resized));
 }

@@ -574,3 +574,38 @@ TEST(Contact, CollisionsCarryPointNormalAndRelativeVelocity) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layer name edited in place to another of the same length (any length, the change anywhere in it) is
+// seen at the next step: a crate resting on the floor falls through once its layer ignores the floor's.
+TEST(Contact, ALayerNameEditedInPlaceTakesEffect) {
+    struct Case {
+        std::string from, to;
+    };
+    for (const Case& k : std::vector<Case>{{"Abc", "Abd"},
+                                           {"Abcd", "Xbcd"},
+                                           {"Layer", "Laxer"},
+                                           {"Layer0X1", "Layer0X2"},
+                                           {"Layer0X01", "Layer1X01"},
+                                           {"LayerNumber00001", "LayerNumber00002"},
+                                           {"LongLayerName0001", "LongLayerName0002"}}) {
+        SCOPED_TRACE(k.from);
+        World w;
+        auto& settings = w.e.createObject("Physics").addComponent<PhysicsSettings>();
+        settings.layers = {k.from, k.to, "Floor"};
+        settings.ignore = {{k.to, "Floor"}};
+        w.physics->applySettings(settings);
+        w.box("Floor", {0, 0}, {20, 1}, false).getComponent<BoxCollider>()->layer = "Floor";
+        auto& crate = w.box("Crate", {0, 2}, {1, 1}, true);
+        std::string& layer = crate.getComponent<BoxCollider>()->layer;
+        layer = k.from;
+        w.run(60);
+        EXPECT_NEAR(crate.position().y, 1, 0.05f);
+        for (size_t i = 0; i < layer.size(); ++i) layer[i] = k.to[i];
+        w.run(60);
+        EXPECT_LT(crate.position().y, 0);
+    }
+}
+
+}  // namespace

@@ -39,6 +39,7 @@ struct BindingSlot {
     const AnimKey* spanKeys = nullptr;
     double spanFrom = 0, spanTo = 0;
     uint32_t spanKey = 0;
+    float keyTime = 0, keyGap = 0;  // key spanKey's time, and the next key's less that
 };
 
 struct PendingEvent {
@@ -108,12 +109,14 @@ inline KeyPos locate(const AnimTrack& t, double at, BindingSlot& slot) {
             slot.spanFrom = std::max(double(k[p.i].time), std::nextafter(double(k[0].time), INFINITY));
             slot.spanTo = k[p.i + 1].time;
             slot.spanKey = uint32_t(p.i);
+            slot.keyTime = k[p.i].time;
+            slot.keyGap = k[p.i + 1].time - k[p.i].time;
         }
         return p;
     }
     if (t.step) return {i};
-    float span = k[i + 1].time - k[i].time;
-    return {i, span > 0 ? float((at - k[i].time) / span) : 1.f, true};
+    float span = slot.keyGap;
+    return {i, span > 0 ? float((at - slot.keyTime) / span) : 1.f, true};
 }
 
 // Component c of the track's value at p.

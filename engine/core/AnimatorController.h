@@ -24,8 +24,9 @@ enum class AnimProperty { Position, Rotation, Scale, Active, Field };
 // How its keys are read and blended.
 enum class AnimValueKind { Number, Vector, Flag, Text, Colour };
 
-// One animated property of one object, shared by every state that animates it.
-struct AnimBinding {
+// One animated property of one object, shared by every state that animates it. (Aligned to 32 bytes,
+// which rounds its size up to 128 with libstdc++: every tick finds bindings by number.)
+struct alignas(32) AnimBinding {
     std::string path;  // relative to the animator's object; "" is the object itself
     AnimProperty property = AnimProperty::Position;
     std::string component;  // Field: the component type and its registered field

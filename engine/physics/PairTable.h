@@ -37,6 +37,17 @@ public:
     }
     const Value* find(const Key& k) const { return const_cast<PairTable*>(this)->find(k); }
     bool contains(const Key& k) const { return indexOf(k) >= 0; }
+    // The place of the live entry with the key in entries(), or -1.
+    int32_t indexOf(const Key& k) const {
+        if (slots_.empty()) return -1;
+        // At most one live entry has the key (an erased one may have been added again).
+        for (size_t s = slotOf(k);; s = (s + 1) & (slots_.size() - 1)) {
+            int32_t i = slots_[s];
+            if (i == kEmpty) return -1;
+            const Entry& e = entries_[size_t(i)];
+            if (e.live && e.key == k) return i;
+        }
+    }
 
     // Adds an entry at the end and returns its value to be filled in, in one look-up; null (and nothing
     // added) when the key is there already.
@@ -68,16 +79,6 @@ private:
     static constexpr int32_t kEmpty = -1;
 
     size_t slotOf(const Key& k) const { return Hash()(k) & (slots_.size() - 1); }
-    int32_t indexOf(const Key& k) const {
-        if (slots_.empty()) return -1;
-        // At most one live entry has the key (an erased one may have been added again).
-        for (size_t s = slotOf(k);; s = (s + 1) & (slots_.size() - 1)) {
-            int32_t i = slots_[s];
-            if (i == kEmpty) return -1;
-            const Entry& e = entries_[size_t(i)];
-            if (e.live && e.key == k) return i;
-        }
-    }
     void place(const Key& k, int32_t index) {
         size_t s = slotOf(k);
         while (slots_[s] != kEmpty) s = (s + 1) & (slots_.size() - 1);

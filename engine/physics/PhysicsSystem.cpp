@@ -859,6 +859,7 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         Pair* added = now.add(key);
         if (!added) continue;  // another piece of the same two colliders
         Pair& p = *added;
+        p.before = pairs_.indexOf(key);
         bool swapped = packed(sa->collider->handle()) != key.a;
         if (swapped) {
             std::swap(sa, sb);
@@ -1072,6 +1073,7 @@ void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec
     Pair* added = now.add(key);
     if (!added) return;
     Pair& p = *added;
+    p.before = pairs_.indexOf(key);
     if (packed(fs->collider->handle()) != key.a) {
         std::swap(f, g);
         std::swap(fs, gs);
@@ -1136,9 +1138,12 @@ void PhysicsSystem::report() {
     ended.clear();
     ended.swap(pendingEnds_);
     for (const Pair& p : ended) reports.push_back({Phase::Exit, &p});
+    auto last = pairs_.entries();
+    pairsGoOn_.assign(last.size(), 0);
     for (const auto& e : now.entries()) {
         const Pair& p = e.value;
-        const Pair* before = pairs_.find(e.key);
+        const Pair* before = p.before >= 0 ? &last[size_t(p.before)].value : nullptr;
+        if (before) pairsGoOn_[size_t(p.before)] = 1;
         if (!before) {
             reports.push_back({Phase::Enter, &p});
         } else if (before->trigger != p.trigger) {
@@ -1148,8 +1153,8 @@ void PhysicsSystem::report() {
             reports.push_back({Phase::Stay, &p});
         }
     }
-    for (const auto& e : pairs_.entries())
-        if (e.live && !now.contains(e.key)) reports.push_back({Phase::Exit, &e.value});
+    for (size_t i = 0; i < last.size(); ++i)
+        if (last[i].live && !pairsGoOn_[i]) reports.push_back({Phase::Exit, &last[i].value});
     // Both tables keep their entries where they are until the next report clears the older one.
     std::swap(pairs_, now);
 

@@ -191,6 +191,7 @@ private:
         Vec2 point;
         Vec2 normal;                // from a towards b
         bool solidPending = false;  // point, normal and velocities still to be made from `solid`
+        int32_t before = -1;        // the same pair's place among the last step's pairs, if it was one
         SolidInputs solid;
     };
     struct PairHash {
@@ -282,6 +283,7 @@ private:
     // outer one has told what points into them.
     int reportDepth_ = 0;
     std::vector<PairMap> retiredPairs_;
+    std::vector<uint8_t> pairsGoOn_;  // per pair of the last step: found again in this one
     std::vector<b2Fixture*> sweepFound_;
     std::vector<b2Contact*> sensorContacts_;  // a swept body's contacts with a trigger, storage kept
     BuiltShapes scratchShapes_;               // outlines re-placed within their body, storage kept

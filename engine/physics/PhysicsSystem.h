@@ -194,9 +194,14 @@ private:
         int32_t before = -1;        // the same pair's place among the last step's pairs, if it was one
         SolidInputs solid;
     };
+    // The table takes the low bits, and a handle's low bits are its generation (mostly 1): the index bits
+    // are mixed down into them.
     struct PairHash {
         size_t operator()(const PairKey& k) const {
-            return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+            uint64_t x = k.a * 0x9E3779B97F4A7C15ull + k.b;
+            x ^= x >> 31;
+            x *= 0xBF58476D1CE4E5B9ull;
+            return size_t(x ^ (x >> 29));
         }
     };
     using PairMap = PairTable<PairKey, Pair, PairHash>;

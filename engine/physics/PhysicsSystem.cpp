@@ -794,7 +794,23 @@ const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cac
     return cache;
 }
 
-void PhysicsSystem::sideOf(const Collider& c, Side& s) {
+// The cached side while what it came from holds (most contacts go on from step to step); made again
+// otherwise. Inline: it is asked twice for every touching pair of every step.
+inline void PhysicsSystem::sideOf(const Collider& c, Side& s) {
+    if (const ColliderState* cs = c.state_) {
+        const BodyState* host = cs->host;
+        if (cs->sideKnown && cs->sideHost == host && cs->sideHosts == hostEpoch_ &&
+            cs->sideStructure == engine_.structureVersion() &&
+            cs->sideTagVersion == c.object().tagVersion() &&
+            (!cs->sideViaBody || cs->sideBodyTagVersion == host->object->tagVersion())) {
+            s = cs->side;
+            return;
+        }
+    }
+    makeSide(c, s);
+}
+
+void PhysicsSystem::makeSide(const Collider& c, Side& s) {
     ColliderState* cs = c.state_;
     if (!cs) {
         s = Side{};
@@ -806,13 +822,6 @@ void PhysicsSystem::sideOf(const Collider& c, Side& s) {
     }
     BodyState* host = cs->host;
     bool viaBody = host && host->rb && host->object != &c.object();
-    // Each part below is found again only when what it came from changed.
-    if (cs->sideKnown && cs->sideHost == host && cs->sideHosts == hostEpoch_ &&
-        cs->sideStructure == engine_.structureVersion() && cs->sideTagVersion == c.object().tagVersion() &&
-        (!viaBody || cs->sideBodyTagVersion == host->object->tagVersion())) {
-        s = cs->side;
-        return;
-    }
     s = Side{};
     s.collider = Ref<Collider>(const_cast<Collider&>(c));
     s.colliderObject = Ref<Object>(c.object());
@@ -831,6 +840,7 @@ void PhysicsSystem::sideOf(const Collider& c, Side& s) {
     cs->sideHosts = hostEpoch_;
     cs->sideStructure = s.hooksVersion;
     cs->sideTagVersion = c.object().tagVersion();
+    cs->sideViaBody = viaBody;
     cs->sideBodyTagVersion = viaBody ? host->object->tagVersion() : 0;
 }
 

@@ -115,6 +115,7 @@ struct ColliderState {
     const BodyState* sideHost = nullptr;
     uint64_t sideHosts = 0, sideStructure = 0;
     uint32_t sideTagVersion = 0, sideBodyTagVersion = 0;
+    bool sideViaBody = false;  // the side names a body's object (its tag noted too)
     // Each fixture's mass as its shape was last set, for the body's balance (density 0: not noted).
     std::vector<b2MassData> masses;
 };
@@ -258,6 +259,7 @@ private:
     void endContactsOf(const Collider& c);
     // Fills `s` with the collider's side of a contact (velocity aside).
     void sideOf(const Collider& c, Side& s);
+    void makeSide(const Collider& c, Side& s);
     // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy. With `version`,
     // the cache is taken as current while the object's tag version is the one noted there.
     const std::string* tagOf(const Object& o, const std::string*& cache, uint32_t* version = nullptr);

@@ -110,6 +110,8 @@ Vec2 TouchTracker::positionOf(int64_t source) const {
 }
 
 void KeyState::beginFrame() {
+    // Most frames see no key at all: nothing to clear.
+    if (tapped_.empty() && pressed_.empty() && released_.empty() && taken_.empty()) return;
     for (const std::string& k : tapped_) held_.erase(k);
     tapped_.clear();
     pressed_.clear();

@@ -277,14 +277,17 @@ void AudioSystem::updatePause() {
 
 void AudioSystem::beginFrame(EngineCore& e) {
     updatePause();
+    // One walk over the voices: a voice whose source is gone is dropped after it, and dropping one
+    // touches no other voice's clock.
     std::vector<uint32_t> gone;
-    for (auto& [key, v] : voices_)
-        if (!v.source) gone.push_back(key);
-    for (uint32_t key : gone) drop(key);
-    if (device_ || paused_) return;
+    bool advance = !device_ && !paused_;
     double step = e.time().unscaledDeltaTime;
     for (auto& [key, v] : voices_) {
-        if (!v.playing) continue;
+        if (!v.source) {
+            gone.push_back(key);
+            continue;
+        }
+        if (!advance || !v.playing) continue;
         v.remaining -= step;
         if (v.remaining > 1e-9) continue;
         if (v.loop && v.length > 0)
@@ -292,6 +295,7 @@ void AudioSystem::beginFrame(EngineCore& e) {
         else
             v.playing = false;
     }
+    for (uint32_t key : gone) drop(key);
 }
 
 void AudioSystem::endFrame(EngineCore&) {

@@ -210,6 +210,7 @@ void PhysicsSystem::createBody(Rigidbody& rb) {
     }
     s.body = world_->CreateBody(&def);
     ++hostEpoch_;
+    forgetHosts(&o, nullptr);
     configure(s);
     if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0) {
         s.body->ApplyForceToCenter(toB2(rb.pendingForce_), true);
@@ -315,6 +316,7 @@ void PhysicsSystem::applyMass(BodyState& s) {
 
 void PhysicsSystem::destroyBody(BodyState& s) {
     if (!s.body) return;
+    forgetHosts(nullptr, &s);
     // Its colliders move to another body at the next step; their contacts go on.
     for (Collider* c : colliders_) {
         ColliderState& cs = *c->state_;
@@ -433,6 +435,7 @@ BodyState* PhysicsSystem::stillBody(Object& o) {
     if (slot && !(slot->objectHandle == o.handle())) {
         // Another object now lives at this address; the old one's body went with its colliders.
         if (slot->body) world_->DestroyBody(slot->body);
+        forgetHosts(nullptr, slot.get());
         slot.reset();
         ++hostEpoch_;
     }
@@ -461,8 +464,23 @@ BodyState* PhysicsSystem::hostFor(Collider& c) {
     return stillBody(c.object());
 }
 
+// A body made for `through` concerns only the colliders whose way up to their host passes it (a nearer
+// body wins); a body gone, only those that found it. The others keep their host.
+void PhysicsSystem::forgetHosts(const Object* through, const BodyState* gone) {
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        bool found = cs.foundHost &&
+                     (cs.foundHost == gone ||
+                      (through && std::find(cs.path.begin(), cs.path.end(), through) != cs.path.end()));
+        if (found || (gone && cs.host == gone)) {
+            cs.foundHost = nullptr;
+            cs.settled = false;
+        }
+    }
+}
+
 BodyState* PhysicsSystem::cachedHost(Collider& c, ColliderState& cs) {
-    if (cs.foundHost && cs.foundEpoch == hostEpoch_) {
+    if (cs.foundHost) {
         const Object* o = &c.object();
         size_t i = 0;
         for (; o && i < cs.path.size() && cs.path[i] == o; o = o->parent()) ++i;
@@ -471,7 +489,6 @@ BodyState* PhysicsSystem::cachedHost(Collider& c, ColliderState& cs) {
     }
     BodyState* host = hostFor(c);
     cs.foundHost = host;
-    cs.foundEpoch = hostEpoch_;
     cs.path.clear();
     for (Object* o = &c.object(); o; o = o->parent()) {
         cs.path.push_back(o);
@@ -553,6 +570,7 @@ void PhysicsSystem::releaseHost(BodyState* host) {
     auto it = stillBodies_.find(host->object);
     if (it != stillBodies_.end() && it->second.get() == host) {
         if (host->body) world_->DestroyBody(host->body);
+        forgetHosts(nullptr, host);
         stillBodies_.erase(it);
         ++hostEpoch_;
     }
@@ -638,7 +656,6 @@ void PhysicsSystem::settle(ColliderState& cs, uint64_t versions, bool sameFields
     cs.settled = true;
     cs.settledVersions = versions;
     cs.settledHierarchy = engine_.hierarchyEpoch();
-    cs.settledHosts = hostEpoch_;
     cs.settledPoseWrites = cs.host ? cs.host->poseWrites : 0;
 }
 
@@ -674,8 +691,7 @@ void PhysicsSystem::syncBefore(float dt) {
         // The body's own moves, written back after each step, add to the versions of what rides on it;
         // those do not move the collider within the body.
         // No parent changed and no body came or went: the host found last is the host now.
-        bool sameHost = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy &&
-                        hostEpoch_ == cs.settledHosts;
+        bool sameHost = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy;
         bool unmoved =
             sameHost && versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
         // Nor did any field its fixtures were made from, nor its layer: they are current as they are (the

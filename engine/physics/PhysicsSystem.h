@@ -80,9 +80,9 @@ struct ColliderState {
     int layer = 0;
     std::string warnedLayer;  // an unknown layer name already reported
     bool warnedShape = false;
-    // The host found last, valid while no body came or went and the path up to it is the same.
+    // The host found last, valid while the path up to it is the same; cleared when a body it concerns
+    // comes or goes.
     BodyState* foundHost = nullptr;
-    uint64_t foundEpoch = 0;
     std::vector<Object*> path;  // the collider's object up to the host's (to the root for a still body)
     // The local poses along that path when `relative` was last found current; unchanged, so is it.
     struct Pose {
@@ -93,10 +93,11 @@ struct ColliderState {
     std::vector<Pose> poses;
     uint64_t hostParentVersion = 0;
     bool posesKnown = false;
-    // When the fixtures were last found current: the object's transform versions summed to the root, the
-    // engine's hierarchy epoch and the world's body epoch. All the same, host and place are too.
+    // When the fixtures were last found current: the object's transform versions summed to the root and the
+    // engine's hierarchy epoch (a body coming or going clears it where it matters). All the same, host and
+    // place are too.
     bool settled = false;
-    uint64_t settledVersions = 0, settledHierarchy = 0, settledHosts = 0, settledPoseWrites = 0;
+    uint64_t settledVersions = 0, settledHierarchy = 0, settledPoseWrites = 0;
     // The layer name last looked up, and its index in the layer table of `layersVersion`.
     std::string layerName;
     int layerFound = -1;
@@ -244,6 +245,8 @@ private:
     BodyState* hostFor(Collider& c);
     // hostFor, remembered between steps.
     BodyState* cachedHost(Collider& c, ColliderState& cs);
+    // Clears the found host of the colliders a body made for `through`, or the body `gone`, concerns.
+    void forgetHosts(const Object* through, const BodyState* gone);
     bool posesMatch(const ColliderState& cs, const BodyState& host) const;
     void notePoses(ColliderState& cs, const BodyState& host);
     int layerOf(const Collider& c, ColliderState& cs);

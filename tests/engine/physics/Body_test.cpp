@@ -126,6 +126,25 @@ TEST(Body, ABodyAddedLaterTakesTheCollidersAlreadyThere) {
     EXPECT_FLOAT_EQ(shield.rotation(), 0);
 }
 
+// A collider found on a body further up must move to a body made between them, though its own object and
+// the one above stay where they were.
+TEST(Body, ABodyMadeBetweenAColliderAndItsHostTakesIt) {
+    World w;
+    w.box("Floor", {0, 0}, {20, 1}, false);
+    auto& crane = w.e.createObject("Crane");
+    crane.setPosition({0, 4, 0});
+    crane.addComponent<Rigidbody>().setBodyType(BodyType::Kinematic);
+    auto& hook = w.e.createObject("Hook", &crane);
+    auto& load = w.e.createObject("Load", &hook);
+    load.addComponent<BoxCollider>().size = {1, 1};
+    w.run(30);
+    EXPECT_EQ(load.position(), Vec3(0, 4, 0));
+    hook.addComponent<Rigidbody>().setMass(10);
+    w.run(90);
+    // Without the load's box the hook would fall through the floor.
+    EXPECT_NEAR(hook.position().y, 1, 0.05f);
+}
+
 TEST(Body, CopiesGetBodiesOfTheirOwn) {
     World w;
     auto& o = w.box("Arrow", {0, 0}, {0.5f, 0.1f}, true);

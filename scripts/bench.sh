@@ -71,6 +71,13 @@ spread() { sort -g | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[
 
 rows=()
 # row FIGURE ENGINE_VALUES BARE_VALUES [ratio|diff|speed]
+# Thousands of instructions per frame in a callgrind file: its total over FRAMES, or nothing.
+instructions() {
+    local total
+    total=$(grep -m1 '^summary:' "$1" 2>/dev/null | awk '{print $2}') || true
+    [ -n "$total" ] && [ "${2:-0}" -gt 0 ] && awk -v t="$total" -v f="$2" 'BEGIN {printf "%.2f", t / f / 1000}'
+}
+
 row() {
     local name="$1" e b kind="${4:-ratio}" em bm ratio sp
     e=$(printf '%s\n' $2 | grep -v '^$' || true)
@@ -114,7 +121,7 @@ done
 for step in 0.02 0.001; do
     e=""; b=""; w=""; o=""; still=""
     for _ in $(seq "$runs"); do
-        read -r us spf box < <("$eng" frame 1 "$step" "$tmp/world" $quick)
+        read -r us spf box frames < <("$eng" frame 1 "$step" "$tmp/world" $quick)
         e+=" $us"
         w+=" $box"
         o+=" $(awk -v a="$us" -v b="$box" 'BEGIN {printf "%.3f", a - b}')"
@@ -126,6 +133,20 @@ for step in 0.02 0.001; do
     row "  of it Box2D's step in the engine (us)" "$w" "$b"
     row "  of it the engine's own work (us)" "$o" "$b"
     row "  against the bare world left to settle (us)" "$e" "$still"
+    # The same frames counted in instructions (callgrind), which the machine's load and clock leave alone:
+    # the engine's timed frames against the bare program's replayed ones.
+    ei=""; bi=""
+    if command -v valgrind >/dev/null; then
+        valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedFrames*' \
+            --callgrind-out-file="$tmp/cg.engine" "$eng" frame 1 "$step" "$tmp/cgworld" $quick >"$tmp/cg.out" 2>/dev/null || true
+        read -r _ cspf _ cframes <"$tmp/cg.out" || true
+        valgrind --tool=callgrind --collect-atstart=no --toggle-collect='qfbench::MotionPlayer::frame*' \
+            --callgrind-out-file="$tmp/cg.bare" "$bare" frame "$tmp/cgworld" "${cspf:-1}" "$step" "$tmp/cgworld.motion" $quick \
+            >/dev/null 2>&1 || true
+        ei=$(instructions "$tmp/cg.engine" "${cframes:-0}")
+        bi=$(instructions "$tmp/cg.bare" "${cframes:-0}")
+    fi
+    row "  counted in instructions (k per frame)" "$ei" "$bi"
 done
 
 e=""; b=""

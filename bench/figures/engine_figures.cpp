@@ -200,7 +200,7 @@ int figureFrame(int scene, float step, const std::string& worldOut, bool quick) 
     qfbench::writeWorld(physics->world(), timedEnd);
     if (timedEnd.str() != recordedEnd.str())
         std::fputs("the recorded run and the timed run ended with different worlds\n", stderr);
-    std::printf("%.3f %.4f %.3f\n", s * 1e6, (1.0 / 60.0) / double(step), worldUs);
+    std::printf("%.3f %.4f %.3f %d\n", s * 1e6, (1.0 / 60.0) / double(step), worldUs, frames);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Fresh.h"
@@ -29,10 +30,10 @@ public:
     ~Animator() override;
 
     // Parameters by name. An unknown name, or one of another type, does nothing and warns once.
-    void setBool(std::string name, bool value);
-    void setFloat(std::string name, float value);
-    void setTrigger(std::string name);
-    void resetTrigger(std::string name);
+    void setBool(std::string_view name, bool value);
+    void setFloat(std::string_view name, float value);
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
     bool getBool(const std::string& name) const;
     float getFloat(const std::string& name) const;
 
@@ -64,7 +65,11 @@ private:
     void writePose();
     Object* findTarget(size_t binding);  // by its path again; null (and warned) when it is not there
     void fireEvents();
-    int paramIndex(const AnimatorController* c, const std::string& name, int wantType) const;
+    void opSetBool(std::string name, bool value);
+    void opSetFloat(std::string name, float value);
+    void opSetTrigger(std::string name);
+    void opResetTrigger(std::string name);
+    int paramIndex(const AnimatorController* c, std::string_view name, int wantType) const;
     void warnOnce(const std::string& key, const std::string& text) const;
 
     mutable Boxed<AnimatorRuntime> rt_;

@@ -14,10 +14,11 @@ QF_REGISTER(Animator)
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
     QF_FIELDS(t, controller, speed, state);
-    QF_OP(t, setBool);
-    QF_OP(t, setFloat);
-    QF_OP(t, setTrigger);
-    QF_OP(t, resetTrigger);
+    // Scripted calls hand over owned strings; game code passes literals straight to the views.
+    t.op("setBool", &Animator::opSetBool);
+    t.op("setFloat", &Animator::opSetFloat);
+    t.op("setTrigger", &Animator::opSetTrigger);
+    t.op("resetTrigger", &Animator::opResetTrigger);
     QF_OP(t, Play);
 }
 
@@ -324,44 +325,58 @@ bool Animator::hasController() const {
     return loaded() != nullptr;
 }
 
-int Animator::paramIndex(const AnimatorController* ctrl, const std::string& name, int wantType) const {
+int Animator::paramIndex(const AnimatorController* ctrl, std::string_view name, int wantType) const {
     if (!ctrl) return -1;
     const AnimatorController& c = *ctrl;
     int i = c.findParam(name);
     if (i < 0) {
-        warnOnce("param:" + name, c.file + " has no parameter \"" + name + "\"");
+        const std::string n(name);
+        warnOnce("param:" + n, c.file + " has no parameter \"" + n + "\"");
         return -1;
     }
     AnimParamType t = c.params[size_t(i)].type;
     bool ok = wantType < 0 ? (t == AnimParamType::Bool || t == AnimParamType::Trigger) : int(t) == wantType;
     if (!ok) {
         static const char* names[] = {"a bool", "a float", "a trigger"};
-        warnOnce("type:" + name, "parameter \"" + name + "\" of " + c.file + " is " + names[int(t)]);
+        const std::string n(name);
+        warnOnce("type:" + n, "parameter \"" + n + "\" of " + c.file + " is " + names[int(t)]);
         return -1;
     }
     return i;
 }
 
 // Past a true ensureLoaded() the controller is there to look the name up in.
-void Animator::setBool(std::string name, bool value) {
+void Animator::setBool(std::string_view name, bool value) {
     if (!ensureLoaded()) return;
     if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Bool)); i >= 0)
         rt_->setParam(size_t(i), value ? 1.f : 0.f);
 }
-void Animator::setFloat(std::string name, float value) {
+void Animator::setFloat(std::string_view name, float value) {
     if (!ensureLoaded()) return;
     if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Float)); i >= 0)
         rt_->setParam(size_t(i), value);
 }
-void Animator::setTrigger(std::string name) {
+void Animator::setTrigger(std::string_view name) {
     if (!ensureLoaded()) return;
     if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Trigger)); i >= 0)
         rt_->setParam(size_t(i), 1.f);
 }
-void Animator::resetTrigger(std::string name) {
+void Animator::resetTrigger(std::string_view name) {
     if (!ensureLoaded()) return;
     if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Trigger)); i >= 0)
         rt_->setParam(size_t(i), 0.f);
+}
+void Animator::opSetBool(std::string name, bool value) {
+    setBool(name, value);
+}
+void Animator::opSetFloat(std::string name, float value) {
+    setFloat(name, value);
+}
+void Animator::opSetTrigger(std::string name) {
+    setTrigger(name);
+}
+void Animator::opResetTrigger(std::string name) {
+    resetTrigger(name);
 }
 bool Animator::getBool(const std::string& name) const {
     int i = paramIndex(loaded(), name, -1);

@@ -426,7 +426,7 @@ std::string AnimBinding::label() const {
     return where;
 }
 
-int AnimatorController::findParam(const std::string& name) const {
+int AnimatorController::findParam(std::string_view name) const {
     for (size_t i = 0; i < params.size(); ++i)
         if (sameName(params[i].name, name)) return int(i);
     return -1;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qf {
@@ -101,13 +102,13 @@ struct AnimatorController {
     size_t anyCount = 0;                      // how many of them are any-state ones
     int defaultState = 0;
 
-    int findParam(const std::string& name) const;
+    int findParam(std::string_view name) const;
     int findState(const std::string& name) const;
 };
 
 // a == b for names, without a library call for the few bytes they usually have: words from the front
 // and one last word that may overlap the one before it.
-inline bool sameName(const std::string& a, const std::string& b) {
+inline bool sameName(std::string_view a, std::string_view b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char *p = a.data(), *q = b.data();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include <box2d/b2_time_of_impact.h>
 
 #include "engine/core/EngineCore.h"
+#include "engine/core/SameName.h"
 #include "engine/physics/Shapes.h"
 #include "platform/Registry.h"
 
@@ -530,28 +530,6 @@ void PhysicsSystem::notePoses(ColliderState& cs, const BodyState& host) {
         }
     }
 }
-
-namespace {
-uint64_t load8(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-uint32_t load4(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-// a == b, without a call for the short names layers have (every collider's is asked every step).
-inline bool sameName(const std::string& a, const std::string& b) {
-    size_t n = a.size();
-    if (n != b.size()) return false;
-    const char *p = a.data(), *q = b.data();
-    if (n >= 4 && n <= 8) return ((load4(p) ^ load4(q)) | (load4(p + n - 4) ^ load4(q + n - 4))) == 0;
-    if (n > 8 && n <= 16) return ((load8(p) ^ load8(q)) | (load8(p + n - 8) ^ load8(q + n - 8))) == 0;
-    return a == b;
-}
-}  // namespace
 
 int PhysicsSystem::layerOf(const Collider& c, ColliderState& cs) {
     if (cs.layersVersion != layersVersion_ || !sameName(cs.layerName, c.layer)) {

@@ -14,7 +14,7 @@ namespace qf {
 class Engine;
 class EngineCore;
 
-class Object {
+class alignas(64) Object {
 public:
     ~Object();
     Object(const Object&) = delete;
@@ -127,33 +127,35 @@ private:
     uint64_t resolveVersions() const;
     float resolveRotation() const;
 
-    Engine* engine_;
-    Handle handle_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    uint32_t tagVersion_ = 0;
+    // What every step asks of an object (removed, in the scene, its versions and caches' epochs) comes
+    // first, so that the checks read one cache line; the object starts on one.
+    const uint64_t* hierarchyEpoch_;  // the engine's: bumped whenever a parent changes anywhere
+    Object* parent_ = nullptr;
+    uint64_t transformVersion_ = 0;
+    // transformVersion(), worldMatrix() and rotation() as last found (below), with the epochs.
+    mutable uint64_t versions_ = 0, versionsEpoch_ = 0;
+    mutable uint64_t worldEpoch_ = 0;
+    mutable uint64_t rotationEpoch_ = 0;
+    mutable uint8_t stale_ = kAllStale;
     bool active_ = true;
     bool activeInHierarchy_ = false;
     bool removed_ = false;
     bool survivor_ = false;
     bool inScene_ = false;  // false while being built (content, copies) or once detached for removal
+    mutable bool localKnown_ = false;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
-    uint64_t transformVersion_ = 0;
-    const uint64_t* hierarchyEpoch_;  // the engine's: bumped whenever a parent changes anywhere
-    mutable uint8_t stale_ = kAllStale;
-    // worldMatrix(), its inverse, transformVersion() and rotation() as last found, with the epochs.
-    mutable Affine world_, inverse_;
-    mutable uint64_t worldEpoch_ = 0;
-    mutable uint64_t versions_ = 0, versionsEpoch_ = 0;
     mutable float rotation_ = 0;
-    mutable uint64_t rotationEpoch_ = 0;
+    mutable Affine world_, inverse_;
     // The local transform as a matrix, for the transformVersion_ it was made at.
     mutable Affine local_;
     mutable uint64_t localVersion_ = 0;
-    mutable bool localKnown_ = false;
-    Object* parent_ = nullptr;
+    Engine* engine_;
+    Handle handle_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    uint32_t tagVersion_ = 0;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -10,7 +10,7 @@
 namespace qf {
 
 Object::Object(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), hierarchyEpoch_(&core(engine).hierarchyEpoch_) {
+    : hierarchyEpoch_(&core(engine).hierarchyEpoch_), engine_(&engine), name_(std::move(name)) {
     handle_.table = &core(engine).handles();
     handle_.index = core(engine).handles().add(this, handle_.generation);
 }

@@ -18,7 +18,8 @@ struct Contact;
 template <class T>
 class TypeBuilder;
 
-class Component {
+// Starts on a cache line: the per-step checks read its first lines, the engine's header and the first fields.
+class alignas(64) Component {
 public:
     virtual ~Component() = default;
     Component& operator=(const Component&) = delete;

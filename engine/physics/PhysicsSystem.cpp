@@ -632,9 +632,9 @@ void PhysicsSystem::settle(ColliderState& cs, uint64_t versions, bool sameFields
     if (!sameFields || !cs.inputsKnown) cs.collider->noteInputs(cs.inputs);
     cs.inputsKnown = true;
     cs.settled = true;
-    cs.settledVersions = versions;
     cs.settledHierarchy = engine_.hierarchyEpoch();
-    cs.settledPoseWrites = cs.host ? cs.host->poseWrites : 0;
+    // Unsigned: the sum below wraps as the difference did.
+    cs.settledBase = versions - (cs.host ? cs.host->poseWrites : 0);
 }
 
 // --- The step ---
@@ -670,8 +670,7 @@ void PhysicsSystem::syncBefore(float dt) {
         // those do not move the collider within the body.
         // No parent changed and no body came or went: the host found last is the host now.
         bool sameHost = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy;
-        bool unmoved =
-            sameHost && versions == cs.settledVersions + (cs.host->poseWrites - cs.settledPoseWrites);
+        bool unmoved = sameHost && versions == cs.settledBase + cs.host->poseWrites;
         // Nor did any field its fixtures were made from, nor its layer: they are current as they are (the
         // fields are asked only then; most colliders rest most steps).
         if (unmoved && cs.inputsKnown && cs.layersVersion == layersVersion_ && c.sameInputs(cs.inputs) &&

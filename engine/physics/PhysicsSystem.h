@@ -22,21 +22,20 @@ class PhysicsSystem;
 
 // The world's record of one body: a Rigidbody's, or the still body that holds the colliders of an object
 // with no Rigidbody above it.
-struct BodyState {
-    PhysicsSystem* system = nullptr;
+struct alignas(64) BodyState {
+    // The first cache line holds what each step reads and writes of every body.
     b2Body* body = nullptr;
     Object* object = nullptr;
-    Handle objectHandle;
     Rigidbody* rb = nullptr;  // null for a still body
-    int fixtures = 0;         // colliders riding on it
-    bool massDirty = true;
     // The object's world pose when the body and the object last agreed; a change means code moved it.
-    bool synced = false;
     uint64_t version = 0;
     // How much writing the stepped pose back to the object has added to its transform versions, in all.
     uint64_t poseWrites = 0;
     Vec2 objectPosition;
     float objectRotation = 0;
+    int fixtures = 0;  // colliders riding on it
+    bool synced = false;
+    bool massDirty = true;
     // Kinematic body moved from code this step: its own velocity comes back after the step.
     bool restoreVelocity = false;
     // Pose at the start of the step, for the sweeps of continuous bodies.
@@ -45,6 +44,8 @@ struct BodyState {
     // The object's pose before its last step (after any move by code), which drawing interpolates from.
     Vec2 drawFrom;
     float drawFromRotation = 0;
+    PhysicsSystem* system = nullptr;
+    Handle objectHandle;
     const std::string* tag = nullptr;  // the object's tag, interned (see PhysicsSystem::tagOf)
     uint32_t tagVersion = 0;           // the object's tag version it was interned at
 };
@@ -65,21 +66,31 @@ struct ContactSide {
     uint64_t hooksVersion = ~uint64_t(0);
 };
 
-struct ColliderState {
+struct alignas(64) ColliderState {
+    // The first two cache lines hold all that the step's quick check of a resting collider reads.
+    BodyState* host = nullptr;
+    // When the fixtures were last found current: the engine's hierarchy epoch, and the object's transform
+    // versions summed to the root less the host's pose writes then (a body coming or going clears `settled`
+    // where it matters). While the versions are that plus the host's pose writes now, host and place hold.
+    uint64_t settledHierarchy = 0, settledBase = 0;
+    uint64_t layersVersion = 0;  // of the layer table `layerFound` indexes
+    bool settled = false;
+    bool inputsKnown = false;
+    bool posesKnown = false;
+    bool warnedShape = false;
+    int layer = 0;
+    // The collider's fields `parts` and the fixtures' flags were last found to come from (noted whenever
+    // the fixtures are found current or built).
+    ColliderInputs inputs;
+    std::string layerName;  // the layer name last looked up
+    int layerFound = -1;
     PhysicsSystem* system = nullptr;
     Collider* collider = nullptr;
-    BodyState* host = nullptr;
     std::vector<b2Fixture*> fixtures;
     // What the fixtures were built from.
     Affine relative;  // the collider object's frame in the host body's frame
     std::vector<ShapePart> parts;
-    // The collider's fields `parts` and the fixtures' flags were last found to come from (noted whenever
-    // the fixtures are found current or built).
-    ColliderInputs inputs;
-    bool inputsKnown = false;
-    int layer = 0;
     std::string warnedLayer;  // an unknown layer name already reported
-    bool warnedShape = false;
     // The host found last, valid while the path up to it is the same; cleared when a body it concerns
     // comes or goes.
     BodyState* foundHost = nullptr;
@@ -92,16 +103,6 @@ struct ColliderState {
     };
     std::vector<Pose> poses;
     uint64_t hostParentVersion = 0;
-    bool posesKnown = false;
-    // When the fixtures were last found current: the object's transform versions summed to the root and the
-    // engine's hierarchy epoch (a body coming or going clears it where it matters). All the same, host and
-    // place are too.
-    bool settled = false;
-    uint64_t settledVersions = 0, settledHierarchy = 0, settledPoseWrites = 0;
-    // The layer name last looked up, and its index in the layer table of `layersVersion`.
-    std::string layerName;
-    int layerFound = -1;
-    uint64_t layersVersion = 0;
     const std::string* tag = nullptr;  // its object's tag, interned
     uint32_t tagVersion = 0;
     // The contact hooks of the components its contacts go to, for the objects and structure version noted.

@@ -639,6 +639,56 @@ void PhysicsSystem::settle(ColliderState& cs, uint64_t versions, bool sameFields
 
 // --- The step ---
 
+// A collider that may have moved, changed or lost its host: found current again, re-placed or made anew.
+void PhysicsSystem::syncCollider(Collider& c, ColliderState& cs, uint64_t versions, float dt) {
+    // No parent changed and no body came or went: the host found last is the host now.
+    bool sameHost = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy;
+    bool unmoved = sameHost && versions == cs.settledBase + cs.host->poseWrites;
+    bool sameFields = cs.inputsKnown && c.sameInputs(cs.inputs);
+    BodyState* host = sameHost ? cs.host : cachedHost(c, cs);
+    if (!unmoved && !agrees(*host)) follow(*host, dt);
+    int layer = layerOf(c, cs);
+    if (layer < 0) {
+        if (cs.warnedLayer != c.layer) {
+            cs.warnedLayer = c.layer;
+            std::string known;
+            for (auto& l : layers_) known += (known.empty() ? "" : ", ") + l;
+            engine_.log().engineError(c.typeName() + " on " + engine_.pathOf(c.object()) +
+                                      ": unknown layer \"" + c.layer + "\" (this scene has " + known +
+                                      "); it uses \"Default\"");
+        }
+        layer = 0;
+    }
+    const ColliderInputs& built = cs.inputs;
+    bool flagsSame = cs.inputsKnown && c.isTrigger == built.isTrigger && layer == cs.layer &&
+                     c.friction == built.friction && c.bounciness == built.bounciness;
+    cs.settled = false;
+    if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && sameFields) {
+        settle(cs, versions, sameFields);
+        return;
+    }
+    Affine frame =
+        Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+    Affine relative = frame.inverse() * c.object().worldMatrix();
+    // Fields as they were make the outline as it was: it is only made again when one changed.
+    std::vector<ShapePart> parts = sameFields ? std::vector<ShapePart>{} : c.localShape();
+    if (cs.host == host && (sameFields || parts == cs.parts) && flagsSame &&
+        (near(relative, cs.relative) || replace(cs, *host, relative))) {
+        notePoses(cs, *host);
+        settle(cs, versions, sameFields);
+        return;
+    }
+    destroyFixtures(cs);
+    // Releasing the old fixtures may have freed a still body that held only them: look again.
+    host = cachedHost(c, cs);
+    follow(*host, dt);
+    frame = Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
+    relative = frame.inverse() * c.object().worldMatrix();
+    build(cs, *host, relative, sameFields ? cs.parts : std::move(parts), layer);
+    notePoses(cs, *host);
+    settle(cs, versions, sameFields);
+}
+
 void PhysicsSystem::syncBefore(float dt) {
     // Bodies: gone with their object, or moved by code.
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -656,7 +706,8 @@ void PhysicsSystem::syncBefore(float dt) {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
         ColliderState& cs = *c.state_;
-        if (c.object().isRemoved()) {
+        const Object& o = c.object();
+        if (o.isRemoved()) {
             if (cs.host) {
                 endContactsOf(c);
                 destroyFixtures(cs);
@@ -664,62 +715,16 @@ void PhysicsSystem::syncBefore(float dt) {
             continue;
         }
         // Nothing above the collider moved and no body came or went since it was last current: its host
-        // and its place on it are as they were (versions only grow; a new parent bumps the epoch).
-        uint64_t versions = c.object().transformVersion();
-        // The body's own moves, written back after each step, add to the versions of what rides on it;
-        // those do not move the collider within the body.
-        // No parent changed and no body came or went: the host found last is the host now.
-        bool sameHost = cs.settled && cs.host && engine_.hierarchyEpoch() == cs.settledHierarchy;
-        bool unmoved = sameHost && versions == cs.settledBase + cs.host->poseWrites;
-        // Nor did any field its fixtures were made from, nor its layer: they are current as they are (the
-        // fields are asked only then; most colliders rest most steps).
-        if (unmoved && cs.inputsKnown && cs.layersVersion == layersVersion_ && c.sameInputs(cs.inputs) &&
-            sameName(cs.layerName, c.layer))
+        // and its place on it are as they were (versions only grow; a new parent bumps the epoch). The
+        // body's own moves, written back after each step, add to the versions of what rides on it; those
+        // do not move the collider within the body. Nor did any field its fixtures were made from, nor its
+        // layer: they are current as they are. Most colliders rest most steps: this is all they cost.
+        uint64_t versions = o.transformVersion();
+        if (cs.settled && cs.inputsKnown && cs.host && cs.settledHierarchy == engine_.hierarchyEpoch() &&
+            cs.layersVersion == layersVersion_ && versions == cs.settledBase + cs.host->poseWrites &&
+            sameName(cs.layerName, c.layer) && c.sameInputs(cs.inputs))
             continue;
-        bool sameFields = cs.inputsKnown && c.sameInputs(cs.inputs);
-        BodyState* host = sameHost ? cs.host : cachedHost(c, cs);
-        if (!unmoved && !agrees(*host)) follow(*host, dt);
-        int layer = layerOf(c, cs);
-        if (layer < 0) {
-            if (cs.warnedLayer != c.layer) {
-                cs.warnedLayer = c.layer;
-                std::string known;
-                for (auto& l : layers_) known += (known.empty() ? "" : ", ") + l;
-                engine_.log().engineError(c.typeName() + " on " + engine_.pathOf(c.object()) +
-                                          ": unknown layer \"" + c.layer + "\" (this scene has " + known +
-                                          "); it uses \"Default\"");
-            }
-            layer = 0;
-        }
-        const ColliderInputs& built = cs.inputs;
-        bool flagsSame = cs.inputsKnown && c.isTrigger == built.isTrigger && layer == cs.layer &&
-                         c.friction == built.friction && c.bounciness == built.bounciness;
-        cs.settled = false;
-        if (cs.host == host && flagsSame && (unmoved || posesMatch(cs, *host)) && sameFields) {
-            settle(cs, versions, sameFields);
-            continue;
-        }
-        Affine frame =
-            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
-        Affine relative = frame.inverse() * c.object().worldMatrix();
-        // Fields as they were make the outline as it was: it is only made again when one changed.
-        std::vector<ShapePart> parts = sameFields ? std::vector<ShapePart>{} : c.localShape();
-        if (cs.host == host && (sameFields || parts == cs.parts) && flagsSame &&
-            (near(relative, cs.relative) || replace(cs, *host, relative))) {
-            notePoses(cs, *host);
-            settle(cs, versions, sameFields);
-            continue;
-        }
-        destroyFixtures(cs);
-        // Releasing the old fixtures may have freed a still body that held only them: look again.
-        host = cachedHost(c, cs);
-        follow(*host, dt);
-        frame =
-            Affine::trs({host->objectPosition.x, host->objectPosition.y, 0}, host->objectRotation, {1, 1, 1});
-        relative = frame.inverse() * c.object().worldMatrix();
-        build(cs, *host, relative, sameFields ? cs.parts : std::move(parts), layer);
-        notePoses(cs, *host);
-        settle(cs, versions, sameFields);
+        syncCollider(c, cs, versions, dt);
     }
     for (Rigidbody* rb : bodies_) {
         BodyState& s = *rb->state_;

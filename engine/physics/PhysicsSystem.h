@@ -217,6 +217,7 @@ private:
     };
 
     void syncBefore(float dt);
+    void syncCollider(Collider& c, ColliderState& cs, uint64_t versions, float dt);
     void syncAfter(float dt);
     void collectContacts(PairMap& now);
     void sweepContinuous(PairMap& now);

@@ -416,6 +416,7 @@ void PhysicsSystem::addCollider(Collider& c) {
     auto* cs = new ColliderState;
     cs->system = this;
     cs->collider = &c;
+    cs->key = packed(c.handle());
     c.state_ = cs;
     colliders_.push_back(&c);
 }
@@ -780,6 +781,10 @@ void PhysicsSystem::physicsStep(EngineCore&, float dt) {
 
 // --- Contacts ---
 
+PhysicsSystem::PairKey PhysicsSystem::keyOf(const ColliderState& a, const ColliderState& b) {
+    return a.key < b.key ? PairKey{a.key, b.key} : PairKey{b.key, a.key};
+}
+
 PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b) {
     uint64_t x = packed(a.handle()), y = packed(b.handle());
     return x < y ? PairKey{x, y} : PairKey{y, x};
@@ -794,16 +799,14 @@ const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cac
 
 // The cached side while what it came from holds (most contacts go on from step to step); made again
 // otherwise. Inline: it is asked twice for every touching pair of every step.
-inline void PhysicsSystem::sideOf(const Collider& c, Side& s) {
-    if (const ColliderState* cs = c.state_) {
-        const BodyState* host = cs->host;
-        if (cs->sideKnown && cs->sideHost == host && cs->sideHosts == hostEpoch_ &&
-            cs->sideStructure == engine_.structureVersion() &&
-            cs->sideTagVersion == c.object().tagVersion() &&
-            (!cs->sideViaBody || cs->sideBodyTagVersion == host->object->tagVersion())) {
-            s = cs->side;
-            return;
-        }
+inline void PhysicsSystem::sideOf(const ColliderState& cs, Side& s) {
+    const Collider& c = *cs.collider;
+    const BodyState* host = cs.host;
+    if (cs.sideKnown && cs.sideHost == host && cs.sideHosts == hostEpoch_ &&
+        cs.sideStructure == engine_.structureVersion() && cs.sideTagVersion == c.object().tagVersion() &&
+        (!cs.sideViaBody || cs.sideBodyTagVersion == host->object->tagVersion())) {
+        s = cs.side;
+        return;
     }
     makeSide(c, s);
 }
@@ -863,18 +866,18 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         ColliderState* sa = stateOf(fa);
         ColliderState* sb = stateOf(fb);
         if (!sa || !sb || sa == sb) continue;
-        PairKey key = keyOf(*sa->collider, *sb->collider);
+        PairKey key = keyOf(*sa, *sb);
         Pair* added = now.add(key);
         if (!added) continue;  // another piece of the same two colliders
         Pair& p = *added;
         p.before = pairs_.indexOf(key);
-        bool swapped = packed(sa->collider->handle()) != key.a;
+        bool swapped = sa->key != key.a;
         if (swapped) {
             std::swap(sa, sb);
             std::swap(fa, fb);
         }
-        sideOf(*sa->collider, p.a);
-        sideOf(*sb->collider, p.b);
+        sideOf(*sa, p.a);
+        sideOf(*sb, p.b);
         p.trigger = fa->IsSensor() || fb->IsSensor();
         if (p.trigger) {
             b2Vec2 ca = fa->GetAABB(0).GetCenter(), cb = fb->GetAABB(0).GetCenter();
@@ -1030,7 +1033,7 @@ void PhysicsSystem::sweepContinuous(PairMap& now) {
                     continue;
                 ColliderState* gs = stateOf(g);
                 if (!gs || gs == fs || !b2TestOverlap(within, g->GetAABB(0))) continue;
-                PairKey key = keyOf(*fs->collider, *gs->collider);
+                PairKey key = keyOf(*fs, *gs);
                 if (now.contains(key)) continue;
                 if (auto at = sweepMeets(s, f, g, t0, t1)) addTriggerPair(now, f, g, *at);
             }
@@ -1066,7 +1069,7 @@ bool PhysicsSystem::pairedMeetsNew(const BodyState& s, b2Fixture* f, const Colli
         if (!g || (!f->IsSensor() && !g->IsSensor()) || !filtersPass(f, g)) continue;
         const ColliderState* gs = stateOf(g);
         // Most such pairs touch already: that is asked before the sweep's reach is made.
-        if (!gs || gs == &fs || now.contains(keyOf(*fs.collider, *gs->collider))) continue;
+        if (!gs || gs == &fs || now.contains(keyOf(fs, *gs))) continue;
         if (!within) within = reach();
         if (!b2TestOverlap(*within, g->GetAABB(0))) continue;
         if (sweepMeets(s, f, g, t0, t1)) return true;
@@ -1077,17 +1080,17 @@ bool PhysicsSystem::pairedMeetsNew(const BodyState& s, b2Fixture* f, const Colli
 void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec2 point) {
     ColliderState* fs = stateOf(f);
     ColliderState* gs = stateOf(g);
-    PairKey key = keyOf(*fs->collider, *gs->collider);
+    PairKey key = keyOf(*fs, *gs);
     Pair* added = now.add(key);
     if (!added) return;
     Pair& p = *added;
     p.before = pairs_.indexOf(key);
-    if (packed(fs->collider->handle()) != key.a) {
+    if (fs->key != key.a) {
         std::swap(f, g);
         std::swap(fs, gs);
     }
-    sideOf(*fs->collider, p.a);
-    sideOf(*gs->collider, p.b);
+    sideOf(*fs, p.a);
+    sideOf(*gs, p.b);
     p.trigger = true;
     p.point = point;
     p.normal = {};

@@ -110,14 +110,16 @@ struct alignas(64) ColliderState {
     bool hooksKnown = false;
     uint64_t hooksVersion = 0;
     const Object* hooksFor[2] = {};
+    // The collider's handle as a pair key takes it (it keeps its handle for life), read with its side.
+    uint64_t key = 0;
     // Its side of a contact as last made (velocity aside), for the host, host epoch, structure version and
     // tag versions noted: while those hold, it is made the same again.
-    ContactSide side;
     bool sideKnown = false;
     const BodyState* sideHost = nullptr;
     uint64_t sideHosts = 0, sideStructure = 0;
     uint32_t sideTagVersion = 0, sideBodyTagVersion = 0;
     bool sideViaBody = false;  // the side names a body's object (its tag noted too)
+    ContactSide side;
     // Each fixture's mass as its shape was last set, for the body's balance (density 0: not noted).
     std::vector<b2MassData> masses;
 };
@@ -263,12 +265,13 @@ private:
     // Ends every contact of `c`, telling the other sides.
     void endContactsOf(const Collider& c);
     // Fills `s` with the collider's side of a contact (velocity aside).
-    void sideOf(const Collider& c, Side& s);
+    void sideOf(const ColliderState& cs, Side& s);
     void makeSide(const Collider& c, Side& s);
     // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy. With `version`,
     // the cache is taken as current while the object's tag version is the one noted there.
     const std::string* tagOf(const Object& o, const std::string*& cache, uint32_t* version = nullptr);
     static PairKey keyOf(const Collider& a, const Collider& b);
+    static PairKey keyOf(const ColliderState& a, const ColliderState& b);
     void setFilters();
     // Moves a body to its object when code moved the object.
     void follow(BodyState& s, float dt);

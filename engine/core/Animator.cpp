@@ -249,6 +249,9 @@ struct alignas(64) AnimatorRuntime {
     // target has left the subtree or been removed. Past them targetsGen moves on, which drops them all.
     uint64_t seenEpoch = 0, seenStructure = 0;
     uint32_t targetsGen = 1;
+    // The engine of the animator's object (which never changes), kept here so that a tick does not read
+    // it from the far end of the object; set when the controller is loaded.
+    Fresh<const EngineCore*> engine = nullptr;
     bool cursorInclusive = true;
     bool fading = false;
     bool idleFading = false;
@@ -310,6 +313,7 @@ inline bool Animator::ensureLoaded(bool quietIfUnset) {
 
 bool Animator::load(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
+    r.engine = &core(engine());
     if (r.ctrl && sameName(r.loadedName, controller)) {
         resetSlots(r);  // a copy, which finds its own targets
         return true;
@@ -455,7 +459,8 @@ void Animator::awake() {
 }
 
 void Animator::lateUpdate() {
-    advance(object().engine().time().deltaTime);
+    const EngineCore* e = rt_->engine;
+    advance((e ? e->time() : object().engine().time()).deltaTime);
 }
 
 namespace {
@@ -646,7 +651,8 @@ void Animator::enter(const AnimTransition& t) {
         if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
         return st.loop ? loopTime(t, st.length, passes) : std::min(t, len);
     };
-    const EngineCore& engineCore = core(object().engine());
+    const EngineCore* kept = r.engine;  // null in a copy of one with nothing to animate
+    const EngineCore& engineCore = kept ? *kept : core(object().engine());
     const uint64_t epoch = engineCore.hierarchyEpoch();
     Object& self = object();
     // The binding's object, or null (warned) when there is none at its path.
@@ -723,6 +729,7 @@ void Animator::enter(const AnimTransition& t) {
             }
         }
         const uint32_t gen = r.targetsGen;
+        const int current = r.current;  // the state whose tracks these are
         for (const AnimTrack& t : cur->tracks) {
             const size_t b = size_t(t.binding);
             HotSlot& hot = r.hot[b];
@@ -740,8 +747,8 @@ void Animator::enter(const AnimTransition& t) {
                 if (!target) continue;
                 hot.target = target, hot.gen = gen;
             }
-            if (!(hot.state == r.current && hot.from <= at && at < hot.to))
-                refill(hot, t, r.current, at, r.slots[b].keyHint[0]);
+            if (!(hot.state == current && hot.from <= at && at < hot.to))
+                refill(hot, t, current, at, r.slots[b].keyHint[0]);
             const bool between = hot.flags & HotSlot::kBetween;
             const float f = between ? (hot.gap > 0 ? float((at - hot.keyTime) / hot.gap) : 1.f) : 0.f;
             auto value = [&](int c) { return between ? lerp(hot.a[c], hot.b[c], f) : hot.a[c]; };

@@ -649,3 +649,27 @@ TEST(Animator, ARemovedOrMovedAwayTargetIsLetGo) {
     EXPECT_NEAR(leg2.localPosition().x, 6 * 35 / 60.0, 0.1);
     EXPECT_EQ(leg.localPosition(), left);
 }
+
+// A copy made in another engine ticks on that engine's clock, not on the one it was copied from, also
+// when it has nothing to animate.
+TEST(Animator, ACopyInAnotherEngineRunsOnItsClock) {
+    for (const char* tracks :
+         {"", R"({"path": "Arm", "property": "rotation", "keys": [[0, 0], [4, 400]]})"}) {
+        SCOPED_TRACE(tracks);
+        Rig r("other_engine",
+              R"({"states": [{"name": "s", "length": 4, "tracks": [)" + std::string(tracks) + "]}]}");
+        r.engine->createObject("Arm", r.obj);
+        r.run(6);
+        r.engine->setTimeScale(0);
+        r.run(1);  // the first engine's step is 0 from now on
+        EngineCore other(EngineConfig{r.dir.string(), 0, true});
+        Object& copy = other.instantiate(*r.obj, Vec3{}, 0);
+        for (int i = 0; i < 30; ++i) other.frame(kFrame);
+        auto* anim = copy.getComponent<Animator>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_NEAR(anim->stateTime(), 0.6, 0.05);
+        if (*tracks) {
+            EXPECT_NEAR(copy.find("Arm")->localRotation(), 60, 5);
+        }
+    }
+}

@@ -212,8 +212,25 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;
-    // The live components whose types override each per-step hook, in creation order.
-    std::vector<Component*> fixedHooks_, updateHooks_, afterPhysicsHooks_, lateHooks_;
+    // The live components whose types override a per-step hook, in creation order, and the places of those
+    // that ticked when the list was last walked: while nothing that ticks() reads has changed since (no
+    // structure change, no start), a walk calls just these and reads no other component or object.
+    struct HookList {
+        std::vector<Component*> list;
+        std::vector<uint32_t> ticking;
+        uint64_t builtAt = 0;
+        size_t builtSize = 0;
+        bool built = false;
+    };
+    HookList fixedHooks_, updateHooks_, afterPhysicsHooks_, lateHooks_;
+    // Calls `call(c)` on each component of `h` that ticks, in list order, as a walk checking ticks() before
+    // each call would; a change met during the walk sends the rest of it to those checks.
+    template <class F>
+    void runHooks(HookList& h, F&& call);
+    void refreshTicking(HookList& h, size_t n);
+    void hooksStale() {
+        fixedHooks_.built = updateHooks_.built = afterPhysicsHooks_.built = lateHooks_.built = false;
+    }
     // Components enabled in the scene and not yet started, a heap by creation order: the start calls walk
     // these, not the scene.
     std::vector<Component*> pendingStart_;

@@ -35,7 +35,7 @@ EngineCore::~EngineCore() {
     for (auto& s : systems_) s->sceneUnloading(*this);
     clearAll();
     for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
+        if (r.handle) r.handle.destroy();
     routines_.clear();
     for (auto& s : systems_) s->shuttingDown(*this);
     // In the order they were added: a system that began a slow teardown above is destroyed after those
@@ -417,14 +417,13 @@ void EngineCore::reportHookError(const Component& c, const char* what) {
 void EngineCore::startRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    routines_.push_back(std::make_unique<RoutineEntry>(
-        RoutineEntry{h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false}));
-    resume(*routines_.back());
+    routines_.push_back(RoutineEntry{h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false});
+    resume(routines_.back());
 }
 
 void EngineCore::stopRoutines(const Component& owner) {
     for (auto& r : routines_)
-        if (r->owner == &owner && r->ownerHandle == owner.handle()) r->done = routinesFinished_ = true;
+        if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = routinesFinished_ = true;
 }
 
 void EngineCore::resume(RoutineEntry& r) {
@@ -464,16 +463,21 @@ void EngineCore::runRoutines(bool endOfFrame) {
     if (endOfFrame) endOfFrameWaits_ = false;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& r = *routines_[i];
+        RoutineEntry& r = routines_[i];
         if (r.done) continue;
-        Component* owner = static_cast<Component*>(r.ownerHandle.get());
-        if (!owner || owner->removed_) {
-            r.done = routinesFinished_ = true;
-            continue;
+        if (r.liveAt != structureVersion_) {
+            Component* owner = static_cast<Component*>(r.ownerHandle.get());
+            if (!owner || owner->removed_) {
+                r.done = routinesFinished_ = true;
+                continue;
+            }
+            // Held or not, it may still be waiting after this pass: the next end-of-frame pass looks again.
+            if (r.wait == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
+            if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
+            r.liveAt = structureVersion_;
+        } else if (r.wait == WaitKind::EndOfFrame) {
+            endOfFrameWaits_ = true;
         }
-        // Held or not, it may still be waiting after this pass: the next end-of-frame pass looks again.
-        if (r.wait == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
-        if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
         bool ready = false;
         bool later = time_.frameCount > r.frame;
         switch (r.wait) {
@@ -589,11 +593,11 @@ void EngineCore::dropFinishedRoutines() {
     if (!routinesFinished_) return;
     routinesFinished_ = false;
     for (auto& r : routines_)
-        if (r->done && r->handle) {
-            r->handle.destroy();
-            r->handle = {};
+        if (r.done && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
         }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->done && !r->handle; });
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.done && !r.handle; });
 }
 
 // --- Scenes ---

@@ -163,6 +163,9 @@ private:
         int64_t frame = 0;  // frame in which the wait was set
         bool done = false;
         bool endPassSet = false;  // the wait was set during the end-of-frame pass
+        // The structure version at which the owner was last found there, in the scene and active: until the
+        // structure changes it still is, and a pass need not look at it (a never-seen version at first).
+        uint64_t liveAt = ~uint64_t(0);
     };
 
     // Whether a hooked component's per-step hook runs now: isActiveAndEnabled() without its test for an
@@ -253,8 +256,8 @@ private:
         }
     };
     mutable std::unordered_map<std::type_index, TypeList> byType_;
-    // Each entry on its own so that a reference stays valid while routines start routines.
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    // A deque so that a reference stays valid while routines start routines.
+    std::deque<RoutineEntry> routines_;
     bool routinesFinished_ = false;  // some entry is done and waits to be dropped
     // Some routine may wait for the end of the frame: the end-of-frame pass has nothing to do otherwise.
     bool endOfFrameWaits_ = false;

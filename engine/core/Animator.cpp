@@ -35,13 +35,24 @@ struct BindingSlot {
     // The key the last sample of the current (0) and the faded-from (1) track fell on: clocks mostly
     // move forward a little, so the next search starts there.
     uint32_t keyHint[2] = {0, 0};
-    // The current state's track (by its keys) sampled anywhere in [spanFrom, spanTo) falls between
-    // keys spanKey and spanKey + 1: the same answer without a search, until the clock leaves it.
-    const AnimKey* spanKeys = nullptr;
-    double spanFrom = 0, spanTo = 0;
-    uint32_t spanKey = 0;
-    float keyTime = 0, keyGap = 0;  // key spanKey's time, and the next key's less that
 };
+
+// What a tick outside a cross-fade reads for a transform track, in one cache line: the binding's object,
+// and the answer its current state's track gives anywhere in [from, to) (on key a, or between keys a
+// and b), so that the tick reads neither the binding, the slot above nor the keys until the clock
+// leaves the span.
+struct alignas(64) HotSlot {
+    Object* target = nullptr;  // good while gen is the runtime's targetsGen
+    double from = 0, to = 0;
+    float keyTime = 0, gap = 0;  // key a's time, and key b's less that
+    float a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    uint32_t gen = 0;
+    int16_t state = -1;  // whose track the span is of; -1 for none
+    uint8_t prop = 0;    // the binding's AnimProperty
+    uint8_t flags = 0;   // kBetween, kHasZ
+    static constexpr uint8_t kBetween = 1, kHasZ = 2;
+};
+static_assert(sizeof(HotSlot) == 64);
 
 struct PendingEvent {
     int state;
@@ -97,33 +108,35 @@ inline KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
     return {i, span > 0 ? float((at - k[i].time) / span) : 1.f, true};
 }
 
-// locate() for the current state's track of a binding, through the span its last answer holds for.
-inline KeyPos locate(const AnimTrack& t, double at, BindingSlot& slot) {
+// Fills `hot` with the answer of the current state's track at `at` (locate's, through the hint), and
+// the span of clocks it holds for: before the first key, between two keys (past the first), or at and
+// past the last.
+void refill(HotSlot& hot, const AnimTrack& t, int state, double at, uint32_t& hint) {
     const AnimKey* k = t.keys.data();
-    size_t i = slot.spanKey;
-    if (!(slot.spanKeys == k && slot.spanFrom <= at && at < slot.spanTo)) {
-        KeyPos p = locate(t, at, slot.keyHint[0]);
-        slot.spanKeys = nullptr;
-        // Any time from key i (but past the first key) to key i + 1 finds key i.
-        if (p.i + 1 < t.keys.size()) {
-            slot.spanKeys = k;
-            slot.spanFrom = std::max(double(k[p.i].time), std::nextafter(double(k[0].time), INFINITY));
-            slot.spanTo = k[p.i + 1].time;
-            slot.spanKey = uint32_t(p.i);
-            slot.keyTime = k[p.i].time;
-            slot.keyGap = k[p.i + 1].time - k[p.i].time;
-        }
-        return p;
+    const size_t last = t.keys.size() - 1;
+    KeyPos p = locate(t, at, hint);
+    const double pastFirst = std::nextafter(double(k[0].time), INFINITY);
+    if (p.i == 0 && !p.between && at <= k[0].time) {
+        hot.from = -INFINITY, hot.to = pastFirst;
+    } else if (p.i == last) {
+        hot.from = std::max(double(k[last].time), pastFirst), hot.to = INFINITY;
+    } else {
+        hot.from = std::max(double(k[p.i].time), pastFirst), hot.to = k[p.i + 1].time;
     }
-    if (t.step) return {i};
-    float span = slot.keyGap;
-    return {i, span > 0 ? float((at - slot.keyTime) / span) : 1.f, true};
-}
-
-// Component c of the track's value at p.
-inline float valueAt(const AnimTrack& t, const KeyPos& p, int c) {
-    const AnimValue& a = t.keys[p.i].value;
-    return p.between ? lerp(a.v[c], t.keys[p.i + 1].value.v[c], p.f) : a.v[c];
+    hot.state = int16_t(state);
+    const AnimValue& a = k[p.i].value;
+    for (int c = 0; c < 3; ++c) hot.a[c] = a.v[c];
+    int n = a.n;
+    hot.flags = 0;
+    if (p.between) {
+        const AnimValue& b = k[p.i + 1].value;
+        for (int c = 0; c < 3; ++c) hot.b[c] = b.v[c];
+        n = std::min(a.n, b.n);
+        hot.keyTime = k[p.i].time;
+        hot.gap = k[p.i + 1].time - k[p.i].time;
+        hot.flags |= HotSlot::kBetween;
+    }
+    if (n >= 3) hot.flags |= HotSlot::kHasZ;
 }
 
 void sampleTrack(const AnimTrack& t, double at, AnimValue& out, uint32_t& hint) {
@@ -215,16 +228,36 @@ bool fromJson(const Json& j, AnimValueKind kind, AnimValue& out) {
 
 }  // namespace
 
-struct AnimatorRuntime {
+// What every tick reads comes first, in three cache lines; the rest is for loads, cross-fades and
+// messages.
+struct alignas(64) AnimatorRuntime {
     std::shared_ptr<const AnimatorController> ctrl;
     std::string loadedName;  // the controller name ctrl was read for
-    std::string failedName;  // a name that failed to load: not tried again
-    std::vector<float> params;
     int current = -1;
-    double time = 0;    // seconds into the current state
-    double cursor = 0;  // its events up to here have fired
+    // The state, cross-fade and parameters at which no transition was ready: none is while they stay
+    // so, unless one waits for an exit time.
+    int idleState = -1;
+    double time = 0;                    // seconds into the current state
+    Fresh<std::vector<HotSlot>> hot;    // per binding
+    std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
+    double prevTime = 0;                // the current state's clock before this tick's step
+    double cursor = 0;                  // its events up to here have fired
+    double passes = 0;                  // whole passes of the current state's clock, as last found
+    uint64_t paramsVersion = 0;         // bumped whenever a parameter changes
+    uint64_t idleParams = 0;
+    // The hierarchy epoch and structure version the hot targets were found at: while both hold, no
+    // target has left the subtree or been removed. Past them targetsGen moves on, which drops them all.
+    uint64_t seenEpoch = 0, seenStructure = 0;
+    uint32_t targetsGen = 1;
+    // The engine of the animator's object (which never changes), kept here so that a tick does not read
+    // it from the far end of the object; set when the controller is loaded.
+    Fresh<const EngineCore*> engine = nullptr;
     bool cursorInclusive = true;
     bool fading = false;
+    bool idleFading = false;
+
+    std::string failedName;  // a name that failed to load: not tried again
+    std::vector<float> params;
     bool sourceLive = false;  // false after an interruption: fade from the frozen pose instead
     int source = -1;
     double sourceTime = 0;
@@ -236,21 +269,24 @@ struct AnimatorRuntime {
     Fresh<std::vector<BindingSlot>> slots;
     std::vector<AnimValue> scratchA, scratchB;
     Fresh<std::set<std::string>> warned;
-    std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
-    double prevTime = 0;                // the current state's clock before this tick's step
-    double passes = 0;                  // whole passes of the current state's clock, as last found
-    uint64_t paramsVersion = 0;         // bumped whenever a parameter changes
-    // The state, cross-fade and parameters at which no transition was ready: none is while they stay
-    // so, unless one waits for an exit time.
-    int idleState = -1;
-    bool idleFading = false;
-    uint64_t idleParams = 0;
 
     void setParam(size_t i, float v) {
         if (params[i] != v) ++paramsVersion;
         params[i] = v;
     }
 };
+
+namespace {
+
+// Empty slots for every binding of the loaded controller: their targets are found on first use.
+void resetSlots(AnimatorRuntime& r) {
+    const auto& bindings = r.ctrl->bindings;
+    r.slots.assign(bindings.size(), {});
+    r.hot.assign(bindings.size(), {});
+    for (size_t b = 0; b < bindings.size(); ++b) r.hot[b].prop = uint8_t(bindings[b].property);
+}
+
+}  // namespace
 
 Animator::Animator() = default;
 Animator::Animator(const Animator& o) = default;
@@ -270,15 +306,16 @@ const AnimatorController* Animator::loaded() const {
 inline bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
     // Slots are empty only in a fresh copy (or when there is nothing to animate).
-    if (r.ctrl && (!r.slots.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
+    if (r.ctrl && (!r.hot.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
         return true;
     return load(quietIfUnset);
 }
 
 bool Animator::load(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
+    r.engine = &core(engine());
     if (r.ctrl && sameName(r.loadedName, controller)) {
-        r.slots.assign(r.ctrl->bindings.size(), {});  // a copy, which finds its own targets
+        resetSlots(r);  // a copy, which finds its own targets
         return true;
     }
     if (controller.empty()) {
@@ -300,7 +337,7 @@ bool Animator::load(bool quietIfUnset) {
     r.params.clear();
     for (const AnimParam& p : c->params) r.params.push_back(p.defaultValue);
     ++r.paramsVersion;
-    r.slots.assign(c->bindings.size(), {});
+    resetSlots(r);
     r.snapshot.assign(c->bindings.size(), {});
     r.snapshotValid.assign(c->bindings.size(), 0);
     r.scratchA.assign(c->bindings.size(), {});
@@ -422,7 +459,8 @@ void Animator::awake() {
 }
 
 void Animator::lateUpdate() {
-    advance(object().engine().time().deltaTime);
+    const EngineCore* e = rt_->engine;
+    advance((e ? e->time() : object().engine().time()).deltaTime);
 }
 
 namespace {
@@ -613,7 +651,9 @@ void Animator::enter(const AnimTransition& t) {
         if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
         return st.loop ? loopTime(t, st.length, passes) : std::min(t, len);
     };
-    const uint64_t epoch = core(object().engine()).hierarchyEpoch();
+    const EngineCore* kept = r.engine;  // null in a copy of one with nothing to animate
+    const EngineCore& engineCore = kept ? *kept : core(object().engine());
+    const uint64_t epoch = engineCore.hierarchyEpoch();
     Object& self = object();
     // The binding's object, or null (warned) when there is none at its path.
     auto targetOf = [&, epoch](BindingSlot& slot, size_t b) {
@@ -680,30 +720,46 @@ void Animator::enter(const AnimTransition& t) {
         // Only the current state's tracks write, so only its bindings are visited; a transform track
         // works out just the components it writes, straight from its keys.
         const double at = localTime(*cur, r.time, r.passes);
+        const uint64_t structure = engineCore.structureVersion();
+        if (epoch != r.seenEpoch || structure != r.seenStructure) {
+            r.seenEpoch = epoch, r.seenStructure = structure;
+            if (++r.targetsGen == 0) {  // after 2^32 moves on, no old mark may pass for the new one
+                r.targetsGen = 1;
+                for (HotSlot& h : r.hot) h.gen = 0;
+            }
+        }
+        const uint32_t gen = r.targetsGen;
+        const int current = r.current;  // the state whose tracks these are
         for (const AnimTrack& t : cur->tracks) {
             const size_t b = size_t(t.binding);
-            const AnimBinding& bind = c.bindings[b];
-            BindingSlot& slot = r.slots[b];
-            const AnimProperty prop = bind.property;
+            HotSlot& hot = r.hot[b];
+            const AnimProperty prop = AnimProperty(hot.prop);
             if (prop == AnimProperty::Active || prop == AnimProperty::Field) {
+                BindingSlot& slot = r.slots[b];
                 AnimValue& value = r.scratchA[b];
                 sampleTrack(t, at, value, slot.keyHint[0]);
                 write(slot, b, value);
                 continue;
             }
-            Object* target = targetOf(slot, b);
-            if (!target) continue;
-            KeyPos p = locate(t, at, slot);
+            Object* target = hot.target;
+            if (hot.gen != gen || !target) {
+                target = targetOf(r.slots[b], b);
+                if (!target) continue;
+                hot.target = target, hot.gen = gen;
+            }
+            if (!(hot.state == current && hot.from <= at && at < hot.to))
+                refill(hot, t, current, at, r.slots[b].keyHint[0]);
+            const bool between = hot.flags & HotSlot::kBetween;
+            const float f = between ? (hot.gap > 0 ? float((at - hot.keyTime) / hot.gap) : 1.f) : 0.f;
+            auto value = [&](int c) { return between ? lerp(hot.a[c], hot.b[c], f) : hot.a[c]; };
             if (prop == AnimProperty::Rotation) {
-                float v = valueAt(t, p, 0);
+                float v = value(0);
                 if (target->localRotation() != v) target->setLocalRotation(v);
                 continue;
             }
-            const AnimValue& a = t.keys[p.i].value;
-            int n = p.between ? std::min(a.n, t.keys[p.i + 1].value.n) : a.n;
             bool pos = prop == AnimProperty::Position;
             Vec3 now = pos ? target->localPosition() : target->localScale();
-            Vec3 next{valueAt(t, p, 0), valueAt(t, p, 1), n >= 3 ? valueAt(t, p, 2) : now.z};
+            Vec3 next{value(0), value(1), hot.flags & HotSlot::kHasZ ? value(2) : now.z};
             if (next != now) pos ? target->setLocalPosition(next) : target->setLocalScale(next);
         }
         return;
@@ -747,6 +803,7 @@ Object* Animator::findTarget(size_t binding) {
     BindingSlot& slot = r.slots[binding];
     Object* target = object().find(bind.path);
     slot.target = target;
+    r.hot[binding].target = nullptr;  // found again from the slot
     slot.component.reset();
     if (!target) warnOnce("path:" + bind.path, r.ctrl->file + ": no object \"" + bind.path + "\" under it");
     return target;

@@ -63,16 +63,17 @@ struct AnimEvent {
     std::vector<nlohmann::json> args;
 };
 
-struct AnimState {
-    std::string name;
+// What every tick reads comes first, in the state's first cache line.
+struct alignas(64) AnimState {
     bool loop = true;
+    bool waits = false;  // one of its exits waits for an exit time
     float speed = 1;
     float length = 0;               // seconds of one pass
     std::vector<AnimTrack> tracks;  // in binding order
     std::vector<AnimEvent> events;  // sorted by time
-    std::vector<int> trackOf;       // per binding: index into tracks, or -1
-    std::vector<int> exits;         // the transitions that may leave it: any-state ones, then its own
-    bool waits = false;             // one of them waits for an exit time
+    std::string name;
+    std::vector<int> trackOf;  // per binding: index into tracks, or -1
+    std::vector<int> exits;    // the transitions that may leave it: any-state ones, then its own
 };
 
 enum class AnimConditionOp { Equals, NotEquals, Greater, Less, Trigger };

@@ -35,7 +35,7 @@ EngineCore::~EngineCore() {
     for (auto& s : systems_) s->sceneUnloading(*this);
     clearAll();
     for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
+        if (r.handle) r.handle.destroy();
     routines_.clear();
     for (auto& s : systems_) s->shuttingDown(*this);
     // In the order they were added: a system that began a slow teardown above is destroyed after those
@@ -139,10 +139,10 @@ void EngineCore::addLive(Component* c) {
     components_.push_back(c);
     c->order_ = ++nextOrder_;
     const TypeInfo& t = c->typeInfo();
-    if (t.hasFixedUpdate) fixedHooks_.push_back(c);
-    if (t.hasUpdate) updateHooks_.push_back(c);
-    if (t.hasAfterPhysics) afterPhysicsHooks_.push_back(c);
-    if (t.hasLateUpdate) lateHooks_.push_back(c);
+    if (t.hasFixedUpdate) fixedHooks_.list.push_back(c);
+    if (t.hasUpdate) updateHooks_.list.push_back(c);
+    if (t.hasAfterPhysics) afterPhysicsHooks_.list.push_back(c);
+    if (t.hasLateUpdate) lateHooks_.list.push_back(c);
     componentAdded(c);
 }
 
@@ -417,14 +417,13 @@ void EngineCore::reportHookError(const Component& c, const char* what) {
 void EngineCore::startRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    routines_.push_back(std::make_unique<RoutineEntry>(
-        RoutineEntry{h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false}));
-    resume(*routines_.back());
+    routines_.push_back(RoutineEntry{h, &owner, owner.handle(), WaitKind::None, 0, time_.frameCount, false});
+    resume(routines_.back());
 }
 
 void EngineCore::stopRoutines(const Component& owner) {
     for (auto& r : routines_)
-        if (r->owner == &owner && r->ownerHandle == owner.handle()) r->done = routinesFinished_ = true;
+        if (r.owner == &owner && r.ownerHandle == owner.handle()) r.done = routinesFinished_ = true;
 }
 
 void EngineCore::resume(RoutineEntry& r) {
@@ -464,16 +463,21 @@ void EngineCore::runRoutines(bool endOfFrame) {
     if (endOfFrame) endOfFrameWaits_ = false;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& r = *routines_[i];
+        RoutineEntry& r = routines_[i];
         if (r.done) continue;
-        Component* owner = static_cast<Component*>(r.ownerHandle.get());
-        if (!owner || owner->removed_) {
-            r.done = routinesFinished_ = true;
-            continue;
+        if (r.liveAt != structureVersion_) {
+            Component* owner = static_cast<Component*>(r.ownerHandle.get());
+            if (!owner || owner->removed_) {
+                r.done = routinesFinished_ = true;
+                continue;
+            }
+            // Held or not, it may still be waiting after this pass: the next end-of-frame pass looks again.
+            if (r.wait == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
+            if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
+            r.liveAt = structureVersion_;
+        } else if (r.wait == WaitKind::EndOfFrame) {
+            endOfFrameWaits_ = true;
         }
-        // Held or not, it may still be waiting after this pass: the next end-of-frame pass looks again.
-        if (r.wait == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
-        if (!owner->object().inScene_ || !owner->object().activeInHierarchy()) continue;  // held
         bool ready = false;
         bool later = time_.frameCount > r.frame;
         switch (r.wait) {
@@ -573,10 +577,11 @@ void EngineCore::compactComponents() {
     componentsDirty_ = false;
     auto removed = [](Component* c) { return c->removed_; };
     std::erase_if(components_, removed);
-    std::erase_if(fixedHooks_, removed);
-    std::erase_if(updateHooks_, removed);
-    std::erase_if(afterPhysicsHooks_, removed);
-    std::erase_if(lateHooks_, removed);
+    std::erase_if(fixedHooks_.list, removed);
+    std::erase_if(updateHooks_.list, removed);
+    std::erase_if(afterPhysicsHooks_.list, removed);
+    std::erase_if(lateHooks_.list, removed);
+    hooksStale();
     if (std::erase_if(pendingStart_, removed) > 0)
         std::make_heap(pendingStart_.begin(), pendingStart_.end(), startsLater);
     componentsCompacted();
@@ -588,11 +593,11 @@ void EngineCore::dropFinishedRoutines() {
     if (!routinesFinished_) return;
     routinesFinished_ = false;
     for (auto& r : routines_)
-        if (r->done && r->handle) {
-            r->handle.destroy();
-            r->handle = {};
+        if (r.done && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
         }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->done && !r->handle; });
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.done && !r.handle; });
 }
 
 // --- Scenes ---
@@ -645,6 +650,34 @@ void EngineCore::clearAll() {
 
 // --- The frame ---
 
+template <class F>
+void EngineCore::runHooks(HookList& h, F&& call) {
+    const size_t n = h.list.size();
+    if (!h.built || h.builtAt != structureVersion_ || h.builtSize != n) refreshTicking(h, n);
+    const uint64_t at = h.builtAt;
+    size_t next = 0;  // the list place after the last one called
+    for (uint32_t i : h.ticking) {
+        if (structureVersion_ != at) break;
+        Component* c = h.list[i];
+        next = i + 1;
+        guarded(*c, [&] { call(c); });
+    }
+    if (structureVersion_ == at) return;
+    for (size_t i = next; i < n; ++i) {
+        Component* c = h.list[i];
+        if (ticks(c)) guarded(*c, [&] { call(c); });
+    }
+}
+
+void EngineCore::refreshTicking(HookList& h, size_t n) {
+    h.ticking.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (ticks(h.list[i])) h.ticking.push_back(uint32_t(i));
+    h.builtAt = structureVersion_;
+    h.builtSize = n;
+    h.built = true;
+}
+
 void EngineCore::enabled(Component& c) {
     if (c.started_) return;
     pendingStart_.push_back(&c);
@@ -669,6 +702,7 @@ void EngineCore::startPending() {
         // Disabled again before its start: it comes back here when it is enabled.
         if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        hooksStale();
         guarded(*c, [&] { c->start(); });
     }
     for (Component* c : later) enabled(*c);
@@ -701,11 +735,7 @@ void EngineCore::frame(double realStep) {
         accumulator_ -= stepLength;
         time_.inPhysicsStep = true;
         time_.deltaTime = step;
-        size_t n = fixedHooks_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = fixedHooks_[i];
-            if (ticks(c)) guarded(*c, [&] { c->fixedUpdate(); });
-        }
+        runHooks(fixedHooks_, [](Component* c) { c->fixedUpdate(); });
         for (EngineSystem* s : hooked_[size_t(SystemHook::PhysicsStep)]) s->physicsStep(*this, step);
         if (!emptyHooks_.empty()) dropEmptyHooks();
         time_.inPhysicsStep = false;
@@ -714,22 +744,10 @@ void EngineCore::frame(double realStep) {
     time_.stepFraction = float(clamp(float(accumulator_ / stepLength), 0.0f, 1.0f));
     if (!pendingStart_.empty()) startPending();
 
-    size_t n = afterPhysicsHooks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = afterPhysicsHooks_[i];
-        if (ticks(c)) guarded(*c, [&] { c->afterPhysics(); });
-    }
-    n = updateHooks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updateHooks_[i];
-        if (ticks(c)) guarded(*c, [&] { c->update(); });
-    }
+    runHooks(afterPhysicsHooks_, [](Component* c) { c->afterPhysics(); });
+    runHooks(updateHooks_, [](Component* c) { c->update(); });
     runRoutines(false);
-    n = lateHooks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = lateHooks_[i];
-        if (ticks(c)) guarded(*c, [&] { c->lateUpdate(); });
-    }
+    runHooks(lateHooks_, [](Component* c) { c->lateUpdate(); });
     for (EngineSystem* s : hooked_[size_t(SystemHook::Render)]) s->render(*this);
     if (!emptyHooks_.empty()) dropEmptyHooks();
     // Between the two routine passes no owner goes (removals come after both), so the end-of-frame pass

@@ -163,6 +163,9 @@ private:
         int64_t frame = 0;  // frame in which the wait was set
         bool done = false;
         bool endPassSet = false;  // the wait was set during the end-of-frame pass
+        // The structure version at which the owner was last found there, in the scene and active: until the
+        // structure changes it still is, and a pass need not look at it (a never-seen version at first).
+        uint64_t liveAt = ~uint64_t(0);
     };
 
     // Whether a hooked component's per-step hook runs now: isActiveAndEnabled() without its test for an
@@ -212,8 +215,25 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;
-    // The live components whose types override each per-step hook, in creation order.
-    std::vector<Component*> fixedHooks_, updateHooks_, afterPhysicsHooks_, lateHooks_;
+    // The live components whose types override a per-step hook, in creation order, and the places of those
+    // that ticked when the list was last walked: while nothing that ticks() reads has changed since (no
+    // structure change, no start), a walk calls just these and reads no other component or object.
+    struct HookList {
+        std::vector<Component*> list;
+        std::vector<uint32_t> ticking;
+        uint64_t builtAt = 0;
+        size_t builtSize = 0;
+        bool built = false;
+    };
+    HookList fixedHooks_, updateHooks_, afterPhysicsHooks_, lateHooks_;
+    // Calls `call(c)` on each component of `h` that ticks, in list order, as a walk checking ticks() before
+    // each call would; a change met during the walk sends the rest of it to those checks.
+    template <class F>
+    void runHooks(HookList& h, F&& call);
+    void refreshTicking(HookList& h, size_t n);
+    void hooksStale() {
+        fixedHooks_.built = updateHooks_.built = afterPhysicsHooks_.built = lateHooks_.built = false;
+    }
     // Components enabled in the scene and not yet started, a heap by creation order: the start calls walk
     // these, not the scene.
     std::vector<Component*> pendingStart_;
@@ -236,8 +256,8 @@ private:
         }
     };
     mutable std::unordered_map<std::type_index, TypeList> byType_;
-    // Each entry on its own so that a reference stays valid while routines start routines.
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    // A deque so that a reference stays valid while routines start routines.
+    std::deque<RoutineEntry> routines_;
     bool routinesFinished_ = false;  // some entry is done and waits to be dropped
     // Some routine may wait for the end of the frame: the end-of-frame pass has nothing to do otherwise.
     bool endOfFrameWaits_ = false;

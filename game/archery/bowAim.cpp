@@ -19,7 +19,10 @@ void armReach::reflect(qf::TypeBuilder<armReach>& t) {
 }
 
 float blendAngle(float from, float to, float t) {
-    float d = std::remainder(to - from, 360.0f);
+    float d = to - from;
+    // Within half a turn the remainder is d itself, exactly: the library call (and its division) only
+    // for the rest.
+    if (!(std::fabs(d) <= 180)) d = std::remainder(d, 360.0f);
     return from + d * qf::clamp(t, 0, 1);
 }
 

@@ -49,8 +49,10 @@ void bowBase::setLine(qf::Vec3 middle) {
 }
 
 void bowBase::measureHand() {
-    if (!rightHand || !pullover) return;
-    qf::Vec3 h = rightHand->position(), p = pullover->position();
+    const qf::Object* hand = rightHand.get();  // one look-up of each handle, not one per use
+    const qf::Object* front = pullover.get();
+    if (!hand || !front) return;
+    qf::Vec3 h = hand->position(), p = front->position();
     ang = std::atan2(h.y - p.y, h.x - p.x) * qf::kRad2Deg;
     length = qf::distance(p, h) - launchShortening();
 }

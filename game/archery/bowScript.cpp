@@ -48,11 +48,14 @@ void setScreenRotation(qf::Object& o, float degrees) {
 
 }  // namespace
 
+// One look-up of each handle, not one per use.
 bool bowScript::dead() const {
-    return health && health->dead;
+    const game::health* h = health.get();
+    return h && h->dead;
 }
 bool bowScript::paused() const {
-    return menu && menu->isPause;
+    const mainMenu* m = menu.get();
+    return m && m->isPause;
 }
 bool bowScript::faceleft() const {
     return movement ? movement->faceleft : true;
@@ -67,7 +70,9 @@ void bowScript::start() {
 
 void bowScript::update() {
     bool wasDead = dead();
-    if (timeManeger) timeManeger->deed = wasDead;
+    if (TimeManeger* t = timeManeger.get()) t->deed = wasDead;
+    // Only a finger's draw runs code (a nocked arrow's hooks) that could change whether the archer is dead.
+    bool drew = false;
     if (!paused() && !wasDead) {
         measureHand();
         if (qf::Object* p = player.get()) {
@@ -75,9 +80,12 @@ void bowScript::update() {
             bowY += y - firstPlayerPosy;
             firstPlayerPosy = y;
         }
-        if (engine().hasInput() && engine().input().touchCount() > 0) followFreeFinger();
+        if (engine().hasInput() && engine().input().touchCount() > 0) {
+            followFreeFinger();
+            drew = true;
+        }
     }
-    if (dead()) {
+    if (drew ? dead() : wasDead) {
         if (arr) engine().destroy(*arr);
         // A draw cut short by death leaves no dots behind.
         for (auto& p : points)

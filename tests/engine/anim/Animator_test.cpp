@@ -583,13 +583,17 @@ TEST(Animator, TransitionsAreLookedAtAgainWhenWhatTheyDependOnChanges) {
 
 // The span of clock a sample's keys hold for ends at the first key (which is held, not blended from)
 // and belongs to one track: landing exactly on the first key, or in another state's track, samples
-// afresh.
+// afresh. So do the spans before the first key and past the last.
 TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
     const char* json = R"({"states": [
         {"name": "a", "tracks": [{"property": "position",
                                   "keys": [[0.25, [1, 2, 3]], [0.5, [4, 5]], [1, [0, 0]]]}]},
         {"name": "b", "tracks": [{"property": "position",
-                                  "keys": [[0, [10, 10, 10]], [0.4, [20, 20]], [0.45, [30, 30]]]}]}]})";
+                                  "keys": [[0, [10, 10, 10]], [0.4, [20, 20]], [0.45, [30, 30]]]}]},
+        {"name": "c", "loop": false, "length": 1, "tracks": [{"property": "position",
+                                  "keys": [[0.25, [1, 2, 3]], [0.25, [4, 5, 6]]]}]},
+        {"name": "d", "tracks": [{"property": "position",
+                                  "keys": [[0.25, [1, 2, 3]], [0.5, [4, 5, 6]], [1, [0, 0, 0]]]}]}]})";
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, int>> steps;  // Play this state (or ""), then advance 64ths
@@ -598,6 +602,8 @@ TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
         {"back to the first key exactly", {{"a", 19}, {"a", 16}}},
         {"into another state's track", {{"a", 19}, {"b", 27}}},
         {"and back", {{"b", 27}, {"a", 27}, {"b", 1}, {"", 26}}},
+        {"before the first key, on it, then just past it", {{"d", 8}, {"", 8}, {"", 1}}},
+        {"past the last key, then on the first of the same time", {{"c", 32}, {"c", 16}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,5 +619,57 @@ TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
         fresh.anim->Play(state);
         fresh.anim->advance(float(clock));
         EXPECT_EQ(r.obj->localPosition(), fresh.obj->localPosition());
+    }
+}
+
+// The objects a clip moves are kept from tick to tick: one removed, or moved out from under the
+// animator, is let go (and missed, once), and whatever stands at its path later is animated instead.
+TEST(Animator, ARemovedOrMovedAwayTargetIsLetGo) {
+    Rig r("retarget", R"({"states": [{"name": "s", "length": 2, "tracks": [
+        {"path": "Arm", "property": "rotation", "keys": [[0, 0], [2, 120]]},
+        {"path": "Leg", "property": "position", "keys": [[0, [0, 0]], [2, [12, 24]]]}]}]})");
+    Object& arm = r.engine->createObject("Arm", r.obj);
+    Object& leg = r.engine->createObject("Leg", r.obj);
+    Object& away = r.engine->createObject("Away");
+    r.run(30);
+    EXPECT_NEAR(leg.localPosition().x, 3, 0.1);
+    // Removed at the end of a frame, with no parent changed anywhere.
+    r.engine->destroy(arm);
+    r.run(2);
+    EXPECT_EQ(r.warnings("no object \"Arm\""), 1);
+    leg.setParent(&away, false);
+    Vec3 left = leg.localPosition();
+    r.run(2);
+    EXPECT_EQ(leg.localPosition(), left);
+    EXPECT_EQ(r.warnings("no object \"Leg\""), 1);
+    Object& arm2 = r.engine->createObject("Arm", r.obj);
+    Object& leg2 = r.engine->createObject("Leg", r.obj);
+    r.run(1);
+    EXPECT_NEAR(arm2.localRotation(), 60 * 35 / 60.0, 1);
+    EXPECT_NEAR(leg2.localPosition().x, 6 * 35 / 60.0, 0.1);
+    EXPECT_EQ(leg.localPosition(), left);
+}
+
+// A copy made in another engine ticks on that engine's clock, not on the one it was copied from, also
+// when it has nothing to animate.
+TEST(Animator, ACopyInAnotherEngineRunsOnItsClock) {
+    for (const char* tracks :
+         {"", R"({"path": "Arm", "property": "rotation", "keys": [[0, 0], [4, 400]]})"}) {
+        SCOPED_TRACE(tracks);
+        Rig r("other_engine",
+              R"({"states": [{"name": "s", "length": 4, "tracks": [)" + std::string(tracks) + "]}]}");
+        r.engine->createObject("Arm", r.obj);
+        r.run(6);
+        r.engine->setTimeScale(0);
+        r.run(1);  // the first engine's step is 0 from now on
+        EngineCore other(EngineConfig{r.dir.string(), 0, true});
+        Object& copy = other.instantiate(*r.obj, Vec3{}, 0);
+        for (int i = 0; i < 30; ++i) other.frame(kFrame);
+        auto* anim = copy.getComponent<Animator>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_NEAR(anim->stateTime(), 0.6, 0.05);
+        if (*tracks) {
+            EXPECT_NEAR(copy.find("Arm")->localRotation(), 60, 5);
+        }
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "engine/core/EngineCore.h"
 #include "engine/core/EngineSystem.h"
@@ -323,4 +325,100 @@ TEST(Lifecycle, StartsInCreationOrderWhateverEnablesThem) {
     paused.getComponent<Tracer>()->setEnabled(true);
     e.frame(0.01);
     EXPECT_EQ(starts(), (std::vector<std::string>{"paused.start"}));
+}
+
+namespace {
+// A tracer that, in the frame it is armed for, runs an action from its update or its first physics step.
+struct Switch : Tracer {
+    std::function<void()> act;
+    bool inFixed = false;
+    void fire() {
+        if (act) std::exchange(act, nullptr)();
+    }
+    void update() override {
+        Tracer::update();
+        if (!inFixed) fire();
+    }
+    void fixedUpdate() override {
+        Tracer::fixedUpdate();
+        if (inFixed) fire();
+    }
+};
+QF_REGISTER(Switch)
+}  // namespace
+
+// The frame remembers which hooked components tick; whatever changes that, between frames or by a hook in
+// the middle of a walk, is seen at once, in the order a check before each call would give.
+TEST(Lifecycle, HookWalksSeeChangesAtOnceAndInOrder) {
+    struct World {
+        EngineCore e;
+        std::vector<std::string> trace;
+        Tracer *z, *b, *c, *d;
+    };
+    using Act = void (*)(World&);
+    struct Case {
+        const char* name;
+        bool inFixed;
+        Act before;  // between frames, before the armed one
+        Act act;     // during the armed frame, by "a"
+        // The armed frame's and the next one's walks: both physics steps, the frame ticks, the late ticks.
+        const char *armed, *next;
+    } cases[] = {
+        {"a later one disabled", false, nullptr, [](World& w) { w.c->setEnabled(false); },
+         "F zabcdzabcd U zabd L zabd", "F zabdzabd U zabd L zabd"},
+        {"a later one enabled again", false, [](World& w) { w.c->setEnabled(false); },
+         [](World& w) { w.c->setEnabled(true); }, "F zabdzabd U zabcd L zabcd",
+         "F zabcdzabcd U zabcd L zabcd"},
+        {"a later object turned off", false, nullptr, [](World& w) { w.d->object().setActive(false); },
+         "F zabcdzabcd U zabc L zabc", "F zabczabc U zabc L zabc"},
+        {"a later object turned on again", false, [](World& w) { w.b->object().setActive(false); },
+         [](World& w) { w.b->object().setActive(true); }, "F zacdzacd U zabcd L zabcd",
+         "F zabcdzabcd U zabcd L zabcd"},
+        {"an earlier one disabled", false, nullptr, [](World& w) { w.z->setEnabled(false); },
+         "F zabcdzabcd U zabcd L abcd", "F abcdabcd U abcd L abcd"},
+        {"a component added", false, nullptr, [](World& w) { addTracer(w.b->object(), w.trace, "n"); },
+         "F zabcdzabcd U zabcd L zabcd", "F zabcdnzabcdn U zabcdn L zabcdn"},
+        {"disabled between frames", false, [](World& w) { w.b->setEnabled(false); }, nullptr,
+         "F zacdzacd U zacd L zacd", "F zacdzacd U zacd L zacd"},
+        {"turned off between frames", false, [](World& w) { w.c->object().setActive(false); }, nullptr,
+         "F zabdzabd U zabd L zabd", "F zabdzabd U zabd L zabd"},
+        {"a later one disabled in a physics step", true, nullptr, [](World& w) { w.c->setEnabled(false); },
+         "F zabdzabd U zabd L zabd", "F zabdzabd U zabd L zabd"},
+        {"an earlier one disabled in a physics step", true, nullptr, [](World& w) { w.z->setEnabled(false); },
+         "F zabcdabcd U abcd L abcd", "F abcdabcd U abcd L abcd"},
+    };
+    for (const Case& k : cases) {
+        World w;
+        auto add = [&](const char* id) { return &addTracer(w.e.createObject(id), w.trace, id); };
+        w.z = add("z");
+        auto& a = w.e.createObject("a").addComponent<Switch>();
+        a.trace = &w.trace;
+        a.id = "a";
+        a.inFixed = k.inFixed;
+        w.b = add("b");
+        w.c = add("c");
+        w.d = add("d");
+        w.e.setPhysicsStep(0.01f);
+        w.e.frame(0.02);
+        w.e.frame(0.02);
+        if (k.before) {
+            k.before(w);
+            w.e.frame(0.02);
+        }
+        if (k.act) a.act = [&w, &k] { k.act(w); };
+        auto walks = [&] {
+            std::string out;
+            for (auto [hook, mark] : {std::pair{".fixed", "F "}, {".update", " U "}, {".late", " L "}}) {
+                out += mark;
+                for (auto& t : w.trace)
+                    if (t.ends_with(hook)) out += t.substr(0, t.find('.'));
+            }
+            return out;
+        };
+        for (const char* expected : {k.armed, k.next}) {
+            w.trace.clear();
+            w.e.frame(0.02);  // two physics steps
+            EXPECT_EQ(walks(), expected) << k.name;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/EngineCore.h"
 #include "platform/Registry.h"
 
@@ -87,6 +89,47 @@ TEST(Routines, HeldWhileInactiveAndEndedWithTheirObject) {
     e.destroy(o);
     e.frame(1.0 / 60.0);
     EXPECT_EQ(e.routineCount(), 0u);
+}
+
+// Whether a routine is held is seen at once, whether a change comes between frames or from an earlier
+// routine in the same pass, and whether it is the owner's object or a parent that turns off or on.
+TEST(Routines, HoldingFollowsEveryChangeAtOnce) {
+    struct Case {
+        const char* name;
+        bool byRoutine;  // the change is made by an earlier routine in the pass, else between frames
+        bool parent;     // the parent turns off and on, else the owner's object
+    } cases[] = {
+        {"object, between frames", false, false},
+        {"parent, between frames", false, true},
+        {"object, by an earlier routine", true, false},
+        {"parent, by an earlier routine", true, true},
+    };
+    for (const Case& k : cases) {
+        EngineCore e;
+        auto& first = e.createObject("First").addComponent<Waiter>();
+        auto& parent = e.createObject("P");
+        auto& o = e.createObject("W", &parent);
+        auto& w = o.addComponent<Waiter>();
+        Object& switched = k.parent ? parent : o;
+        // Frames 3 and 4: off; from frame 5 on again.
+        int frame = 0;
+        first.startRoutine([](int& frame, Object& switched, bool byRoutine) -> Routine {
+            for (;;) {
+                if (byRoutine && frame == 3) switched.setActive(false);
+                if (byRoutine && frame == 5) switched.setActive(true);
+                co_await nextFrame();
+            }
+        }(frame, switched, k.byRoutine));
+        w.startRoutine(w.countFrames());
+        std::vector<int> steps;
+        for (frame = 1; frame <= 6; ++frame) {
+            if (!k.byRoutine && frame == 3) switched.setActive(false);
+            if (!k.byRoutine && frame == 5) switched.setActive(true);
+            e.frame(1.0 / 60.0);
+            steps.push_back(w.steps);
+        }
+        EXPECT_EQ(steps, (std::vector<int>{2, 3, 3, 3, 4, 5})) << k.name;
+    }
 }
 
 TEST(Routines, GoneHandleEndsOnlyTheRoutineThatUsedIt) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ArcheryRig.h"
 #include "game/archery/bowAim.h"
@@ -74,6 +76,33 @@ TEST(Rig2, ZeroWeightKeepsTheAnimatedPose) {
     aim.weight = 1;
     e.frame(1.0 / 60);
     EXPECT_NEAR(arm.localRotation(), 90, 1e-3f);
+}
+
+// The blend takes the short way round exactly as the library's remainder would, at the half-turn ties,
+// just past them, far out and at the odd values.
+TEST(Rig2, BlendAngleMatchesTheRemainderBitForBit) {
+    const float inf = INFINITY, nan = NAN;
+    const float gaps[] = {0.f,        -0.f,        1e-30f, 90.f,   179.99998f, 180.f, -180.f,
+                          180.00002f, -180.00002f, 270.f,  -270.f, 359.f,      360.f, 540.f,
+                          -540.f,     1e7f,        -3e9f,  inf,    -inf,       nan};
+    const float froms[] = {0.f, -0.f, 10.f, -170.f, 1e6f};
+    const float shares[] = {1.f, 0.5f, 0.f, 2.f, -1.f};
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (float from : froms)
+        for (float gap : gaps)
+            for (float t : shares) {
+                float to = from + gap;
+                float want = from + std::remainder(to - from, 360.0f) * qf::clamp(t, 0, 1);
+                float got = game::blendAngle(from, to, t);
+                if (std::isnan(want))
+                    EXPECT_TRUE(std::isnan(got)) << from << " " << to << " " << t;
+                else
+                    EXPECT_EQ(bits(got), bits(want)) << from << " " << to << " " << t;
+            }
 }
 
 TEST(Skin, PartsShowTheWornSkinOfTheirCategory) {

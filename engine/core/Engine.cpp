@@ -655,15 +655,18 @@ void EngineCore::runHooks(HookList& h, F&& call) {
     const size_t n = h.list.size();
     if (!h.built || h.builtAt != structureVersion_ || h.builtSize != n) refreshTicking(h, n);
     const uint64_t at = h.builtAt;
-    size_t next = 0;  // the list place after the last one called
-    for (uint32_t i : h.ticking) {
-        if (structureVersion_ != at) break;
-        Component* c = h.list[i];
-        next = i + 1;
+    // Only the walk's own refresh above changes the ticking list, so it stays put while hooks run.
+    const HookList::Ticking* t = h.ticking.data();
+    const size_t m = h.ticking.size();
+    size_t k = 0;
+    while (k < m) {
+        Component* c = t[k++].component;
         guarded(*c, [&] { call(c); });
+        if (structureVersion_ != at) break;
     }
     if (structureVersion_ == at) return;
-    for (size_t i = next; i < n; ++i) {
+    // k > 0 here: nothing changes before the first call.
+    for (size_t i = t[k - 1].place + 1; i < n; ++i) {
         Component* c = h.list[i];
         if (ticks(c)) guarded(*c, [&] { call(c); });
     }
@@ -672,7 +675,7 @@ void EngineCore::runHooks(HookList& h, F&& call) {
 void EngineCore::refreshTicking(HookList& h, size_t n) {
     h.ticking.clear();
     for (size_t i = 0; i < n; ++i)
-        if (ticks(h.list[i])) h.ticking.push_back(uint32_t(i));
+        if (ticks(h.list[i])) h.ticking.push_back({h.list[i], i});
     h.builtAt = structureVersion_;
     h.builtSize = n;
     h.built = true;

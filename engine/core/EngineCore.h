@@ -220,7 +220,11 @@ private:
     // structure change, no start), a walk calls just these and reads no other component or object.
     struct HookList {
         std::vector<Component*> list;
-        std::vector<uint32_t> ticking;
+        struct Ticking {
+            Component* component;
+            size_t place;  // in list
+        };
+        std::vector<Ticking> ticking;
         uint64_t builtAt = 0;
         size_t builtSize = 0;
         bool built = false;

@@ -143,20 +143,21 @@ private:
     bool survivor_ = false;
     bool inScene_ = false;  // false while being built (content, copies) or once detached for removal
     mutable bool localKnown_ = false;
+    // The second line: what a transform write touches (the local pose, and the children it marks stale).
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     mutable float rotation_ = 0;
+    std::vector<std::unique_ptr<Object>> children_;
+    Engine* engine_;
     mutable Affine world_, inverse_;
     // The local transform as a matrix, for the transformVersion_ it was made at.
     mutable Affine local_;
     mutable uint64_t localVersion_ = 0;
-    Engine* engine_;
     Handle handle_;
     std::string name_;
     std::string tag_ = "Untagged";
     uint32_t tagVersion_ = 0;
-    std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -102,6 +102,11 @@ void PhysicsSystem::setGravity(Vec2 g) {
     world_->SetGravity(toB2(g));
 }
 
+// Every collider is looked at again in full at the next step (its layer's index may have moved).
+void PhysicsSystem::unsettleAll() {
+    for (Collider* c : colliders_) c->state_->settled = false;
+}
+
 int PhysicsSystem::layerIndex(const std::string& name) const {
     for (size_t i = 0; i < layers_.size(); ++i)
         if (layers_[i] == name) return int(i);
@@ -118,6 +123,7 @@ void PhysicsSystem::resetSettings() {
     setGravity(kDefaultGravity);
     layers_ = {"Default"};
     ++layersVersion_;
+    unsettleAll();
     std::fill(std::begin(masks_), std::end(masks_), uint16_t(0xFFFF));
     setFilters();
 }
@@ -127,6 +133,7 @@ void PhysicsSystem::applySettings(const PhysicsSettings& s) {
     setGravity(s.gravity);
     layers_ = {"Default"};
     ++layersVersion_;
+    unsettleAll();
     for (const std::string& name : s.layers) {
         if (name.empty()) {
             engine_.log().engineError(where + "a layer has no name");
@@ -721,9 +728,12 @@ void PhysicsSystem::syncBefore(float dt) {
         // do not move the collider within the body. Nor did any field its fixtures were made from, nor its
         // layer: they are current as they are. Most colliders rest most steps: this is all they cost.
         uint64_t versions = o.transformVersion();
+        // A settled collider's layer was looked up in the table as it is (a new table unsettles all), and
+        // a name found there is that entry: the table's few names are read, not each collider's copy.
         if (cs.settled && cs.inputsKnown && cs.host && cs.settledHierarchy == engine_.hierarchyEpoch() &&
-            cs.layersVersion == layersVersion_ && versions == cs.settledBase + cs.host->poseWrites &&
-            sameName(cs.layerName, c.layer) && c.sameInputs(cs.inputs))
+            versions == cs.settledBase + cs.host->poseWrites &&
+            sameName(cs.layerFound >= 0 ? layers_[size_t(cs.layerFound)] : cs.layerName, c.layer) &&
+            c.sameInputs(cs.inputs))
             continue;
         syncCollider(c, cs, versions, dt);
     }

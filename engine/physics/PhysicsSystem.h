@@ -67,23 +67,24 @@ struct ContactSide {
 };
 
 struct alignas(64) ColliderState {
-    // The first two cache lines hold all that the step's quick check of a resting collider reads.
+    // The first cache line holds all that the step's quick check of a resting box, circle or capsule reads.
     BodyState* host = nullptr;
     // When the fixtures were last found current: the engine's hierarchy epoch, and the object's transform
-    // versions summed to the root less the host's pose writes then (a body coming or going clears `settled`
-    // where it matters). While the versions are that plus the host's pose writes now, host and place hold.
+    // versions summed to the root less the host's pose writes then (a body coming or going, or a new layer
+    // table, clears `settled` where it matters). While the versions are that plus the host's pose writes
+    // now, host and place hold.
     uint64_t settledHierarchy = 0, settledBase = 0;
-    uint64_t layersVersion = 0;  // of the layer table `layerFound` indexes
     bool settled = false;
     bool inputsKnown = false;
     bool posesKnown = false;
     bool warnedShape = false;
-    int layer = 0;
+    int layerFound = -1;  // `layerName`'s index in the layer table of `layersVersion`
     // The collider's fields `parts` and the fixtures' flags were last found to come from (noted whenever
     // the fixtures are found current or built).
     ColliderInputs inputs;
+    uint64_t layersVersion = 0;
     std::string layerName;  // the layer name last looked up
-    int layerFound = -1;
+    int layer = 0;
     PhysicsSystem* system = nullptr;
     Collider* collider = nullptr;
     std::vector<b2Fixture*> fixtures;
@@ -218,6 +219,7 @@ private:
         const Pair* pair;
     };
 
+    void unsettleAll();
     void syncBefore(float dt);
     void syncCollider(Collider& c, ColliderState& cs, uint64_t versions, float dt);
     void syncAfter(float dt);

@@ -609,3 +609,26 @@ TEST(Contact, ALayerNameEditedInPlaceTakesEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new layer table reaches colliders at rest, where their layer's place in it moved or is gone: a crate
+// resting on the floor falls through once the new table has its layer ignore the floor's.
+TEST(Contact, ANewLayerTableReachesCollidersAtRest) {
+    World w;
+    auto& settings = w.e.createObject("Physics").addComponent<PhysicsSettings>();
+    settings.layers = {"A", "B", "C", "Crate", "Floor"};
+    w.physics->applySettings(settings);
+    w.box("Floor", {0, 0}, {20, 1}, false).getComponent<BoxCollider>()->layer = "Floor";
+    auto& crate = w.box("Crate", {0, 2}, {1, 1}, true);
+    crate.getComponent<BoxCollider>()->layer = "Crate";
+    w.run(60);
+    EXPECT_NEAR(crate.position().y, 1, 0.05f);
+    settings.layers = {"Crate", "Floor"};
+    settings.ignore = {{"Crate", "Floor"}};
+    w.physics->applySettings(settings);
+    w.run(60);
+    EXPECT_LT(crate.position().y, 0);
+}
+
+}  // namespace

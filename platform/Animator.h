@@ -57,7 +57,8 @@ public:
 private:
     // Reads the animation file (through the engine's cache) when `controller` names another one.
     bool ensureLoaded(bool quietIfUnset = false);
-    bool load(bool quietIfUnset);  // the rare part of it, out of the way of every tick
+    const EngineCore& engineCore() const;  // the animator's engine, read from where a tick keeps it
+    bool load(bool quietIfUnset);          // the rare part of it, out of the way of every tick
     const AnimatorController* loaded() const;
     void advanceTime(float dt);
     void takeTransition();

@@ -458,9 +458,15 @@ void Animator::awake() {
     ensureLoaded(true);
 }
 
+// The engine kept in the runtime, or the object's before a load keeps it (a copy of one with nothing
+// to animate keeps none).
+const EngineCore& Animator::engineCore() const {
+    const EngineCore* kept = rt_->engine;
+    return kept ? *kept : core(engine());
+}
+
 void Animator::lateUpdate() {
-    const EngineCore* e = rt_->engine;
-    advance((e ? e->time() : object().engine().time()).deltaTime);
+    advance(engineCore().time().deltaTime);
 }
 
 namespace {
@@ -651,8 +657,7 @@ void Animator::enter(const AnimTransition& t) {
         if (t >= 0 && t < len) return t;  // within the first pass, what fmod would give
         return st.loop ? loopTime(t, st.length, passes) : std::min(t, len);
     };
-    const EngineCore* kept = r.engine;  // null in a copy of one with nothing to animate
-    const EngineCore& engineCore = kept ? *kept : core(object().engine());
+    const EngineCore& engineCore = this->engineCore();
     const uint64_t epoch = engineCore.hierarchyEpoch();
     Object& self = object();
     // The binding's object, or null (warned) when there is none at its path.

@@ -791,13 +791,14 @@ void PhysicsSystem::physicsStep(EngineCore&, float dt) {
 
 // --- Contacts ---
 
-PhysicsSystem::PairKey PhysicsSystem::keyOf(const ColliderState& a, const ColliderState& b) {
-    return a.key < b.key ? PairKey{a.key, b.key} : PairKey{b.key, a.key};
-}
-
-PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b) {
-    uint64_t x = packed(a.handle()), y = packed(b.handle());
+PhysicsSystem::PairKey PhysicsSystem::keyOf(uint64_t x, uint64_t y) {
     return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+PhysicsSystem::PairKey PhysicsSystem::keyOf(const ColliderState& a, const ColliderState& b) {
+    return keyOf(a.key, b.key);
+}
+PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b) {
+    return keyOf(packed(a.handle()), packed(b.handle()));
 }
 
 const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cache, uint32_t* version) {

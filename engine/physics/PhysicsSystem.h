@@ -272,6 +272,7 @@ private:
     // One shared copy of each tag a contact has carried: sides keep a pointer, not a copy. With `version`,
     // the cache is taken as current while the object's tag version is the one noted there.
     const std::string* tagOf(const Object& o, const std::string*& cache, uint32_t* version = nullptr);
+    static PairKey keyOf(uint64_t x, uint64_t y);  // the two packed handles, in order
     static PairKey keyOf(const Collider& a, const Collider& b);
     static PairKey keyOf(const ColliderState& a, const ColliderState& b);
     void setFilters();

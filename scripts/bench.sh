@@ -6,7 +6,11 @@
 #   scripts/bench.sh            5 runs of each figure, medians
 #   scripts/bench.sh --quick    each figure once, briefly (CI runs this; it never fails on a ratio)
 #   scripts/bench.sh --runs N   N runs of each figure
+#   scripts/bench.sh --release  build the profile-guided release first (scripts/release.sh), measure that
 #   BUILD=dir scripts/bench.sh  use another build folder (default build-ci, else build)
+#
+# Each timed pair (engine, then bare) runs on one CPU, the same for both: on a shared machine a process can
+# land on a core that runs at another speed at that moment, and the two of a pair must be measured alike.
 #
 # The windowed figures need a display: without DISPLAY the script starts a private Xvfb when it can, and
 # prints n/a otherwise.
@@ -16,17 +20,23 @@ root=$(pwd)
 
 runs=5
 quick=""
+release=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) quick="--quick"; runs=1 ;;
         --runs) runs="$2"; shift ;;
-        -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+        --release) release=1 ;;
+        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
     shift
 done
 
 build=${BUILD:-}
+if [ -n "$release" ]; then
+    scripts/release.sh >&2
+    build=build-release
+fi
 if [ -z "$build" ]; then
     if [ -x build-ci/bench/qf_engine_figures ]; then build=build-ci; else build=build; fi
 fi
@@ -36,6 +46,15 @@ bare="$root/$build/bench/qf_bare_figures"
 for b in "$game" "$eng" "$bare"; do
     [ -x "$b" ] || { echo "bench.sh: $b is not built (cmake --build --preset ci)" >&2; exit 2; }
 done
+
+# Each timed pair runs on one CPU: the one the scheduler has just picked (so likely an idle one), for both.
+pin=()
+repin() {
+    if command -v taskset >/dev/null && [ "$(nproc)" -gt 1 ]; then
+        pin=(taskset -c "$(awk '{print $39}' /proc/self/stat)")
+    fi
+}
+echo "bench: $build$([ -n "$release" ] && echo ", profile-guided")$(command -v taskset >/dev/null && echo ", each timed pair on one CPU")" >&2
 
 tmp=$(mktemp -d /tmp/qf-bench.XXXXXX)
 xvfb_pid=""
@@ -103,8 +122,9 @@ row() {
 for scene in 1 8 0 2; do
     e=""; b=""
     for _ in $(seq "$runs"); do
-        e+=" $("$eng" draw "$scene" "$tmp/draws$scene" $quick)"
-        b+=" $("$bare" draw "$root/content/sprites" "$tmp/draws$scene" $quick)"
+        repin
+        e+=" $("${pin[@]}" "$eng" draw "$scene" "$tmp/draws$scene" $quick)"
+        b+=" $("${pin[@]}" "$bare" draw "$root/content/sprites" "$tmp/draws$scene" $quick)"
     done
     case "$scene" in
         0) label="main menu" ;; 1) label="level 1" ;; 2) label="level 2" ;; *) label="practice range" ;;
@@ -121,12 +141,13 @@ done
 for step in 0.02 0.001; do
     e=""; b=""; w=""; o=""; still=""
     for _ in $(seq "$runs"); do
-        read -r us spf box frames < <("$eng" frame 1 "$step" "$tmp/world" $quick)
+        repin
+        read -r us spf box frames < <("${pin[@]}" "$eng" frame 1 "$step" "$tmp/world" $quick)
         e+=" $us"
         w+=" $box"
         o+=" $(awk -v a="$us" -v b="$box" 'BEGIN {printf "%.3f", a - b}')"
-        b+=" $("$bare" frame "$tmp/world" "$spf" "$step" "$tmp/world.motion" $quick)"
-        still+=" $("$bare" frame "$tmp/world" "$spf" "$step" $quick)"
+        b+=" $("${pin[@]}" "$bare" frame "$tmp/world" "$spf" "$step" "$tmp/world.motion" $quick)"
+        still+=" $("${pin[@]}" "$bare" frame "$tmp/world" "$spf" "$step" $quick)"
     done
     bodies=$(grep -c '^body' "$tmp/world")
     row "frame, level 1, $step s step, $bodies bodies (us)" "$e" "$b"
@@ -151,9 +172,10 @@ done
 
 e=""; b=""
 for _ in $(seq "$runs"); do
-    read -r us spf < <("$eng" arrows 300 "$tmp/arrows" $quick)
+    repin
+    read -r us spf < <("${pin[@]}" "$eng" arrows 300 "$tmp/arrows" $quick)
     e+=" $us"
-    b+=" $("$bare" arrows "$tmp/arrows" "$spf" 0.02 $quick)"
+    b+=" $("${pin[@]}" "$bare" arrows "$tmp/arrows" "$spf" 0.02 $quick)"
 done
 row "300 arrows in flight, frame (us)" "$e" "$b"
 
@@ -187,8 +209,9 @@ row "  the same, no audio device (ms)" "$e" "$b"
 
 e=""; b=""
 for _ in $(seq "$runs"); do
-    e+=" $("$eng" pref "$tmp/pref.db" $quick)"
-    b+=" $("$bare" pref "$tmp/bare.db" $quick)"
+    repin
+    e+=" $("${pin[@]}" "$eng" pref "$tmp/pref.db" $quick)"
+    b+=" $("${pin[@]}" "$bare" pref "$tmp/bare.db" $quick)"
 done
 row "preference write (us)" "$e" "$b"
 

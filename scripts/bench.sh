@@ -107,7 +107,16 @@ row() {
     ratio="n/a"
     if [ -n "$em" ] && [ -n "$bm" ]; then
         case "$kind" in
-            ratio) ratio=$(awk -v a="$em" -v b="$bm" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "n/a"}') ;;
+            ratio)
+                # Pairs run one after the other: the median of their own ratios, so that a pair that
+                # straddles a change in the machine's speed counts as one odd pair, not as a shifted median.
+                if [ "$(printf '%s\n' "$e" | grep -c .)" = "$(printf '%s\n' "$b" | grep -c .)" ]; then
+                    ratio=$(paste <(printf '%s\n' "$e") <(printf '%s\n' "$b") |
+                        awk '$2 > 0 {print $1 / $2}' | median | awk '{if ($1 != "") printf "%.2fx", $1}')
+                else
+                    ratio=$(awk -v a="$em" -v b="$bm" 'BEGIN {if (b > 0) printf "%.2fx", a / b}')
+                fi
+                ratio=${ratio:-n/a} ;;
             diff) ratio=$(awk -v a="$em" -v b="$bm" 'BEGIN {printf "%+.1f MB", a - b}') ;;
         esac
     fi

@@ -247,8 +247,9 @@ public:
     bool done() const { return at_ >= bytes_.size(); }
 
     // Plays one recorded frame: its changes and steps, up to the frame's end. Once the log is spent, a
-    // frame is `stepsWhenDone` plain steps.
-    void frame(float dt, int stepsWhenDone) {
+    // frame is `stepsWhenDone` plain steps. Never inlined: the benchmark counts its instructions by name,
+    // also in a build optimised across files.
+    __attribute__((noinline)) void frame(float dt, int stepsWhenDone) {
         if (done()) {
             for (int i = 0; i < stepsWhenDone; ++i) world_.Step(dt, 8, 3);
             return;

@@ -24,7 +24,9 @@ release=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) quick="--quick"; runs=1 ;;
-        --runs) runs="$2"; shift ;;
+        --runs)
+            [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "bench.sh: --runs needs a whole number of runs" >&2; exit 2; }
+            runs="$2"; shift ;;
         --release) release=1 ;;
         -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;

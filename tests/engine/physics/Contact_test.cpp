@@ -282,6 +282,35 @@ TEST(Contact, CollisionsNameTheBodysObjectTriggersTheCollidersOwn) {
     EXPECT_NEAR(player.position().y, 1, 0.05f);
 }
 
+// Feet moved from one body to another mid-contact are named by their new body from then on, though no
+// body came or went.
+TEST(Contact, CollisionsNameTheBodyAColliderWasMovedTo) {
+    World w;
+    std::vector<Heard> heard;
+    auto& floor = w.box("Floor", {0, 0}, {20, 1}, false);
+    floor.addComponent<ContactLog>().heard = &heard;
+    auto& first = w.e.createObject("First");
+    first.setTag("First");
+    first.setPosition({-5, 1, 0});
+    first.addComponent<Rigidbody>().setFreezeRotation(true);
+    auto& second = w.e.createObject("Second");
+    second.setTag("Second");
+    second.setPosition({5, 1, 0});
+    auto& hover = second.addComponent<Rigidbody>();
+    hover.setGravityScale(0);
+    hover.setFreezeRotation(true);
+    auto& feet = w.e.createObject("Feet", &first);
+    feet.addComponent<BoxCollider>().size = {1, 1};
+    w.run(30);
+    ASSERT_GE(count(heard, "collisionStay", "First"), 1);
+    feet.setParent(&second, false);
+    heard.clear();
+    w.run(10);
+    EXPECT_EQ(count(heard, "collisionStay", "First"), 0);
+    ASSERT_GE(count(heard, "collisionStay", "Second"), 1);
+    EXPECT_EQ(heard.back().tag, "Second");
+}
+
 }  // namespace
 
 namespace {

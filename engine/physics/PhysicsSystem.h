@@ -195,13 +195,14 @@ private:
         b2Vec2 velocity[2], centre[2];
         float turn[2] = {};
     };
+    // What every pair fills comes first (its entry's key just before): a trigger's pair ends with its sides.
     struct Pair {
-        Side a, b;
+        int32_t before = -1;  // the same pair's place among the last step's pairs, if it was one
         bool trigger = false;
-        Vec2 point;
-        Vec2 normal;                // from a towards b
         bool solidPending = false;  // point, normal and velocities still to be made from `solid`
-        int32_t before = -1;        // the same pair's place among the last step's pairs, if it was one
+        Vec2 point;
+        Vec2 normal;  // from a towards b
+        Side a, b;
         SolidInputs solid;
     };
     // The table takes the low bits, and a handle's low bits are its generation (mostly 1): the index bits

@@ -1223,14 +1223,20 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     }
     // The contact is made only for a receiver that has the hook.
     std::optional<Contact> ct;
-    for (Object* o : receivers) {
+    // receiverHooks noted, for these receivers, the components whose types have contact hooks: while
+    // nothing comes or goes (which is also all that could free the collider's record), that holds.
+    const ColliderState* cs = mine->state_;
+    const uint64_t known = engine_.structureVersion();
+    for (int k = 0; k < 2; ++k) {
+        Object* o = receivers[k];
         if (!o) continue;
         const auto& comps = o->components();
         size_t n = comps.size();
-        for (size_t i = 0; i < n && i < comps.size(); ++i) {
-            if (o->isRemoved() || !o->activeInHierarchy()) break;
-            Component* c = comps[i].get();
-            if (!(c->typeInfo().contactHooks & hook) || !c->isActiveAndEnabled()) continue;
+        // Components told in place order, from `i` on (each checked as it comes: a handler may change
+        // anything). While nothing came or went, those whose types have no contact hook are passed over
+        // without a look: no code runs between the others, so what a check there finds, the next one finds.
+        auto tell = [&](Component* c) {
+            if (!(c->typeInfo().contactHooks & hook) || !c->isActiveAndEnabled()) return;
             if (!ct) ct = contactFor(r, self, other, sideA);
             engine_.guarded(*c, [&] {
                 if (r.pair->trigger) {
@@ -1249,6 +1255,21 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
                         c->onCollisionExit(*ct);
                 }
             });
+        };
+        size_t i = 0;
+        if (cs && engine_.structureVersion() == known && cs->hookedCount[k] != ColliderState::kNotListed) {
+            size_t next = 0;  // the place after the last one looked at
+            for (size_t j = 0; engine_.structureVersion() == known && j < cs->hookedCount[k]; ++j) {
+                if (o->isRemoved() || !o->activeInHierarchy()) break;
+                next = size_t(cs->hooked[k][j]) + 1;
+                tell(comps[next - 1].get());
+            }
+            // Something came or went: the rest is walked in place order from there.
+            i = engine_.structureVersion() != known ? next : n;
+        }
+        for (; i < n && i < comps.size(); ++i) {
+            if (o->isRemoved() || !o->activeInHierarchy()) break;
+            tell(comps[i].get());
         }
     }
 }
@@ -1265,6 +1286,18 @@ uint8_t PhysicsSystem::receiverHooks(ColliderState* cs, Object* const (&receiver
         if (o)
             for (const auto& c : o->components()) hooks |= c->typeInfo().contactHooks;
     if (cs) {
+        for (int k = 0; k < 2; ++k) {
+            uint8_t count = 0;
+            if (const Object* o = receivers[k])
+                for (size_t i = 0; i < o->components().size() && count != ColliderState::kNotListed; ++i) {
+                    if (!o->components()[i]->typeInfo().contactHooks) continue;
+                    if (count == ColliderState::kHookedMax || i >= ColliderState::kNotListed)
+                        count = ColliderState::kNotListed;
+                    else
+                        cs->hooked[k][count++] = uint8_t(i);
+                }
+            cs->hookedCount[k] = count;
+        }
         cs->hooksKnown = true;
         cs->hooksVersion = version;
         cs->hooksFor[0] = receivers[0];

@@ -127,6 +127,11 @@ struct alignas(64) ColliderState {
     } contacts;
     // Each fixture's mass as its shape was last set, for the body's balance (density 0: not noted).
     std::vector<b2MassData> masses;
+    // Each receiver's components whose types have contact hooks, by place, for the contact hooks' key
+    // above (a count of kNotListed: more than fit here, or past the places a byte holds).
+    static constexpr uint8_t kHookedMax = 7, kNotListed = 0xFF;
+    uint8_t hookedCount[2] = {kNotListed, kNotListed};
+    uint8_t hooked[2][kHookedMax] = {};
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {

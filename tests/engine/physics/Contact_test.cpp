@@ -183,6 +183,31 @@ TEST(Contact, ListenersThatComeMidContactHearTheNextStep) {
     }
 }
 
+// At its third stay, gives its own object a listener for `heard`.
+struct AddsAListener : Component {
+    std::vector<Heard>* heard = nullptr;
+    int stays = 0;
+    void onTriggerStay(const Contact&) override {
+        if (++stays == 3) object().addComponent<ContactLog>().heard = heard;
+    }
+};
+
+// A handler that adds a listener next to itself leaves the report going on to the listeners after it;
+// the new one hears from the next step on.
+TEST(Contact, AListenerAddedByANeighbourHearsFromTheNextStep) {
+    World w;
+    std::vector<Heard> after, added;
+    auto [zone, player] = zoneWithPlayer(w);
+    zone.addComponent<Rigidbody>().setBodyType(BodyType::Kinematic);  // not a hook: passed over
+    auto& adder = zone.addComponent<AddsAListener>();
+    adder.heard = &added;
+    zone.addComponent<ContactLog>().heard = &after;
+    w.run(10);
+    ASSERT_GT(adder.stays, 4);
+    EXPECT_EQ(count(after, "triggerStay", "Player"), adder.stays);
+    EXPECT_EQ(count(added, "triggerStay", "Player"), adder.stays - 3);
+}
+
 TEST(Contact, DisablingAColliderEndsItsContacts) {
     World w;
     std::vector<Heard> heard;

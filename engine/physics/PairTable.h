@@ -15,10 +15,12 @@ namespace qf {
 template <class Key, class Value, class Hash>
 class PairTable {
 public:
-    struct Entry {
+    // On lines of its own, with what a look-up reads (key and flag) at the front: a look-up or an add
+    // touches the entry's first line, and a short value the lines it fills.
+    struct alignas(64) Entry {
         Key key;
-        Value value;
         bool live = true;
+        Value value;
     };
 
     void clear() {

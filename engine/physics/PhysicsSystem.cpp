@@ -329,7 +329,7 @@ void PhysicsSystem::destroyBody(BodyState& s) {
         ColliderState& cs = *c->state_;
         if (cs.host == &s) {
             cs.fixtures.clear();  // destroyed with the body
-            cs.host = nullptr;
+            setHost(cs, nullptr);
         }
     }
     world_->DestroyBody(s.body);
@@ -423,7 +423,7 @@ void PhysicsSystem::addCollider(Collider& c) {
     auto* cs = new ColliderState;
     cs->system = this;
     cs->collider = &c;
-    cs->key = packed(c.handle());
+    cs->contacts.key = packed(c.handle());
     c.state_ = cs;
     colliders_.push_back(&c);
 }
@@ -566,14 +566,21 @@ void PhysicsSystem::destroyFixtures(ColliderState& cs) {
     if (cs.host && cs.host->body)
         for (b2Fixture* f : cs.fixtures) cs.host->body->DestroyFixture(f);
     cs.fixtures.clear();
-    BodyState* host = std::exchange(cs.host, nullptr);
+    BodyState* host = cs.host;
+    setHost(cs, nullptr);
     releaseHost(host);
+}
+
+void PhysicsSystem::setHost(ColliderState& cs, BodyState* host) {
+    cs.host = host;
+    cs.contacts.hosts = 0;  // its side names the host
+    cs.hostWrites = !host ? nullptr : host->rb ? &host->poseWrites : &noPoseWrites_;
 }
 
 void PhysicsSystem::build(ColliderState& cs, BodyState& host, const Affine& relative,
                           std::vector<ShapePart> parts, int layer) {
     Collider& c = *cs.collider;
-    cs.host = &host;
+    setHost(cs, &host);
     ++host.fixtures;
     host.massDirty = true;
     cs.relative = relative;
@@ -730,8 +737,8 @@ void PhysicsSystem::syncBefore(float dt) {
         uint64_t versions = o.transformVersion();
         // A settled collider's layer was looked up in the table as it is (a new table unsettles all), and
         // a name found there is that entry: the table's few names are read, not each collider's copy.
-        if (cs.settled && cs.inputsKnown && cs.host && cs.settledHierarchy == engine_.hierarchyEpoch() &&
-            versions == cs.settledBase + cs.host->poseWrites &&
+        if (cs.settled && cs.inputsKnown && cs.hostWrites &&
+            cs.settledHierarchy == engine_.hierarchyEpoch() && versions == cs.settledBase + *cs.hostWrites &&
             sameName(cs.layerFound >= 0 ? layers_[size_t(cs.layerFound)] : cs.layerName, c.layer) &&
             c.sameInputs(cs.inputs))
             continue;
@@ -741,6 +748,8 @@ void PhysicsSystem::syncBefore(float dt) {
         BodyState& s = *rb->state_;
         if (!s.body) continue;
         if (s.massDirty) applyMass(s);
+        // Only the sweep of a continuous body reads where it started (nothing runs between here and it).
+        if (!rb->continuous_ || s.body->GetType() != b2_dynamicBody) continue;
         s.beforePosition = s.body->GetPosition();
         s.beforeAngle = s.body->GetAngle();
     }
@@ -795,7 +804,7 @@ PhysicsSystem::PairKey PhysicsSystem::keyOf(uint64_t x, uint64_t y) {
     return x < y ? PairKey{x, y} : PairKey{y, x};
 }
 PhysicsSystem::PairKey PhysicsSystem::keyOf(const ColliderState& a, const ColliderState& b) {
-    return keyOf(a.key, b.key);
+    return keyOf(a.contacts.key, b.contacts.key);
 }
 PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b) {
     return keyOf(packed(a.handle()), packed(b.handle()));
@@ -810,16 +819,17 @@ const std::string* PhysicsSystem::tagOf(const Object& o, const std::string*& cac
 
 // The cached side while what it came from holds (most contacts go on from step to step); made again
 // otherwise. Inline: it is asked twice for every touching pair of every step.
+static_assert(sizeof(ColliderState::Contacts) == 128, "a contact reads two lines of its collider's record");
+
 inline void PhysicsSystem::sideOf(const ColliderState& cs, Side& s) {
-    const Collider& c = *cs.collider;
-    const BodyState* host = cs.host;
-    if (cs.sideKnown && cs.sideHost == host && cs.sideHosts == hostEpoch_ &&
-        cs.sideStructure == engine_.structureVersion() && cs.sideTagVersion == c.object().tagVersion() &&
-        (!cs.sideViaBody || cs.sideBodyTagVersion == host->object->tagVersion())) {
-        s = cs.side;
+    const ColliderState::Contacts& k = cs.contacts;
+    if (k.hosts == hostEpoch_ && k.structure == engine_.structureVersion() &&
+        k.tagVersion == k.object->tagVersion() &&
+        (!k.side.bodyObject.wasSet() || k.bodyTagVersion == cs.host->object->tagVersion())) {
+        s = k.side;
         return;
     }
-    makeSide(c, s);
+    makeSide(*cs.collider, s);
 }
 
 void PhysicsSystem::makeSide(const Collider& c, Side& s) {
@@ -846,14 +856,13 @@ void PhysicsSystem::makeSide(const Collider& c, Side& s) {
     }
     s.hooks = receiverHooks(cs, receivers);
     s.hooksVersion = engine_.structureVersion();
-    cs->side = s;
-    cs->sideKnown = true;
-    cs->sideHost = host;
-    cs->sideHosts = hostEpoch_;
-    cs->sideStructure = s.hooksVersion;
-    cs->sideTagVersion = c.object().tagVersion();
-    cs->sideViaBody = viaBody;
-    cs->sideBodyTagVersion = viaBody ? host->object->tagVersion() : 0;
+    ColliderState::Contacts& k = cs->contacts;
+    k.side = s;
+    k.hosts = hostEpoch_;
+    k.structure = s.hooksVersion;
+    k.object = &c.object();
+    k.tagVersion = c.object().tagVersion();
+    k.bodyTagVersion = viaBody ? host->object->tagVersion() : 0;
 }
 
 void PhysicsSystem::endContactsOf(const Collider& c) {
@@ -882,7 +891,7 @@ void PhysicsSystem::collectContacts(PairMap& now) {
         if (!added) continue;  // another piece of the same two colliders
         Pair& p = *added;
         p.before = pairs_.indexOf(key);
-        bool swapped = sa->key != key.a;
+        bool swapped = sa->contacts.key != key.a;
         if (swapped) {
             std::swap(sa, sb);
             std::swap(fa, fb);
@@ -1096,7 +1105,7 @@ void PhysicsSystem::addTriggerPair(PairMap& now, b2Fixture* f, b2Fixture* g, Vec
     if (!added) return;
     Pair& p = *added;
     p.before = pairs_.indexOf(key);
-    if (fs->key != key.a) {
+    if (fs->contacts.key != key.a) {
         std::swap(f, g);
         std::swap(fs, gs);
     }
@@ -1214,14 +1223,20 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
     }
     // The contact is made only for a receiver that has the hook.
     std::optional<Contact> ct;
-    for (Object* o : receivers) {
+    // receiverHooks noted, for these receivers, the components whose types have contact hooks: while
+    // nothing comes or goes (which is also all that could free the collider's record), that holds.
+    const ColliderState* cs = mine->state_;
+    const uint64_t known = engine_.structureVersion();
+    for (int k = 0; k < 2; ++k) {
+        Object* o = receivers[k];
         if (!o) continue;
         const auto& comps = o->components();
         size_t n = comps.size();
-        for (size_t i = 0; i < n && i < comps.size(); ++i) {
-            if (o->isRemoved() || !o->activeInHierarchy()) break;
-            Component* c = comps[i].get();
-            if (!(c->typeInfo().contactHooks & hook) || !c->isActiveAndEnabled()) continue;
+        // Components told in place order, from `i` on (each checked as it comes: a handler may change
+        // anything). While nothing came or went, those whose types have no contact hook are passed over
+        // without a look: no code runs between the others, so what a check there finds, the next one finds.
+        auto tell = [&](Component* c) {
+            if (!(c->typeInfo().contactHooks & hook) || !c->isActiveAndEnabled()) return;
             if (!ct) ct = contactFor(r, self, other, sideA);
             engine_.guarded(*c, [&] {
                 if (r.pair->trigger) {
@@ -1240,6 +1255,21 @@ void PhysicsSystem::deliver(const Report& r, bool sideA) {
                         c->onCollisionExit(*ct);
                 }
             });
+        };
+        size_t i = 0;
+        if (cs && engine_.structureVersion() == known && cs->hookedCount[k] != ColliderState::kNotListed) {
+            size_t next = 0;  // the place after the last one looked at
+            for (size_t j = 0; engine_.structureVersion() == known && j < cs->hookedCount[k]; ++j) {
+                if (o->isRemoved() || !o->activeInHierarchy()) break;
+                next = size_t(cs->hooked[k][j]) + 1;
+                tell(comps[next - 1].get());
+            }
+            // Something came or went: the rest is walked in place order from there.
+            i = engine_.structureVersion() != known ? next : n;
+        }
+        for (; i < n && i < comps.size(); ++i) {
+            if (o->isRemoved() || !o->activeInHierarchy()) break;
+            tell(comps[i].get());
         }
     }
 }
@@ -1256,6 +1286,18 @@ uint8_t PhysicsSystem::receiverHooks(ColliderState* cs, Object* const (&receiver
         if (o)
             for (const auto& c : o->components()) hooks |= c->typeInfo().contactHooks;
     if (cs) {
+        for (int k = 0; k < 2; ++k) {
+            uint8_t count = 0;
+            if (const Object* o = receivers[k])
+                for (size_t i = 0; i < o->components().size() && count != ColliderState::kNotListed; ++i) {
+                    if (!o->components()[i]->typeInfo().contactHooks) continue;
+                    if (count == ColliderState::kHookedMax || i >= ColliderState::kNotListed)
+                        count = ColliderState::kNotListed;
+                    else
+                        cs->hooked[k][count++] = uint8_t(i);
+                }
+            cs->hookedCount[k] = count;
+        }
         cs->hooksKnown = true;
         cs->hooksVersion = version;
         cs->hooksFor[0] = receivers[0];

@@ -68,7 +68,9 @@ struct ContactSide {
 
 struct alignas(64) ColliderState {
     // The first cache line holds all that the step's quick check of a resting box, circle or capsule reads.
-    BodyState* host = nullptr;
+    // The host's pose writes (below), or a zero that stays one for a still host, which nothing writes back
+    // to: the check need not read that host's record. Null while there is no host.
+    const uint64_t* hostWrites = nullptr;
     // When the fixtures were last found current: the engine's hierarchy epoch, and the object's transform
     // versions summed to the root less the host's pose writes then (a body coming or going, or a new layer
     // table, clears `settled` where it matters). While the versions are that plus the host's pose writes
@@ -83,7 +85,8 @@ struct alignas(64) ColliderState {
     // the fixtures are found current or built).
     ColliderInputs inputs;
     uint64_t layersVersion = 0;
-    std::string layerName;  // the layer name last looked up
+    BodyState* host = nullptr;  // set with hostWrites (PhysicsSystem::setHost)
+    std::string layerName;      // the layer name last looked up
     int layer = 0;
     PhysicsSystem* system = nullptr;
     Collider* collider = nullptr;
@@ -111,18 +114,24 @@ struct alignas(64) ColliderState {
     bool hooksKnown = false;
     uint64_t hooksVersion = 0;
     const Object* hooksFor[2] = {};
-    // The collider's handle as a pair key takes it (it keeps its handle for life), read with its side.
-    uint64_t key = 0;
-    // Its side of a contact as last made (velocity aside), for the host, host epoch, structure version and
-    // tag versions noted: while those hold, it is made the same again.
-    bool sideKnown = false;
-    const BodyState* sideHost = nullptr;
-    uint64_t sideHosts = 0, sideStructure = 0;
-    uint32_t sideTagVersion = 0, sideBodyTagVersion = 0;
-    bool sideViaBody = false;  // the side names a body's object (its tag noted too)
-    ContactSide side;
+    // What each step's contacts read of the collider, on two lines of their own: its key, and its side of a
+    // contact as last made (velocity aside) for the host epoch (0: not made; a new host clears it),
+    // structure version and tag versions noted. While those hold, it is made the same again.
+    struct alignas(64) Contacts {
+        uint32_t tagVersion = 0, bodyTagVersion = 0;  // the latter for a side that names a body's object
+        uint64_t hosts = 0, structure = 0;
+        const Object* object = nullptr;  // the collider's (it keeps it for life)
+        // The collider's handle as a pair key takes it (it keeps its handle for life).
+        uint64_t key = 0;
+        ContactSide side;
+    } contacts;
     // Each fixture's mass as its shape was last set, for the body's balance (density 0: not noted).
     std::vector<b2MassData> masses;
+    // Each receiver's components whose types have contact hooks, by place, for the contact hooks' key
+    // above (a count of kNotListed: more than fit here, or past the places a byte holds).
+    static constexpr uint8_t kHookedMax = 7, kNotListed = 0xFF;
+    uint8_t hookedCount[2] = {kNotListed, kNotListed};
+    uint8_t hooked[2][kHookedMax] = {};
 };
 
 class PhysicsSystem : public EngineSystem, public PhysicsWorld {
@@ -191,13 +200,14 @@ private:
         b2Vec2 velocity[2], centre[2];
         float turn[2] = {};
     };
+    // What every pair fills comes first (its entry's key just before): a trigger's pair ends with its sides.
     struct Pair {
-        Side a, b;
+        int32_t before = -1;  // the same pair's place among the last step's pairs, if it was one
         bool trigger = false;
-        Vec2 point;
-        Vec2 normal;                // from a towards b
         bool solidPending = false;  // point, normal and velocities still to be made from `solid`
-        int32_t before = -1;        // the same pair's place among the last step's pairs, if it was one
+        Vec2 point;
+        Vec2 normal;  // from a towards b
+        Side a, b;
         SolidInputs solid;
     };
     // The table takes the low bits, and a handle's low bits are its generation (mostly 1): the index bits
@@ -261,6 +271,7 @@ private:
     void build(ColliderState& cs, BodyState& host, const Affine& relative, std::vector<ShapePart> parts,
                int layer);
     void destroyFixtures(ColliderState& cs);
+    void setHost(ColliderState& cs, BodyState* host);
     void settle(ColliderState& cs, uint64_t versions, bool sameFields);
     // Moves the fixtures within their body to `relative`, when the same shapes fit; false otherwise.
     bool replace(ColliderState& cs, BodyState& host, const Affine& relative);
@@ -309,6 +320,7 @@ private:
     bool triggerBoxesKnown_ = false;
     std::unordered_set<std::string> tags_;
     std::vector<std::string> layers_{"Default"};
+    const uint64_t noPoseWrites_ = 0;  // what a still host's colliders read as its pose writes
     uint16_t masks_[kMaxLayers];
     bool filtersDirty_ = true;
     // Bumped whenever a body is made or unmade: remembered hosts are found again.

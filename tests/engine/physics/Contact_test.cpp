@@ -183,6 +183,31 @@ TEST(Contact, ListenersThatComeMidContactHearTheNextStep) {
     }
 }
 
+// At its third stay, gives its own object a listener for `heard`.
+struct AddsAListener : Component {
+    std::vector<Heard>* heard = nullptr;
+    int stays = 0;
+    void onTriggerStay(const Contact&) override {
+        if (++stays == 3) object().addComponent<ContactLog>().heard = heard;
+    }
+};
+
+// A handler that adds a listener next to itself leaves the report going on to the listeners after it;
+// the new one hears from the next step on.
+TEST(Contact, AListenerAddedByANeighbourHearsFromTheNextStep) {
+    World w;
+    std::vector<Heard> after, added;
+    auto [zone, player] = zoneWithPlayer(w);
+    zone.addComponent<Rigidbody>().setBodyType(BodyType::Kinematic);  // not a hook: passed over
+    auto& adder = zone.addComponent<AddsAListener>();
+    adder.heard = &added;
+    zone.addComponent<ContactLog>().heard = &after;
+    w.run(10);
+    ASSERT_GT(adder.stays, 4);
+    EXPECT_EQ(count(after, "triggerStay", "Player"), adder.stays);
+    EXPECT_EQ(count(added, "triggerStay", "Player"), adder.stays - 3);
+}
+
 TEST(Contact, DisablingAColliderEndsItsContacts) {
     World w;
     std::vector<Heard> heard;
@@ -280,6 +305,35 @@ TEST(Contact, CollisionsNameTheBodysObjectTriggersTheCollidersOwn) {
     EXPECT_EQ(floorHeard.front().tag, "Player");
     EXPECT_EQ(count(heard, "collisionEnter", "Floor"), 1);  // the child collider's own object hears it
     EXPECT_NEAR(player.position().y, 1, 0.05f);
+}
+
+// Feet moved from one body to another mid-contact are named by their new body from then on, though no
+// body came or went.
+TEST(Contact, CollisionsNameTheBodyAColliderWasMovedTo) {
+    World w;
+    std::vector<Heard> heard;
+    auto& floor = w.box("Floor", {0, 0}, {20, 1}, false);
+    floor.addComponent<ContactLog>().heard = &heard;
+    auto& first = w.e.createObject("First");
+    first.setTag("First");
+    first.setPosition({-5, 1, 0});
+    first.addComponent<Rigidbody>().setFreezeRotation(true);
+    auto& second = w.e.createObject("Second");
+    second.setTag("Second");
+    second.setPosition({5, 1, 0});
+    auto& hover = second.addComponent<Rigidbody>();
+    hover.setGravityScale(0);
+    hover.setFreezeRotation(true);
+    auto& feet = w.e.createObject("Feet", &first);
+    feet.addComponent<BoxCollider>().size = {1, 1};
+    w.run(30);
+    ASSERT_GE(count(heard, "collisionStay", "First"), 1);
+    feet.setParent(&second, false);
+    heard.clear();
+    w.run(10);
+    EXPECT_EQ(count(heard, "collisionStay", "First"), 0);
+    ASSERT_GE(count(heard, "collisionStay", "Second"), 1);
+    EXPECT_EQ(heard.back().tag, "Second");
 }
 
 }  // namespace

@@ -303,7 +303,8 @@ const AnimatorController* Animator::loaded() const {
     return r.ctrl && sameName(r.loadedName, controller) ? r.ctrl.get() : nullptr;
 }
 
-inline bool Animator::ensureLoaded(bool quietIfUnset) {
+// Inline everywhere: every tick and every setter asks it first.
+[[gnu::always_inline]] inline bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
     // Slots are empty only in a fresh copy (or when there is nothing to animate).
     if (r.ctrl && (!r.hot.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
@@ -392,6 +393,23 @@ void Animator::setFloat(std::string_view name, float value) {
     if (!ensureLoaded()) return;
     if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Float)); i >= 0)
         rt_->setParam(size_t(i), value);
+}
+// A name not found is looked up (and warned about) again on every call, as by name: only a found one is
+// kept, for the file it was found in, which the handle holds on to so no other file can take its place.
+int Animator::paramIndex(AnimatorParam& p, int wantType) const {
+    const std::shared_ptr<const AnimatorController>& ctrl = rt_->ctrl;
+    if (p.in_ == ctrl && p.type_ == wantType) return p.index_;
+    int i = paramIndex(ctrl.get(), p.name_, wantType);
+    if (i >= 0) p.in_ = ctrl, p.index_ = i, p.type_ = wantType;
+    return i;
+}
+void Animator::setBool(AnimatorParam& p, bool value) {
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(p, int(AnimParamType::Bool)); i >= 0) rt_->setParam(size_t(i), value ? 1.f : 0.f);
+}
+void Animator::setFloat(AnimatorParam& p, float value) {
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(p, int(AnimParamType::Float)); i >= 0) rt_->setParam(size_t(i), value);
 }
 void Animator::setTrigger(std::string_view name) {
     if (!ensureLoaded()) return;

@@ -168,6 +168,38 @@ TEST(Animator, UnknownNamesDoNothingAndWarnOnce) {
     EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0);
 }
 
+// A parameter found once is found again when the animator reads another file, where it sits elsewhere;
+// a name that is not there, or of another type, warns once as the name itself would.
+TEST(Animator, AParameterFoundOnceFollowsTheFile) {
+    Rig r("param", kMachine);
+    qftest::writeFile(r.dir / "animations" / "b.json", R"({
+      "parameters": [{"name": "dead", "type": "trigger"}, {"name": "jumping", "type": "trigger"},
+                     {"name": "move", "type": "float"}, {"name": "crouch", "type": "bool"}],
+      "states": [{"name": "s", "tracks": [{"property": "rotation", "keys": [[0, 5]]}]}]})");
+    AnimatorParam move{"move"}, crouch{"crouch"}, jmp{"jmp"};
+    r.run(1);
+    r.anim->setFloat(move, 0.8f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "run");
+    r.anim->setFloat(move, 0.1f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+    r.anim->controller = "b";
+    r.run(1);
+    r.anim->setFloat(move, 0.3f);
+    r.anim->setBool(crouch, true);
+    EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0.3f);
+    EXPECT_TRUE(r.anim->getBool("crouch"));
+    EXPECT_FALSE(r.anim->getBool("jumping"));
+    EXPECT_EQ(r.warnings(""), 0);
+    r.anim->setBool(jmp, true);
+    r.anim->setBool(jmp, true);
+    r.anim->setBool(move, true);  // a float, not a bool
+    EXPECT_EQ(r.warnings("\"jmp\""), 1);
+    EXPECT_EQ(r.warnings("\"move\""), 1);
+    EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0.3f);
+}
+
 // Every pass through an event's time calls it once: frame by frame, across loops, and when one big
 // step crosses it several times.
 TEST(Animator, EventsFireOncePerPass) {

@@ -656,6 +656,31 @@ TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
 
 // The objects a clip moves are kept from tick to tick: one removed, or moved out from under the
 // animator, is let go (and missed, once), and whatever stands at its path later is animated instead.
+// Each state keeps its own tracks' targets: one that went while another state played is found again when
+// its state comes back.
+TEST(Animator, AStateFindsATargetReplacedWhileAnotherPlayed) {
+    Rig r("retarget_states", R"({"states": [
+        {"name": "a", "tracks": [{"path": "Arm", "property": "rotation", "keys": [[0, 10]]}]},
+        {"name": "b", "tracks": [{"path": "Arm", "property": "rotation", "keys": [[0, 20]]},
+                                 {"path": "Leg", "property": "rotation", "keys": [[0, 30]]}]}]})");
+    Object& arm = r.engine->createObject("Arm", r.obj);
+    r.engine->createObject("Leg", r.obj);
+    r.run(2);
+    EXPECT_EQ(arm.localRotation(), 10);
+    r.anim->Play("b");
+    r.run(1);
+    EXPECT_EQ(arm.localRotation(), 20);
+    r.engine->destroy(arm);
+    r.run(1);
+    Object& arm2 = r.engine->createObject("Arm", r.obj);
+    r.run(1);
+    EXPECT_EQ(arm2.localRotation(), 20);
+    arm2.setLocalRotation(0);
+    r.anim->Play("a");
+    r.run(1);
+    EXPECT_EQ(arm2.localRotation(), 10);
+}
+
 TEST(Animator, ARemovedOrMovedAwayTargetIsLetGo) {
     Rig r("retarget", R"({"states": [{"name": "s", "length": 2, "tracks": [
         {"path": "Arm", "property": "rotation", "keys": [[0, 0], [2, 120]]},

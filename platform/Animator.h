@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Component.h"
 #include "platform/Fresh.h"
@@ -16,6 +17,22 @@ struct AnimTransition;
 struct AnimatorRuntime;
 template <class T>
 class TypeBuilder;
+
+// A parameter named once, for the setters that take it: the name is looked up again only when the
+// animator has read another animation file, so a tick that sets it every frame compares no names.
+class AnimatorParam {
+public:
+    explicit AnimatorParam(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    friend class Animator;
+    std::string name_;
+    // Where the name was found: its index among the parameters of that file, for that type.
+    std::shared_ptr<const AnimatorController> in_;
+    int index_ = -1;
+    int type_ = -1;
+};
 
 class Animator : public Component {
 public:
@@ -34,6 +51,9 @@ public:
     void setFloat(std::string_view name, float value);
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
+    // The same through a parameter found once; an unknown name or type still warns once.
+    void setBool(AnimatorParam& p, bool value);
+    void setFloat(AnimatorParam& p, float value);
     bool getBool(const std::string& name) const;
     float getFloat(const std::string& name) const;
 
@@ -71,6 +91,7 @@ private:
     void opSetTrigger(std::string name);
     void opResetTrigger(std::string name);
     int paramIndex(const AnimatorController* c, std::string_view name, int wantType) const;
+    int paramIndex(AnimatorParam& p, int wantType) const;  // past a true ensureLoaded()
     void warnOnce(const std::string& key, const std::string& text) const;
 
     mutable Boxed<AnimatorRuntime> rt_;

@@ -87,20 +87,21 @@ public:
     // --- Process-wide services ---
     Log& log() { return log_; }
     Random& random() { return random_; }
-    Prefs& prefs();
+    Prefs& prefs() { return *present(prefs_, "no preference store"); }
     bool hasPrefs() const { return prefs_ != nullptr; }
     // Tells the player something the game cannot fix by itself (progress that could not be saved, a
     // damaged save moved aside): shown on screen for a few seconds and kept for the state dump.
     virtual void notify(std::string text) = 0;
     // Platform services, installed by the engine's systems; each throws EngineError when absent, so callers
     // that may run without one (tests, headless runs) ask first.
-    PhysicsWorld& physics();
-    Input& input();
-    Camera& camera();
-    AudioService& audio();
-    AdvertService& adverts();
-    UrlOpener& urls();
-    UiService& ui();
+    // (Inline: a frame asks for them dozens of times.)
+    PhysicsWorld& physics() { return *present(physics_, "no physics world in this engine"); }
+    Input& input() { return *present(input_, "no input in this engine"); }
+    Camera& camera() { return *present(camera_, "no main camera in the scene"); }
+    AudioService& audio() { return *present(audio_, "no audio in this engine"); }
+    AdvertService& adverts() { return *present(adverts_, "no advert service in this engine"); }
+    UrlOpener& urls() { return *present(urls_, "no URL opener in this engine"); }
+    UiService& ui() { return *present(ui_, "no UI in this engine"); }
     bool hasPhysics() const { return physics_ != nullptr; }
     bool hasInput() const { return input_ != nullptr; }
     bool hasAudio() const { return audio_ != nullptr; }
@@ -119,6 +120,15 @@ protected:
         return c.removed_ || c.object().isRemoved() || !c.object().inScene() ||
                (!includeInactive && !c.object().activeInHierarchy());
     }
+
+    // The service, or an EngineError saying `what` when there is none.
+    template <class S>
+    static S* present(S* service, const char* what) {
+        if (!service) [[unlikely]]
+            missing(what);
+        return service;
+    }
+    [[noreturn]] static void missing(const char* what);
 
     Time time_;
     Log log_;

@@ -219,7 +219,10 @@ T* Component::getComponentInParent() const {
     return object_->getComponentInParent<T>();
 }
 
-// Inline: the frame asks it of every hooked component.
+// Inline, like the engine: hooks ask for both every frame.
+inline Engine& Component::engine() const {
+    return object_->engine();
+}
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && !removed_ && object_ && object_->inScene() && object_->activeInHierarchy();
 }

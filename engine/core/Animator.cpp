@@ -37,19 +37,18 @@ struct BindingSlot {
     uint32_t keyHint[2] = {0, 0};
 };
 
-// What a tick outside a cross-fade reads for a transform track, in one cache line: the binding's object,
-// and the answer its current state's track gives anywhere in [from, to) (on key a, or between keys a
-// and b), so that the tick reads neither the binding, the slot above nor the keys until the clock
-// leaves the span.
+// What a tick outside a cross-fade reads for a track of a state, in one cache line: for a transform
+// track the binding's object, and the answer the track gives anywhere in [from, to) (on key a, or between
+// keys a and b), so that the tick reads neither the track, the binding, the slot above nor the keys
+// until the clock leaves the span. A state's slots sit together, in its tracks' order.
 struct alignas(64) HotSlot {
     Object* target = nullptr;  // good while gen is the runtime's targetsGen
     double from = 0, to = 0;
     float keyTime = 0, gap = 0;  // key a's time, and key b's less that
     float a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
     uint32_t gen = 0;
-    int16_t state = -1;  // whose track the span is of; -1 for none
-    uint8_t prop = 0;    // the binding's AnimProperty
-    uint8_t flags = 0;   // kBetween, kHasZ
+    uint8_t prop = 0;   // the binding's AnimProperty
+    uint8_t flags = 0;  // kBetween, kHasZ
     static constexpr uint8_t kBetween = 1, kHasZ = 2;
 };
 static_assert(sizeof(HotSlot) == 64);
@@ -111,7 +110,7 @@ inline KeyPos locate(const AnimTrack& t, double at, uint32_t& hint) {
 // Fills `hot` with the answer of the current state's track at `at` (locate's, through the hint), and
 // the span of clocks it holds for: before the first key, between two keys (past the first), or at and
 // past the last.
-void refill(HotSlot& hot, const AnimTrack& t, int state, double at, uint32_t& hint) {
+void refill(HotSlot& hot, const AnimTrack& t, double at, uint32_t& hint) {
     const AnimKey* k = t.keys.data();
     const size_t last = t.keys.size() - 1;
     KeyPos p = locate(t, at, hint);
@@ -123,7 +122,6 @@ void refill(HotSlot& hot, const AnimTrack& t, int state, double at, uint32_t& hi
     } else {
         hot.from = std::max(double(k[p.i].time), pastFirst), hot.to = k[p.i + 1].time;
     }
-    hot.state = int16_t(state);
     const AnimValue& a = k[p.i].value;
     for (int c = 0; c < 3; ++c) hot.a[c] = a.v[c];
     int n = a.n;
@@ -238,7 +236,7 @@ struct alignas(64) AnimatorRuntime {
     // so, unless one waits for an exit time.
     int idleState = -1;
     double time = 0;                    // seconds into the current state
-    Fresh<std::vector<HotSlot>> hot;    // per binding
+    Fresh<std::vector<HotSlot>> hot;    // per track of each state (AnimState::trackBase)
     std::vector<PendingEvent> pending;  // this tick's events, fired after the pose
     double prevTime = 0;                // the current state's clock before this tick's step
     double cursor = 0;                  // its events up to here have fired
@@ -282,8 +280,10 @@ namespace {
 void resetSlots(AnimatorRuntime& r) {
     const auto& bindings = r.ctrl->bindings;
     r.slots.assign(bindings.size(), {});
-    r.hot.assign(bindings.size(), {});
-    for (size_t b = 0; b < bindings.size(); ++b) r.hot[b].prop = uint8_t(bindings[b].property);
+    r.hot.clear();
+    for (const AnimState& s : r.ctrl->states)
+        for (const AnimTrack& t : s.tracks)
+            r.hot.emplace_back().prop = uint8_t(bindings[size_t(t.binding)].property);
 }
 
 }  // namespace
@@ -303,7 +303,8 @@ const AnimatorController* Animator::loaded() const {
     return r.ctrl && sameName(r.loadedName, controller) ? r.ctrl.get() : nullptr;
 }
 
-inline bool Animator::ensureLoaded(bool quietIfUnset) {
+// Inline everywhere: every tick and every setter asks it first.
+[[gnu::always_inline]] inline bool Animator::ensureLoaded(bool quietIfUnset) {
     AnimatorRuntime& r = *rt_;
     // Slots are empty only in a fresh copy (or when there is nothing to animate).
     if (r.ctrl && (!r.hot.empty() || r.ctrl->bindings.empty()) && sameName(r.loadedName, controller))
@@ -392,6 +393,23 @@ void Animator::setFloat(std::string_view name, float value) {
     if (!ensureLoaded()) return;
     if (int i = paramIndex(rt_->ctrl.get(), name, int(AnimParamType::Float)); i >= 0)
         rt_->setParam(size_t(i), value);
+}
+// A name not found is looked up (and warned about) again on every call, as by name: only a found one is
+// kept, for the file it was found in, which the handle holds on to so no other file can take its place.
+int Animator::paramIndex(AnimatorParam& p, int wantType) const {
+    const std::shared_ptr<const AnimatorController>& ctrl = rt_->ctrl;
+    if (p.in_ == ctrl && p.type_ == wantType) return p.index_;
+    int i = paramIndex(ctrl.get(), p.name_, wantType);
+    if (i >= 0) p.in_ = ctrl, p.index_ = i, p.type_ = wantType;
+    return i;
+}
+void Animator::setBool(AnimatorParam& p, bool value) {
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(p, int(AnimParamType::Bool)); i >= 0) rt_->setParam(size_t(i), value ? 1.f : 0.f);
+}
+void Animator::setFloat(AnimatorParam& p, float value) {
+    if (!ensureLoaded()) return;
+    if (int i = paramIndex(p, int(AnimParamType::Float)); i >= 0) rt_->setParam(size_t(i), value);
 }
 void Animator::setTrigger(std::string_view name) {
     if (!ensureLoaded()) return;
@@ -734,12 +752,14 @@ void Animator::enter(const AnimTransition& t) {
             }
         }
         const uint32_t gen = r.targetsGen;
-        const int current = r.current;  // the state whose tracks these are
-        for (const AnimTrack& t : cur->tracks) {
-            const size_t b = size_t(t.binding);
-            HotSlot& hot = r.hot[b];
+        HotSlot* const hots = r.hot.data() + cur->trackBase;
+        const size_t tracks = cur->tracks.size();
+        for (size_t i = 0; i < tracks; ++i) {
+            HotSlot& hot = hots[i];
             const AnimProperty prop = AnimProperty(hot.prop);
             if (prop == AnimProperty::Active || prop == AnimProperty::Field) {
+                const AnimTrack& t = cur->tracks[i];
+                const size_t b = size_t(t.binding);
                 BindingSlot& slot = r.slots[b];
                 AnimValue& value = r.scratchA[b];
                 sampleTrack(t, at, value, slot.keyHint[0]);
@@ -748,12 +768,15 @@ void Animator::enter(const AnimTransition& t) {
             }
             Object* target = hot.target;
             if (hot.gen != gen || !target) {
+                const size_t b = size_t(cur->tracks[i].binding);
                 target = targetOf(r.slots[b], b);
                 if (!target) continue;
                 hot.target = target, hot.gen = gen;
             }
-            if (!(hot.state == current && hot.from <= at && at < hot.to))
-                refill(hot, t, current, at, r.slots[b].keyHint[0]);
+            if (!(hot.from <= at && at < hot.to)) {  // [0, 0) until the first fill
+                const AnimTrack& t = cur->tracks[i];
+                refill(hot, t, at, r.slots[size_t(t.binding)].keyHint[0]);
+            }
             const bool between = hot.flags & HotSlot::kBetween;
             const float f = between ? (hot.gap > 0 ? float((at - hot.keyTime) / hot.gap) : 1.f) : 0.f;
             auto value = [&](int c) { return between ? lerp(hot.a[c], hot.b[c], f) : hot.a[c]; };
@@ -808,7 +831,8 @@ Object* Animator::findTarget(size_t binding) {
     BindingSlot& slot = r.slots[binding];
     Object* target = object().find(bind.path);
     slot.target = target;
-    r.hot[binding].target = nullptr;  // found again from the slot
+    for (const AnimState& s : r.ctrl->states)  // each state's track of it finds it again from the slot
+        if (int t = s.trackOf[binding]; t >= 0) r.hot[s.trackBase + size_t(t)].target = nullptr;
     slot.component.reset();
     if (!target) warnOnce("path:" + bind.path, r.ctrl->file + ": no object \"" + bind.path + "\" under it");
     return target;

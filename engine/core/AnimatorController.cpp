@@ -352,7 +352,10 @@ void parseAll(const Json& j, AnimatorController& c) {
         if (c.findState(s.name) >= 0) fail("state \"" + s.name + "\": declared twice");
         c.states.push_back(std::move(s));
     }
+    size_t trackBase = 0;
     for (AnimState& s : c.states) {
+        s.trackBase = trackBase;
+        trackBase += s.tracks.size();
         std::stable_sort(s.tracks.begin(), s.tracks.end(),
                          [](const AnimTrack& a, const AnimTrack& b) { return a.binding < b.binding; });
         s.trackOf.assign(c.bindings.size(), -1);

@@ -69,6 +69,7 @@ struct alignas(64) AnimState {
     bool waits = false;  // one of its exits waits for an exit time
     float speed = 1;
     float length = 0;               // seconds of one pass
+    size_t trackBase = 0;           // how many tracks the states before it have
     std::vector<AnimTrack> tracks;  // in binding order
     std::vector<AnimEvent> events;  // sorted by time
     std::string name;

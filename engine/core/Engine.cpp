@@ -61,37 +61,8 @@ void EngineCore::notify(std::string text) {
     list.push_back({time_.frameCount, time_.realtime, std::move(text)});
 }
 
-Prefs& Engine::prefs() {
-    if (!prefs_) throw EngineError("no preference store");
-    return *prefs_;
-}
-PhysicsWorld& Engine::physics() {
-    if (!physics_) throw EngineError("no physics world in this engine");
-    return *physics_;
-}
-Input& Engine::input() {
-    if (!input_) throw EngineError("no input in this engine");
-    return *input_;
-}
-Camera& Engine::camera() {
-    if (!camera_) throw EngineError("no main camera in the scene");
-    return *camera_;
-}
-AudioService& Engine::audio() {
-    if (!audio_) throw EngineError("no audio in this engine");
-    return *audio_;
-}
-AdvertService& Engine::adverts() {
-    if (!adverts_) throw EngineError("no advert service in this engine");
-    return *adverts_;
-}
-UrlOpener& Engine::urls() {
-    if (!urls_) throw EngineError("no URL opener in this engine");
-    return *urls_;
-}
-UiService& Engine::ui() {
-    if (!ui_) throw EngineError("no UI in this engine");
-    return *ui_;
+void Engine::missing(const char* what) {
+    throw EngineError(what);
 }
 
 void EngineSystem::beginFrame(EngineCore& e) {

@@ -251,9 +251,6 @@ std::string Object::path() const {
 
 // --- Component helpers that need the object ---
 
-Engine& Component::engine() const {
-    return object_->engine();
-}
 const std::string& Component::typeName() const {
     return type_->name;
 }

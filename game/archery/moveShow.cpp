@@ -19,9 +19,9 @@ void moveShow::update() {
     move = joystick ? joystick->Horizontal() : 0;
     if (!animator) return;
     float speed = std::fabs(move);
-    if (speed > 0.5f) animator->setBool("sprint", true);
-    if (speed < 0.5f) animator->setBool("sprint", false);
-    animator->setFloat("move", speed);
+    if (speed > 0.5f) animator->setBool(sprintParam_, true);
+    if (speed < 0.5f) animator->setBool(sprintParam_, false);
+    animator->setFloat(moveParam_, speed);
 }
 
 void moveShow::fixedUpdate() {

@@ -1,9 +1,9 @@
 // The menu's showcase walker: animates from the joystick and turns to face it, but never moves.
 #pragma once
+#include "platform/Animator.h"
 #include "platform/Component.h"
 
 namespace qf {
-class Animator;
 class Joystick;
 }  // namespace qf
 
@@ -22,6 +22,9 @@ public:
     bool getFaceLeft() const { return faceleft; }
 
     static void reflect(qf::TypeBuilder<moveShow>& t);
+
+private:
+    qf::AnimatorParam sprintParam_{"sprint"}, moveParam_{"move"};  // set every frame
 };
 
 }  // namespace game

@@ -36,7 +36,7 @@ void enemyMovement::update() {
     }
     if (state == stateType::attack) {
         // The body is left to physics: it slides or stands.
-        if (animator) animator->setBool("attack", true);
+        if (animator) animator->setBool(attackParam_, true);
         return;
     }
     if (startPos && stopPos) {
@@ -51,8 +51,8 @@ void enemyMovement::update() {
             move = speed;
     }
     if (animator) {
-        animator->setFloat("move", std::fabs(move));
-        animator->setBool("attack", false);
+        animator->setFloat(moveParam_, std::fabs(move));
+        animator->setBool(attackParam_, false);
     }
     walk();
 }

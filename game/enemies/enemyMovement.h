@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/enemies/enemyBase.h"
+#include "platform/Animator.h"
 #include "platform/EnumNames.h"
 #include "platform/Math.h"
 #include "platform/Render.h"
@@ -12,7 +13,6 @@
 
 namespace qf {
 class Rigidbody;
-class Animator;
 }  // namespace qf
 
 namespace game {
@@ -71,6 +71,7 @@ private:
     float Smoothing = 0.05f;
     float move = 0;
     int windows = 0;
+    qf::AnimatorParam moveParam_{"move"}, attackParam_{"attack"};  // set every frame
 };
 
 }  // namespace game

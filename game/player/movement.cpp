@@ -103,7 +103,7 @@ void movement::update() {
             body->setGravityScale(vy >= 0 ? gravityup : gravitydown);
     }
 
-    if (qf::Animator* a = animator.get()) a->setBool("jump", jump);
+    if (qf::Animator* a = animator.get()) a->setBool(jumpParam_, jump);
 
     readJumpAndCrouch(vertical);
 
@@ -160,12 +160,12 @@ void movement::readHorizontal(float h) {
     // Exactly 0.5 walks: everything up to the run band's edge is the walk band.
     if (a > kRunBand) {
         move = speed * sign(h);
-        if (anim) anim->setBool("sprint", true);
+        if (anim) anim->setBool(sprintParam_, true);
     } else {
         move = a > kDeadZone ? speed * 0.5f * sign(h) : 0.0f;
-        if (anim) anim->setBool("sprint", false);
+        if (anim) anim->setBool(sprintParam_, false);
     }
-    if (anim) anim->setFloat("move", std::fabs(move));
+    if (anim) anim->setFloat(moveParam_, std::fabs(move));
 }
 
 void movement::fixedUpdate() {

@@ -1,5 +1,6 @@
 // The archer's legs: joystick and jump button to a smoothed walk or run, jumps, crouch and facing.
 #pragma once
+#include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Fresh.h"
 #include "platform/Handle.h"
@@ -8,7 +9,6 @@
 namespace qf {
 class Joystick;
 class Rigidbody;
-class Animator;
 class Collider;
 }  // namespace qf
 
@@ -77,6 +77,8 @@ private:
     float startTime = 0;
     bool crouch = false;
     qf::Cached<game::audioManage> audioManage;
+    // Set every frame: found by name once.
+    qf::AnimatorParam jumpParam_{"jump"}, sprintParam_{"sprint"}, moveParam_{"move"};
 };
 
 }  // namespace game

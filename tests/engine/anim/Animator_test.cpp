@@ -168,6 +168,38 @@ TEST(Animator, UnknownNamesDoNothingAndWarnOnce) {
     EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0);
 }
 
+// A parameter found once is found again when the animator reads another file, where it sits elsewhere;
+// a name that is not there, or of another type, warns once as the name itself would.
+TEST(Animator, AParameterFoundOnceFollowsTheFile) {
+    Rig r("param", kMachine);
+    qftest::writeFile(r.dir / "animations" / "b.json", R"({
+      "parameters": [{"name": "dead", "type": "trigger"}, {"name": "jumping", "type": "trigger"},
+                     {"name": "move", "type": "float"}, {"name": "crouch", "type": "bool"}],
+      "states": [{"name": "s", "tracks": [{"property": "rotation", "keys": [[0, 5]]}]}]})");
+    AnimatorParam move{"move"}, crouch{"crouch"}, jmp{"jmp"};
+    r.run(1);
+    r.anim->setFloat(move, 0.8f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "run");
+    r.anim->setFloat(move, 0.1f);
+    r.run(1);
+    EXPECT_EQ(r.anim->state, "idle");
+    r.anim->controller = "b";
+    r.run(1);
+    r.anim->setFloat(move, 0.3f);
+    r.anim->setBool(crouch, true);
+    EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0.3f);
+    EXPECT_TRUE(r.anim->getBool("crouch"));
+    EXPECT_FALSE(r.anim->getBool("jumping"));
+    EXPECT_EQ(r.warnings(""), 0);
+    r.anim->setBool(jmp, true);
+    r.anim->setBool(jmp, true);
+    r.anim->setBool(move, true);  // a float, not a bool
+    EXPECT_EQ(r.warnings("\"jmp\""), 1);
+    EXPECT_EQ(r.warnings("\"move\""), 1);
+    EXPECT_FLOAT_EQ(r.anim->getFloat("move"), 0.3f);
+}
+
 // Every pass through an event's time calls it once: frame by frame, across loops, and when one big
 // step crosses it several times.
 TEST(Animator, EventsFireOncePerPass) {
@@ -624,6 +656,31 @@ TEST(Animator, ASampleSpanHoldsForItsOwnTrackOnly) {
 
 // The objects a clip moves are kept from tick to tick: one removed, or moved out from under the
 // animator, is let go (and missed, once), and whatever stands at its path later is animated instead.
+// Each state keeps its own tracks' targets: one that went while another state played is found again when
+// its state comes back.
+TEST(Animator, AStateFindsATargetReplacedWhileAnotherPlayed) {
+    Rig r("retarget_states", R"({"states": [
+        {"name": "a", "tracks": [{"path": "Arm", "property": "rotation", "keys": [[0, 10]]}]},
+        {"name": "b", "tracks": [{"path": "Arm", "property": "rotation", "keys": [[0, 20]]},
+                                 {"path": "Leg", "property": "rotation", "keys": [[0, 30]]}]}]})");
+    Object& arm = r.engine->createObject("Arm", r.obj);
+    r.engine->createObject("Leg", r.obj);
+    r.run(2);
+    EXPECT_EQ(arm.localRotation(), 10);
+    r.anim->Play("b");
+    r.run(1);
+    EXPECT_EQ(arm.localRotation(), 20);
+    r.engine->destroy(arm);
+    r.run(1);
+    Object& arm2 = r.engine->createObject("Arm", r.obj);
+    r.run(1);
+    EXPECT_EQ(arm2.localRotation(), 20);
+    arm2.setLocalRotation(0);
+    r.anim->Play("a");
+    r.run(1);
+    EXPECT_EQ(arm2.localRotation(), 10);
+}
+
 TEST(Animator, ARemovedOrMovedAwayTargetIsLetGo) {
     Rig r("retarget", R"({"states": [{"name": "s", "length": 2, "tracks": [
         {"path": "Arm", "property": "rotation", "keys": [[0, 0], [2, 120]]},

@@ -3,9 +3,9 @@
 #   1. builds the game and the benchmark programs with counters (QF_PGO=generate);
 #   2. trains: plays recorded games headless (level 1 to 3, the practice range, a generated level, an endless
 #      run) and runs the benchmark's frames, draws and arrows, engine and bare alike;
-#   3. builds them again from those counts (QF_PGO=use).
-# The same -O2 as the other builds: only the profile differs. Each run trains afresh, so the counts always
-# fit the code being built.
+#   3. builds everything (tests aside) again from those counts (QF_PGO=use).
+# The same -O2 as the other builds, with link-time optimisation and the profile on top. Each run trains
+# afresh, so the counts always fit the code being built.
 #
 #   scripts/release.sh                   build (then build-release/app/quiverfell, or scripts/bench.sh --release)
 #   scripts/release.sh --install PREFIX  build, then install there (as cmake --install does)
